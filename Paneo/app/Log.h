@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class QJsonObject;
+class QObject;
+
+// The application's one log: the Qt category "paneo.main" (stderr / journal)
+// plus an append-only store in the data dir that the export reads back.
+// Every function may be called from any thread.
+namespace Log {
+
+void info(const QString &message);
+void warning(const QString &message);
+void error(const QString &message);
+void debug(const QString &message);
+
+inline constexpr auto subsystem = "com.tallowmereapps.paneo";
+inline constexpr auto category = "main";
+
+// Levels as the store reports them.
+enum Level : qint64 {
+    undefinedLevel = 0,
+    debugLevel = 1,
+    infoLevel = 2,
+    defaultLevel = 3,
+    errorLevel = 4,
+    faultLevel = 5,
+};
+
+struct LogEntry {
+    qint64 level = 0;
+    QString subsystem;
+    QString category;
+    QString composedMessage;
+    QDateTime date;
+
+    // "[level] [date] [category] [subsystem] message", the date in the
+    // current locale's short numeric form.
+    QString line() const;
+
+    QJsonObject toJson() const;
+    static std::optional<LogEntry> fromJson(const QJsonObject &object);
+
+    friend bool operator==(const LogEntry &, const LogEntry &) = default;
+};
+
+struct LogData {
+    QUrl url;
+    QList<LogEntry> logEntries;
+};
+
+struct ExportError {
+    QString message;
+};
+
+using ExportResult = std::variant<LogData, ExportError>;
+using ExportCompletion = std::function<void(const ExportResult &)>;
+
+class LogStore;
+
+// Starts the export of the last hour and returns at once; the completion
+// runs once on the main thread.
+void exportLogs(ExportCompletion completion);
+
+// As above, but the completion is dropped when `context` is destroyed first.
+void exportLogs(const QObject *context, ExportCompletion completion);
+
+// The export against a given store and into a given folder.
+void exportLogs(std::shared_ptr<LogStore> store, const QString &directory,
+                const QObject *context, ExportCompletion completion);
+
+// The store the four writing functions append to.
+std::shared_ptr<LogStore> sharedStore();
+
+} // namespace Log

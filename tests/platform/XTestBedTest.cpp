@@ -1,0 +1,70 @@
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <QScreen>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class TwoMonitorBed : public X11Test
+{
+protected:
+    XTestBed::Options bedOptions() const override
+    {
+        return {{{u"LEFT"_s, QRect(0, 0, 1280, 800), true}, {u"RIGHT"_s, QRect(1280, 0, 1024, 768), false}}};
+    }
+};
+
+QList<QRect> randrMonitors(xcb_connection_t *c, xcb_window_t root)
+{
+    QList<QRect> result;
+    auto *reply = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, true), nullptr);
+    if (!reply)
+        return result;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it))
+        result.append(QRect(it.data->x, it.data->y, it.data->width, it.data->height));
+    free(reply);
+    return result;
+}
+
+} // namespace
+
+TEST_F(TwoMonitorBed, monitorsAreVisibleThroughRandrAndOpenboxManagesClients)
+{
+    EXPECT_EQ(randrMonitors(bed->connection(), bed->root()),
+              (QList<QRect>{QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)}));
+    EXPECT_TRUE(bed->hasWindowManager());
+
+    auto client = bed->startClient({u"--geometry"_s, u"300x200+1400+100"_s});
+    ASSERT_TRUE(client);
+    const QRect frame = bed->frameGeometry(client->window());
+    EXPECT_EQ(frame.topLeft(), QPoint(1400, 100)) << "the position asked for is kept";
+    EXPECT_GT(frame.height(), 200) << "openbox gave the client a title bar";
+
+    client->kill();
+    EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()).isNull(); }));
+}
+
+TEST_F(TwoMonitorBed, monitorsCanBeAddedAndRemovedAtRunTime)
+{
+    ASSERT_TRUE(bed->addMonitor({u"EXTRA"_s, QRect(0, 800, 640, 480), false}));
+    EXPECT_EQ(randrMonitors(bed->connection(), bed->root()).size(), 3);
+    ASSERT_TRUE(bed->removeMonitor(u"EXTRA"_s));
+    EXPECT_EQ(randrMonitors(bed->connection(), bed->root()).size(), 2);
+}
+
+TEST(XTestBedWithoutWindowManager, startsBareAndTakesOpenboxLater)
+{
+    XTestBed bed({{{u"M1"_s, QRect(0, 0, 800, 600), true}}, false});
+    ASSERT_TRUE(bed.isRunning());
+    EXPECT_FALSE(bed.hasWindowManager());
+    ASSERT_TRUE(bed.startWindowManager());
+    EXPECT_TRUE(bed.hasWindowManager());
+    bed.stopWindowManager();
+    EXPECT_FALSE(bed.hasWindowManager());
+}
+

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+#include <deque>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace paneo::test {
+
+// A tiny HTTP/1.1 server on 127.0.0.1 (port chosen by the system) that records
+// every request and replays scripted answers in order. Each answer closes its
+// connection, so every request arrives on a fresh one.
+class LoopbackHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Header = QPair<QByteArray, QByteArray>;
+
+    struct Request {
+        QByteArray method;
+        QByteArray target; // as sent: percent-encoding and query kept
+        QList<Header> headers;
+        QByteArray body;
+
+        QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
+        QByteArray header(const QByteArray &name) const;
+    };
+
+    struct Answer {
+        int status = 200;
+        QList<Header> headers;
+        QByteArray body;
+        int delayMs = 0;       // wait before answering
+        bool noAnswer = false; // keep the connection open and never answer (time-outs)
+    };
+
+    explicit LoopbackHttpServer(QObject *parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    quint16 port() const;
+    // http://127.0.0.1:<port><path>
+    QUrl url(const QString &path = QStringLiteral("/")) const;
+
+    // Answers are used in the order given; once they run out, the default answer
+    // (200 with an empty body unless set) serves every further request.
+    void enqueue(const Answer &answer);
+    void setDefaultAnswer(const Answer &answer);
+
+    const QList<Request> &requests() const { return m_requests; }
+    // Runs the event loop until this many requests arrived.
+    bool waitForRequests(int count, int timeoutMs = 5000) const;
+
+Q_SIGNALS:
+    void requestReceived(const paneo::test::LoopbackHttpServer::Request &request);
+
+private:
+    void readFrom(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Answer &answer);
+
+    QTcpServer *m_server;
+    std::deque<Answer> m_answers;
+    Answer m_defaultAnswer;
+    QList<Request> m_requests;
+};
+
+} // namespace paneo::test

@@ -1,0 +1,26 @@
+#include "TestEnvironment.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace paneo::test {
+
+void isolateUserDirectories()
+{
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/paneo-test-XXXXXX"));
+    const QString base = home.path();
+    const auto setDir = [&base](const char *variable, const QString &name) {
+        const QString path = base + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, QFile::encodeName(path));
+    };
+    setDir("XDG_CONFIG_HOME", QStringLiteral("config"));
+    setDir("XDG_DATA_HOME", QStringLiteral("data"));
+    setDir("XDG_CACHE_HOME", QStringLiteral("cache"));
+    setDir("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+}
+
+} // namespace paneo::test

@@ -1,0 +1,26 @@
+#include "X11Test.h"
+
+namespace paneo::test {
+
+namespace {
+int s_argc = 1;
+char s_name[] = "paneo-x11-test";
+char *s_argv[] = {s_name, nullptr};
+} // namespace
+
+void X11Test::SetUp()
+{
+    bed = std::make_unique<XTestBed>(bedOptions());
+    ASSERT_TRUE(bed->isRunning()) << "the X test bed did not start";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    app = std::make_unique<QApplication>(s_argc, s_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void X11Test::TearDown()
+{
+    app.reset();
+    bed.reset();
+}
+
+} // namespace paneo::test

@@ -1,0 +1,411 @@
+#include "XTestBed.h"
+
+#include "WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo::test {
+
+namespace {
+
+template<typename T>
+struct Freed {
+    T *p;
+    explicit Freed(T *ptr) : p(ptr) {}
+    ~Freed() { std::free(p); }
+    Freed(const Freed &) = delete;
+    Freed &operator=(const Freed &) = delete;
+    T *operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+{
+    Freed reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, false, strlen(name), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Reads one window-valued property (e.g. _NET_SUPPORTING_WM_CHECK).
+xcb_window_t windowProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
+{
+    Freed reply(xcb_get_property_reply(
+        c, xcb_get_property(c, false, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.p) < 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<xcb_window_t *>(xcb_get_property_value(reply.p));
+}
+
+// Physical size at 96 dpi, so diagonals come out plausible.
+int millimetres(int pixels)
+{
+    return pixels * 254 / 960;
+}
+
+QString monitorSpec(const TestMonitor &m)
+{
+    return u"%1/%2x%3/%4+%5+%6"_s.arg(m.geometry.width())
+        .arg(millimetres(m.geometry.width()))
+        .arg(m.geometry.height())
+        .arg(millimetres(m.geometry.height()))
+        .arg(m.geometry.x())
+        .arg(m.geometry.y());
+}
+
+} // namespace
+
+TestClient::~TestClient()
+{
+    kill();
+}
+
+qint64 TestClient::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+bool TestClient::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+void TestClient::kill()
+{
+    if (!isRunning())
+        return;
+    m_process->kill();
+    m_process->waitForFinished(2000);
+}
+
+XTestBed::XTestBed()
+    : XTestBed(Options{})
+{
+}
+
+XTestBed::XTestBed(Options options)
+    : m_options(std::move(options))
+{
+    m_hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    m_previousDisplay = qgetenv("DISPLAY");
+
+    QRect bounds;
+    for (const TestMonitor &monitor : std::as_const(m_options.monitors))
+        bounds = bounds.united(monitor.geometry);
+    // Room to add monitors at run time to the right of and below the first ones.
+    const QSize size(qMax(bounds.right() + 1, 640) + 1280, qMax(bounds.bottom() + 1, 480) + 240);
+    if (!startServer(size))
+        return;
+    if (!m_options.monitors.isEmpty() && !setMonitors(m_options.monitors)) {
+        qWarning("XTestBed: could not set the monitors");
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    if (m_options.windowManager && !startWindowManager()) {
+        qWarning("XTestBed: openbox did not start");
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+}
+
+XTestBed::~XTestBed()
+{
+    stopWindowManager();
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    if (m_server) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(3000))
+            m_server->kill();
+        m_server->waitForFinished(1000);
+    }
+    if (m_hadDisplay)
+        qputenv("DISPLAY", m_previousDisplay);
+    else
+        qunsetenv("DISPLAY");
+}
+
+bool XTestBed::startServer(const QSize &size)
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProgram(u"Xvfb"_s);
+    // -displayfd 1: the server picks a free display and writes its number to stdout.
+    m_server->setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                            u"%1x%2x24"_s.arg(size.width()).arg(size.height()), u"-noreset"_s,
+                            u"-nolisten"_s, u"tcp"_s, u"+extension"_s, u"RANDR"_s});
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    m_server->setStandardErrorFile(QProcess::nullDevice());
+    m_server->start();
+    if (!m_server->waitForStarted(5000)) {
+        qWarning("XTestBed: Xvfb is not installed or did not start");
+        return false;
+    }
+    QByteArray number;
+    const bool announced = waitUntil(
+        [&] {
+            m_server->waitForReadyRead(50);
+            number += m_server->readAllStandardOutput();
+            return number.contains('\n') || m_server->state() != QProcess::Running;
+        },
+        10000);
+    if (!announced || !number.contains('\n')) {
+        qWarning("XTestBed: Xvfb did not announce its display");
+        return false;
+    }
+    m_display = u":"_s + QString::fromLatin1(number.trimmed());
+    qputenv("DISPLAY", m_display.toLatin1());
+
+    m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(m_connection)) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return false;
+    }
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    return true;
+}
+
+bool XTestBed::setMonitors(const QList<TestMonitor> &monitors)
+{
+    // The monitor that carries the server's one output replaces the automatic
+    // monitor of that output; the others are virtual monitors of no output.
+    qsizetype carrier = 0;
+    for (qsizetype i = 0; i < monitors.size(); ++i) {
+        if (monitors[i].primary)
+            carrier = i;
+    }
+    for (qsizetype i = 0; i < monitors.size(); ++i) {
+        const TestMonitor &m = monitors[i];
+        const QString name = (m.primary ? u"*"_s : QString()) + m.name;
+        const QString outputs = i == carrier ? u"screen"_s : u"none"_s;
+        if (run(u"xrandr"_s, {u"--setmonitor"_s, name, monitorSpec(m), outputs}) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool XTestBed::addMonitor(const TestMonitor &monitor)
+{
+    const QString name = (monitor.primary ? u"*"_s : QString()) + monitor.name;
+    return run(u"xrandr"_s, {u"--setmonitor"_s, name, monitorSpec(monitor), u"none"_s}) == 0;
+}
+
+bool XTestBed::removeMonitor(const QString &name)
+{
+    return run(u"xrandr"_s, {u"--delmonitor"_s, name}) == 0;
+}
+
+QProcessEnvironment XTestBed::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, m_display);
+    return env;
+}
+
+int XTestBed::run(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000))
+        return -1;
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return -1;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool XTestBed::hasWindowManager() const
+{
+    if (!m_connection)
+        return false;
+    const xcb_atom_t check = internAtom(m_connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t window = windowProperty(m_connection, m_root, check);
+    return window != XCB_WINDOW_NONE && windowProperty(m_connection, window, check) == window;
+}
+
+bool XTestBed::startWindowManager()
+{
+    if (!m_connection)
+        return false;
+    if (m_windowManager && m_windowManager->state() == QProcess::Running)
+        return true;
+    m_windowManager = std::make_unique<QProcess>();
+    m_windowManager->setProcessEnvironment(environment());
+    m_windowManager->setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager->setStandardErrorFile(QProcess::nullDevice());
+    m_windowManager->start(u"openbox"_s, {u"--config-file"_s, QStringLiteral(PANEO_OPENBOX_RC)});
+    if (!m_windowManager->waitForStarted(5000))
+        return false;
+    // openbox names itself early in its start-up, and a window mapped before
+    // it finished would never be managed: its work area comes last.
+    return waitUntil([this] { return hasWindowManager() && hasWorkArea(); }, 10000);
+}
+
+bool XTestBed::hasWorkArea() const
+{
+    const xcb_atom_t workArea = internAtom(m_connection, "_NET_WORKAREA");
+    Freed reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, false, m_root, workArea, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    return reply && xcb_get_property_value_length(reply.p) >= 16;
+}
+
+void XTestBed::stopWindowManager()
+{
+    if (!m_windowManager)
+        return;
+    m_windowManager->terminate();
+    if (!m_windowManager->waitForFinished(3000))
+        m_windowManager->kill();
+    m_windowManager->waitForFinished(1000);
+    m_windowManager.reset();
+    if (m_connection) {
+        // openbox leaves its check property behind when killed; clear it so
+        // "no window manager" is what clients see.
+        xcb_delete_property(m_connection, m_root, internAtom(m_connection, "_NET_SUPPORTING_WM_CHECK"));
+        xcb_delete_property(m_connection, m_root, internAtom(m_connection, "_NET_WORKAREA"));
+        xcb_flush(m_connection);
+    }
+}
+
+std::unique_ptr<TestClient> XTestBed::startClient(const QStringList &arguments)
+{
+    auto client = std::unique_ptr<TestClient>(new TestClient);
+    client->m_process = std::make_unique<QProcess>();
+    QProcess &process = *client->m_process;
+    process.setProcessEnvironment(environment());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral(PANEO_TEST_CLIENT), arguments);
+    if (!process.waitForStarted(5000))
+        return nullptr;
+    QByteArray line;
+    const bool announced = waitUntil(
+        [&] {
+            process.waitForReadyRead(20);
+            line += process.readAllStandardOutput();
+            return line.contains('\n') || process.state() != QProcess::Running;
+        },
+        10000);
+    if (!announced || !line.contains('\n'))
+        return nullptr;
+    client->m_window = line.left(line.indexOf('\n')).toUInt();
+    if (client->m_window == XCB_WINDOW_NONE)
+        return nullptr;
+    const bool mapped = !arguments.contains(u"--unmapped"_s) && !arguments.contains(u"--override-redirect"_s);
+    if (mapped && hasWindowManager() && !waitForManaged(client->m_window))
+        return nullptr;
+    return client;
+}
+
+bool XTestBed::waitForManaged(xcb_window_t window, int timeoutMs)
+{
+    const xcb_atom_t clientList = internAtom(m_connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t frameExtents = internAtom(m_connection, "_NET_FRAME_EXTENTS");
+    return waitUntil(
+        [&] {
+            Freed list(xcb_get_property_reply(
+                m_connection,
+                xcb_get_property(m_connection, false, m_root, clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr));
+            if (!list)
+                return false;
+            const auto *ids = static_cast<xcb_window_t *>(xcb_get_property_value(list.p));
+            const int count = xcb_get_property_value_length(list.p) / 4;
+            if (std::find(ids, ids + count, window) == ids + count)
+                return false;
+            Freed extents(xcb_get_property_reply(
+                m_connection,
+                xcb_get_property(m_connection, false, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+            return extents && xcb_get_property_value_length(extents.p) == 16;
+        },
+        timeoutMs);
+}
+
+QRect XTestBed::frameGeometry(xcb_window_t window)
+{
+    // Outer geometry as xwininfo reports it: the client's root position and
+    // size grown by the frame extents the window manager publishes.
+    auto geometryCookie = xcb_get_geometry(m_connection, window);
+    auto translateCookie = xcb_translate_coordinates(m_connection, window, m_root, 0, 0);
+    auto extentsCookie = xcb_get_property(m_connection, false, window,
+                                          internAtom(m_connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+    Freed geometry(xcb_get_geometry_reply(m_connection, geometryCookie, nullptr));
+    Freed translated(xcb_translate_coordinates_reply(m_connection, translateCookie, nullptr));
+    Freed extents(xcb_get_property_reply(m_connection, extentsCookie, nullptr));
+    if (!geometry || !translated)
+        return {};
+    QRect rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+    if (extents && xcb_get_property_value_length(extents.p) == 16) {
+        const auto *e = static_cast<uint32_t *>(xcb_get_property_value(extents.p));
+        rect.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+    }
+    return rect;
+}
+
+void XTestBed::movePointer(int x, int y)
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, false, XCB_CURRENT_TIME, m_root, x, y, 0);
+    sync();
+}
+
+void XTestBed::pressButton(int button)
+{
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void XTestBed::releaseButton(int button)
+{
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void XTestBed::click(int x, int y, int button)
+{
+    movePointer(x, y);
+    pressButton(button);
+    releaseButton(button);
+}
+
+void XTestBed::pressKey(uint8_t keycode)
+{
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void XTestBed::releaseKey(uint8_t keycode)
+{
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+uint8_t XTestBed::keycodeForKeysym(uint32_t keysym)
+{
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    const uint8_t code = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return code;
+}
+
+void XTestBed::sync()
+{
+    // A round trip: every request sent before it has been processed.
+    Freed reply(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+} // namespace paneo::test

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <xcb/xproto.h>
+
+typedef struct xcb_connection_t xcb_connection_t;
+
+namespace paneo::test {
+
+struct TestMonitor {
+    QString name;
+    QRect geometry;
+    bool primary = false;
+};
+
+// A client window made by the paneo-test-client program.
+class TestClient
+{
+public:
+    ~TestClient();
+    xcb_window_t window() const { return m_window; }
+    qint64 pid() const;
+    bool isRunning() const;
+    void kill();
+
+private:
+    friend class XTestBed;
+    std::unique_ptr<QProcess> m_process;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+// A private X server with RandR monitors and, unless told otherwise, openbox.
+// Sets DISPLAY for this process (and so for every connection made later) and
+// puts it back when destroyed.
+class XTestBed
+{
+public:
+    struct Options {
+        QList<TestMonitor> monitors = {{QStringLiteral("M1"), QRect(0, 0, 1280, 800), true}};
+        bool windowManager = true;
+    };
+
+    XTestBed();
+    explicit XTestBed(Options options);
+    ~XTestBed();
+
+    bool isRunning() const { return m_connection != nullptr; }
+    QString display() const { return m_display; }
+    xcb_connection_t *connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+
+    bool startWindowManager();
+    void stopWindowManager();
+    bool hasWindowManager() const;
+
+    // Monitors at run time, through xrandr --setmonitor / --delmonitor.
+    bool addMonitor(const TestMonitor &monitor);
+    bool removeMonitor(const QString &name);
+
+    // Runs a command on this display; returns its exit code (-1 when it did not start).
+    int run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+
+    // Starts paneo-test-client with the arguments (see TestClient.cpp for the list),
+    // waits for its window and, when the window manager runs and the window is
+    // mapped, until the window manager manages it. Null on failure.
+    std::unique_ptr<TestClient> startClient(const QStringList &arguments = {});
+    bool waitForManaged(xcb_window_t window, int timeoutMs = 5000);
+
+    // The window manager's frame of a managed client (outer geometry, root coordinates).
+    QRect frameGeometry(xcb_window_t window);
+
+    // Real input through XTest.
+    void movePointer(int x, int y);
+    void pressButton(int button);
+    void releaseButton(int button);
+    void click(int x, int y, int button = 1);
+    void pressKey(uint8_t keycode);
+    void releaseKey(uint8_t keycode);
+    uint8_t keycodeForKeysym(uint32_t keysym);
+    void sync();
+
+private:
+    bool startServer(const QSize &size);
+    bool setMonitors(const QList<TestMonitor> &monitors);
+    bool hasWorkArea() const;
+    QProcessEnvironment environment() const;
+
+    Options m_options;
+    QString m_display;
+    QByteArray m_previousDisplay;
+    bool m_hadDisplay = false;
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_windowManager;
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+} // namespace paneo::test
