@@ -1,0 +1,362 @@
+#include "AppSettingsStream.h"
+#include "Log.h"
+
+#include <Autostart.h>
+#include <FolderKeyValueSync.h>
+#include <SettingsFile.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+struct Setting {
+    AppSettingsKey key;
+    QVariant defaultValue; // invalid: no default
+    bool synchronised = false;
+};
+
+// Every stored setting with its default. showLayouts has no accessor of
+// its own: it exists to travel with the other synchronised settings.
+const QList<Setting> &settingsTable()
+{
+    static const QList<Setting> table = {
+        {AppSettingsKey::restoreFrame, true, true},
+        {AppSettingsKey::updateChannel, int(UpdateChannel::defaultChannel)},
+        {AppSettingsKey::firstLaunch, true},
+        {AppSettingsKey::contentMode, int(ContentMode::grid)},
+        {AppSettingsKey::gap, 0},
+        {AppSettingsKey::columns, 4},
+        {AppSettingsKey::rows, 4},
+        {AppSettingsKey::reduceAnimations, false, true},
+        {AppSettingsKey::showDock, true, true},
+        {AppSettingsKey::showWallpaper, true, true},
+        {AppSettingsKey::showCurrentScreen, false, true},
+        {AppSettingsKey::dimmInactiveScreens, true, true},
+        {AppSettingsKey::hideMenuBarIcon, false, true},
+        {AppSettingsKey::windowFollowsMouse, true, true},
+        {AppSettingsKey::iCloudPreferences, false},
+        {AppSettingsKey::frontMostWindow, true, true},
+        {AppSettingsKey::showCloudAlertSuppressed, false},
+        {AppSettingsKey::showAppReviewAlertSuppressed, false},
+        {AppSettingsKey::osd, true, true},
+        {AppSettingsKey::showLayouts, false, true},
+        {AppSettingsKey::displayConfiguration, {}},
+    };
+    return table;
+}
+
+const Setting *findSetting(AppSettingsKey key)
+{
+    for (const Setting &setting : settingsTable()) {
+        if (setting.key == key)
+            return &setting;
+    }
+    return nullptr;
+}
+
+bool isSynchronised(AppSettingsKey key)
+{
+    const Setting *setting = findSetting(key);
+    return setting && setting->synchronised;
+}
+
+// Stored as JSON text: display identifier -> base64 of its configuration.
+QString encode(const AppSettingsStream::DisplayConfigurations &configurations)
+{
+    QJsonObject object;
+    for (auto it = configurations.begin(); it != configurations.end(); ++it)
+        object.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<AppSettingsStream::DisplayConfigurations> decode(const QVariant &stored)
+{
+    if (!stored.isValid())
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
+    if (!document.isObject()) {
+        Log::warning(u"[Settings] Ignoring an unreadable displayConfiguration"_s);
+        return std::nullopt;
+    }
+    AppSettingsStream::DisplayConfigurations configurations;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        configurations.insert(it.key(), QByteArray::fromBase64(it.value().toString().toLatin1()));
+    return configurations;
+}
+
+} // namespace
+
+AppSettingsStream *AppSettingsStream::shared()
+{
+    // Lives until the process ends, like the application it serves.
+    static AppSettingsStream *const instance = new AppSettingsStream;
+    return instance;
+}
+
+AppSettingsStream::AppSettingsStream(QObject *parent)
+    : QObject(parent)
+    , m_settings(std::make_unique<QSettings>(platform::settingsFilePath(), QSettings::IniFormat))
+    , m_launchAtLogin(platform::isAutostartEnabled(QString::fromLatin1(helperBundleName)))
+{
+    makeKeyValueSync();
+    if (iCloudPreferences())
+        startSynchronisation();
+}
+
+AppSettingsStream::~AppSettingsStream() = default;
+
+QHash<AppSettingsKey, bool> AppSettingsStream::keysAndValuesToBeSynced()
+{
+    QHash<AppSettingsKey, bool> keys;
+    for (const Setting &setting : settingsTable()) {
+        if (setting.synchronised)
+            keys.insert(setting.key, setting.defaultValue.toBool());
+    }
+    return keys;
+}
+
+QVariant AppSettingsStream::value(AppSettingsKey key) const
+{
+    const Setting *setting = findSetting(key);
+    Q_ASSERT(setting);
+    return m_settings->value(rawValue(key), setting->defaultValue);
+}
+
+bool AppSettingsStream::boolValue(AppSettingsKey key) const
+{
+    return value(key).toBool();
+}
+
+int AppSettingsStream::intValue(AppSettingsKey key) const
+{
+    bool ok = false;
+    const int stored = value(key).toInt(&ok);
+    return ok ? stored : findSetting(key)->defaultValue.toInt();
+}
+
+void AppSettingsStream::store(AppSettingsKey key, const QVariant &value)
+{
+    if (value.isValid())
+        m_settings->setValue(rawValue(key), value);
+    else
+        m_settings->remove(rawValue(key));
+    m_settings->sync();
+    if (m_sync && isSynchronised(key))
+        m_sync->localValueChanged(rawValue(key), QJsonValue::fromVariant(value));
+}
+
+void AppSettingsStream::publish(AppSettingsKey key)
+{
+    Q_EMIT objectDidChange(key, this);
+}
+
+bool AppSettingsStream::restoreFrame() const { return boolValue(AppSettingsKey::restoreFrame); }
+void AppSettingsStream::setRestoreFrame(bool on) { store(AppSettingsKey::restoreFrame, on); }
+
+UpdateChannel AppSettingsStream::updateChannel() const
+{
+    // A number this version does not know reads as the default channel.
+    return intValue(AppSettingsKey::updateChannel) == int(UpdateChannel::beta) ? UpdateChannel::beta
+                                                                               : UpdateChannel::defaultChannel;
+}
+
+void AppSettingsStream::setUpdateChannel(UpdateChannel channel)
+{
+    store(AppSettingsKey::updateChannel, int(channel));
+}
+
+bool AppSettingsStream::firstLaunch() const { return boolValue(AppSettingsKey::firstLaunch); }
+void AppSettingsStream::setFirstLaunch(bool on) { store(AppSettingsKey::firstLaunch, on); }
+
+ContentMode AppSettingsStream::contentMode() const
+{
+    return intValue(AppSettingsKey::contentMode) == int(ContentMode::layouts) ? ContentMode::layouts
+                                                                              : ContentMode::grid;
+}
+
+void AppSettingsStream::setContentMode(ContentMode mode) { store(AppSettingsKey::contentMode, int(mode)); }
+
+int AppSettingsStream::gap() const { return intValue(AppSettingsKey::gap); }
+void AppSettingsStream::setGap(int gap) { store(AppSettingsKey::gap, gap); }
+
+int AppSettingsStream::columns() const { return intValue(AppSettingsKey::columns); }
+
+void AppSettingsStream::setColumns(int columns)
+{
+    const int old = this->columns();
+    store(AppSettingsKey::columns, columns);
+    if (this->columns() != old)
+        publish(AppSettingsKey::columns);
+}
+
+int AppSettingsStream::rows() const { return intValue(AppSettingsKey::rows); }
+
+void AppSettingsStream::setRows(int rows)
+{
+    const int old = this->rows();
+    store(AppSettingsKey::rows, rows);
+    if (this->rows() != old)
+        publish(AppSettingsKey::rows);
+}
+
+bool AppSettingsStream::reduceAnimations() const { return boolValue(AppSettingsKey::reduceAnimations); }
+void AppSettingsStream::setReduceAnimations(bool on) { store(AppSettingsKey::reduceAnimations, on); }
+bool AppSettingsStream::showDock() const { return boolValue(AppSettingsKey::showDock); }
+void AppSettingsStream::setShowDock(bool on) { store(AppSettingsKey::showDock, on); }
+bool AppSettingsStream::showWallpaper() const { return boolValue(AppSettingsKey::showWallpaper); }
+void AppSettingsStream::setShowWallpaper(bool on) { store(AppSettingsKey::showWallpaper, on); }
+bool AppSettingsStream::showCurrentScreen() const { return boolValue(AppSettingsKey::showCurrentScreen); }
+void AppSettingsStream::setShowCurrentScreen(bool on) { store(AppSettingsKey::showCurrentScreen, on); }
+bool AppSettingsStream::dimmInactiveScreens() const { return boolValue(AppSettingsKey::dimmInactiveScreens); }
+void AppSettingsStream::setDimmInactiveScreens(bool on) { store(AppSettingsKey::dimmInactiveScreens, on); }
+bool AppSettingsStream::hideMenuBarIcon() const { return boolValue(AppSettingsKey::hideMenuBarIcon); }
+void AppSettingsStream::setHideMenuBarIcon(bool on) { store(AppSettingsKey::hideMenuBarIcon, on); }
+bool AppSettingsStream::windowFollowsMouse() const { return boolValue(AppSettingsKey::windowFollowsMouse); }
+void AppSettingsStream::setWindowFollowsMouse(bool on) { store(AppSettingsKey::windowFollowsMouse, on); }
+bool AppSettingsStream::iCloudPreferences() const { return boolValue(AppSettingsKey::iCloudPreferences); }
+
+void AppSettingsStream::setICloudPreferences(bool on)
+{
+    if (on == iCloudPreferences())
+        return;
+    store(AppSettingsKey::iCloudPreferences, on);
+    // Turning it off leaves the monitoring of this run in place.
+    if (on)
+        startSynchronisation();
+    publish(AppSettingsKey::iCloudPreferences);
+}
+
+bool AppSettingsStream::frontMostWindow() const { return boolValue(AppSettingsKey::frontMostWindow); }
+void AppSettingsStream::setFrontMostWindow(bool on) { store(AppSettingsKey::frontMostWindow, on); }
+
+bool AppSettingsStream::showCloudAlertSuppressed() const
+{
+    return boolValue(AppSettingsKey::showCloudAlertSuppressed);
+}
+
+void AppSettingsStream::setShowCloudAlertSuppressed(bool on) { store(AppSettingsKey::showCloudAlertSuppressed, on); }
+
+bool AppSettingsStream::showAppReviewAlertSuppressed() const
+{
+    return boolValue(AppSettingsKey::showAppReviewAlertSuppressed);
+}
+
+void AppSettingsStream::setShowAppReviewAlertSuppressed(bool on)
+{
+    store(AppSettingsKey::showAppReviewAlertSuppressed, on);
+}
+
+bool AppSettingsStream::showOSD() const { return boolValue(AppSettingsKey::osd); }
+void AppSettingsStream::setShowOSD(bool on) { store(AppSettingsKey::osd, on); }
+
+std::optional<AppSettingsStream::DisplayConfigurations> AppSettingsStream::displayConfiguration() const
+{
+    return decode(value(AppSettingsKey::displayConfiguration));
+}
+
+void AppSettingsStream::setDisplayConfiguration(const std::optional<DisplayConfigurations> &configurations)
+{
+    const auto old = displayConfiguration();
+    store(AppSettingsKey::displayConfiguration, configurations ? QVariant(encode(*configurations)) : QVariant());
+    if (old == configurations)
+        return;
+    Log::info(u"Did set new displayConfiguration"_s);
+    publish(AppSettingsKey::displayConfiguration);
+}
+
+QString AppSettingsStream::syncFolder() const
+{
+    return m_settings->value(QLatin1StringView(syncFolderKey)).toString();
+}
+
+void AppSettingsStream::setSyncFolder(const QString &folder)
+{
+    if (folder == syncFolder())
+        return;
+    if (folder.isEmpty())
+        m_settings->remove(QLatin1StringView(syncFolderKey));
+    else
+        m_settings->setValue(QLatin1StringView(syncFolderKey), folder);
+    m_settings->sync();
+    makeKeyValueSync();
+    if (iCloudPreferences())
+        startSynchronisation();
+}
+
+void AppSettingsStream::makeKeyValueSync()
+{
+    delete m_sync;
+    m_sync = nullptr;
+    const QString folder = syncFolder();
+    if (folder.isEmpty())
+        return;
+    m_sync = new platform::FolderKeyValueSync(folder, this);
+    connect(m_sync, &platform::KeyValueSync::remoteValuesChanged, this, &AppSettingsStream::applyRemoteValues);
+}
+
+void AppSettingsStream::startSynchronisation()
+{
+    if (!m_sync)
+        return;
+    const QHash<AppSettingsKey, bool> synced = keysAndValuesToBeSynced();
+    QStringList keys;
+    QJsonObject localValues;
+    for (auto it = synced.begin(); it != synced.end(); ++it) {
+        keys.append(rawValue(it.key()));
+        localValues.insert(rawValue(it.key()), boolValue(it.key()));
+    }
+    m_sync->monitor(keys);
+    m_sync->sync(localValues);
+}
+
+void AppSettingsStream::applyRemoteValues(const QJsonObject &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const auto key = appSettingsKey(it.key());
+        if (!key || !isSynchronised(*key) || !it.value().isBool()) {
+            Log::warning(u"[Settings] Ignoring the synchronised value of " + it.key());
+            continue;
+        }
+        const bool on = it.value().toBool();
+        if (on == boolValue(*key))
+            continue;
+        m_settings->setValue(it.key(), on);
+        m_settings->sync();
+        publish(*key);
+    }
+}
+
+void AppSettingsStream::reset()
+{
+    for (const Setting &setting : settingsTable())
+        m_settings->remove(rawValue(setting.key));
+    m_settings->sync();
+    publish(AppSettingsKey::all);
+}
+
+void AppSettingsStream::accessibilityDisplayOptionsChanged()
+{
+    publish(AppSettingsKey::reduceAnimations);
+}
+
+bool AppSettingsStream::tooltipWasShown(const QString &identifier) const
+{
+    return !identifier.isEmpty() && m_settings->value(identifier, false).toBool();
+}
+
+void AppSettingsStream::markTooltipShown(const QString &identifier)
+{
+    if (identifier.isEmpty())
+        return;
+    m_settings->setValue(identifier, true);
+    m_settings->sync();
+}
+
+} // namespace paneo

@@ -1,0 +1,181 @@
+#include "Log.h"
+#include "LogStore.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QUuid>
+
+#include "RuntimeDirectory.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcMain, "paneo.main")
+
+namespace Log {
+
+namespace {
+
+// The prefixes are exact: the first two carry the emoji variation selector.
+constexpr QStringView infoPrefix = u"\u2139\uFE0F ";
+constexpr QStringView warningPrefix = u"\u26A0\uFE0F ";
+constexpr QStringView errorPrefix = u"\U0001F6A8 ";
+constexpr QStringView debugPrefix = u"\U0001F6E0 ";
+
+constexpr qint64 exportedSeconds = 3600;
+
+QString shortDateTime(const QDateTime &date)
+{
+    const QLocale locale;
+    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(u"yyyy"))
+        dateFormat.replace(u"yy"_s, u"yyyy"_s);
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), dateFormat) + u", "
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString exportDirectory()
+{
+    return paneo::platform::privateRuntimeDirectory();
+}
+
+ExportResult runExport(const LogStore &store, const QString &directory)
+{
+    if (directory.isEmpty())
+        return ExportError{u"There is no private folder to write the log export to."_s};
+
+    QList<LogEntry> entries = store.entriesSince(store.now().addSecs(-exportedSeconds));
+    entries.removeIf([](const LogEntry &entry) { return entry.subsystem != QLatin1StringView(subsystem); });
+
+    QStringList lines;
+    lines.reserve(entries.size());
+    for (const LogEntry &entry : std::as_const(entries))
+        lines.append(entry.line());
+
+    const QString path = directory + u'/'
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".log";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return ExportError{file.errorString()};
+    file.write(lines.join(u'\n').toUtf8());
+    if (!file.commit())
+        return ExportError{file.errorString()};
+
+    const QUrl url = QUrl::fromLocalFile(path);
+    info(u"Logs generated at: " + url.toString());
+    return LogData{url, entries};
+}
+
+} // namespace
+
+void info(const QString &message)
+{
+    if (!lcMain().isInfoEnabled())
+        return;
+    const QString composed = infoPrefix + message;
+    qCInfo(lcMain).noquote() << composed;
+    sharedStore()->append(defaultLevel, composed);
+}
+
+void warning(const QString &message)
+{
+    if (!lcMain().isWarningEnabled())
+        return;
+    const QString composed = warningPrefix + message;
+    qCWarning(lcMain).noquote() << composed;
+    sharedStore()->append(errorLevel, composed);
+}
+
+void error(const QString &message)
+{
+    if (!lcMain().isCriticalEnabled())
+        return;
+    const QString composed = errorPrefix + message;
+    qCCritical(lcMain).noquote() << composed;
+    sharedStore()->append(errorLevel, composed);
+}
+
+void debug(const QString &message)
+{
+    if (!lcMain().isDebugEnabled())
+        return;
+    qCDebug(lcMain).noquote() << debugPrefix + message;
+    // The argument is private: the kept store, which the export sends
+    // away with feedback, only learns that a debug message was written.
+    sharedStore()->append(debugLevel, debugPrefix + u"<private>");
+}
+
+QString LogEntry::line() const
+{
+    return u'[' + QString::number(level) + u"] [" + shortDateTime(date) + u"] [" + category + u"] ["
+        + subsystem + u"] " + composedMessage;
+}
+
+QJsonObject LogEntry::toJson() const
+{
+    return {
+        {u"level"_s, level},
+        {u"subsystem"_s, subsystem},
+        {u"category"_s, category},
+        {u"composedMessage"_s, composedMessage},
+        {u"date"_s, date.toUTC().toString(Qt::ISODateWithMs)},
+    };
+}
+
+std::optional<LogEntry> LogEntry::fromJson(const QJsonObject &object)
+{
+    const QJsonValue level = object.value(u"level");
+    const QJsonValue subsystem = object.value(u"subsystem");
+    const QJsonValue category = object.value(u"category");
+    const QJsonValue message = object.value(u"composedMessage");
+    const QDateTime date = QDateTime::fromString(object.value(u"date").toString(), Qt::ISODateWithMs);
+    if (!level.isDouble() || !subsystem.isString() || !category.isString() || !message.isString()
+        || !date.isValid())
+        return std::nullopt;
+    return LogEntry{level.toInteger(), subsystem.toString(), category.toString(), message.toString(), date};
+}
+
+std::shared_ptr<LogStore> sharedStore()
+{
+    static const auto store = std::make_shared<LogStore>(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/paneo/logs");
+    return store;
+}
+
+void exportLogs(ExportCompletion completion)
+{
+    exportLogs(sharedStore(), exportDirectory(), nullptr, std::move(completion));
+}
+
+void exportLogs(const QObject *context, ExportCompletion completion)
+{
+    exportLogs(sharedStore(), exportDirectory(), context, std::move(completion));
+}
+
+void exportLogs(std::shared_ptr<LogStore> store, const QString &directory, const QObject *context,
+                ExportCompletion completion)
+{
+    const QPointer<QCoreApplication> application = QCoreApplication::instance();
+    const QPointer<const QObject> guard = context;
+    const bool guarded = context != nullptr;
+    QThreadPool::globalInstance()->start([=, store = std::move(store), completion = std::move(completion)] {
+        const ExportResult result = runExport(*store, directory);
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application.data(),
+            [=] {
+                if (!guarded || guard)
+                    completion(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace Log

@@ -1,0 +1,112 @@
+#include "LogStore.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+
+namespace Log {
+
+namespace {
+
+constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+
+std::optional<LogEntry> parseLine(const QByteArray &line)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject())
+        return std::nullopt; // a line cut short by a crash
+    return LogEntry::fromJson(document.object());
+}
+
+void readEntries(const QString &path, const QDateTime &since, QList<LogEntry> &entries)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        const auto entry = parseLine(file.readLine());
+        if (entry && entry->date >= since)
+            entries.append(*entry);
+    }
+}
+
+} // namespace
+
+LogStore::LogStore(const QString &directory)
+    : LogStore(directory, Options{})
+{
+}
+
+LogStore::LogStore(const QString &directory, Options options)
+    : m_directory(directory)
+    , m_options(std::move(options))
+{
+    QDir().mkpath(m_directory);
+    QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_file.setFileName(currentFilePath());
+    openCurrent();
+}
+
+LogStore::~LogStore() = default;
+
+QString LogStore::currentFilePath() const
+{
+    return m_directory + u"/paneo.log";
+}
+
+QString LogStore::previousFilePath() const
+{
+    return m_directory + u"/paneo.1.log";
+}
+
+bool LogStore::openCurrent()
+{
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append, privateFile))
+        return false;
+    m_file.seek(0);
+    const auto first = parseLine(m_file.readLine());
+    m_fileStart = first ? first->date : QDateTime();
+    m_file.seek(m_file.size());
+    return true;
+}
+
+void LogStore::rotateIfNeeded(const QDateTime &now)
+{
+    const bool tooOld = m_fileStart.isValid() && m_fileStart.secsTo(now) > m_options.maximumAgeSeconds;
+    const bool tooBig = m_file.size() >= m_options.maximumSize;
+    if (!tooOld && !tooBig)
+        return;
+    m_file.close();
+    QFile::remove(previousFilePath());
+    QFile::rename(currentFilePath(), previousFilePath());
+    openCurrent();
+}
+
+void LogStore::append(qint64 level, const QString &composedMessage)
+{
+    const QMutexLocker locker(&m_mutex);
+    const QDateTime now = m_options.clock();
+    if (m_file.isOpen())
+        rotateIfNeeded(now);
+    else if (!openCurrent())
+        return;
+
+    const LogEntry entry{level, QString::fromLatin1(subsystem), QString::fromLatin1(category),
+                         composedMessage, now};
+    m_file.write(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n');
+    m_file.flush();
+    if (!m_fileStart.isValid())
+        m_fileStart = now;
+}
+
+QList<LogEntry> LogStore::entriesSince(const QDateTime &since) const
+{
+    const QMutexLocker locker(&m_mutex);
+    QList<LogEntry> entries;
+    readEntries(previousFilePath(), since, entries);
+    readEntries(currentFilePath(), since, entries);
+    return entries;
+}
+
+} // namespace Log

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+#include <functional>
+
+namespace Log {
+
+// An append-only file store of log entries, one JSON object a line.
+// The current file is rotated to a single older one when it has been
+// written for longer than `maximumAge` or grew past `maximumSize`, so the
+// two files always cover the last `maximumAge` and never hold much more.
+// Thread-safe.
+class LogStore
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Options {
+        Clock clock = [] { return QDateTime::currentDateTimeUtc(); };
+        qint64 maximumAgeSeconds = 3600;
+        qint64 maximumSize = 4 * 1024 * 1024;
+    };
+
+    explicit LogStore(const QString &directory);
+    LogStore(const QString &directory, Options options);
+    ~LogStore();
+
+    LogStore(const LogStore &) = delete;
+    LogStore &operator=(const LogStore &) = delete;
+
+    QDateTime now() const { return m_options.clock(); }
+
+    void append(qint64 level, const QString &composedMessage);
+
+    // Entries written at `since` or later, oldest first.
+    QList<LogEntry> entriesSince(const QDateTime &since) const;
+
+    QString currentFilePath() const;
+    QString previousFilePath() const;
+
+private:
+    bool openCurrent();
+    void rotateIfNeeded(const QDateTime &now);
+
+    const QString m_directory;
+    const Options m_options;
+    mutable QMutex m_mutex;
+    QFile m_file;
+    QDateTime m_fileStart;
+};
+
+} // namespace Log

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "KeyValueSync.h"
+
+#include <QFileSystemWatcher>
+#include <QSet>
+
+namespace paneo::platform {
+
+// Synchronises through one JSON file in a folder that the user's own sync
+// tool carries between machines. Changes of the file, ours or theirs, are
+// seen through a file-system watcher; only values that differ from what the
+// file held before are reported.
+class FolderKeyValueSync : public KeyValueSync
+{
+    Q_OBJECT
+
+public:
+    explicit FolderKeyValueSync(const QString &folder, QObject *parent = nullptr);
+
+    static constexpr auto fileName = "paneo-settings.json";
+
+    QString filePath() const;
+
+    void monitor(const QStringList &keys) override;
+    void sync(const QJsonObject &localValues) override;
+    void localValueChanged(const QString &key, const QJsonValue &value) override;
+
+private:
+    std::optional<QJsonObject> readFile() const;
+    bool writeFile(const QJsonObject &values);
+    void watch();
+    void fileChanged();
+
+    const QString m_folder;
+    QSet<QString> m_keys;
+    QJsonObject m_lastSeen;
+    QFileSystemWatcher m_watcher;
+};
+
+} // namespace paneo::platform
