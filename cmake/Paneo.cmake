@@ -37,8 +37,14 @@ function(paneo_add_test target)
         target_link_libraries(${target} PRIVATE PaneoTestMain)
         set(timeout 60)
     endif()
+    # The module label goes on the folder: gtest_discover_tests flattens a
+    # list given in PROPERTIES, so it can carry only one label per test.
+    get_directory_property(labels LABELS)
+    if(NOT ARG_MODULE IN_LIST labels)
+        set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_MODULE})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES LABELS "${ARG_MODULE}\\;${ARG_KIND}" TIMEOUT ${timeout})
+        PROPERTIES LABELS ${ARG_KIND} TIMEOUT ${timeout})
 endfunction()
