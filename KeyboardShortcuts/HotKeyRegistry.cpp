@@ -1,0 +1,236 @@
+#include "HotKeyRegistry.h"
+
+#include <LocalKeyboardShortcuts.h>
+#include <XReply.h>
+#include <XkbKeymap.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <xcb/xcb.h>
+// xcb/xkb.h names a member `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+Q_LOGGING_CATEGORY(lcHotKeys, "paneo.keyboardshortcuts", QtInfoMsg)
+
+namespace KeyboardShortcuts {
+
+namespace {
+constexpr int badAccess = 10;
+}
+
+HotKeyRegistry *HotKeyRegistry::existing()
+{
+    auto *app = QCoreApplication::instance();
+    return app ? app->findChild<HotKeyRegistry *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+HotKeyRegistry *HotKeyRegistry::instance()
+{
+    if (auto *registry = existing())
+        return registry;
+    return new HotKeyRegistry(QCoreApplication::instance());
+}
+
+HotKeyRegistry::HotKeyRegistry(QObject *parent)
+    : QObject(parent)
+    , m_connection(paneo::x11::XConnection::instance())
+    , m_keymap(paneo::x11::XkbKeymap::server())
+{
+    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::refresh);
+    connect(LocalKeyboardShortcuts::RecorderActivity::instance(),
+            &LocalKeyboardShortcuts::RecorderActivity::activeChanged, this, &HotKeyRegistry::refresh);
+    if (!m_connection->isValid())
+        return;
+    m_connection->installEventFilter(this);
+    // Held keys then repeat as presses without releases in between, which tells them apart.
+    constexpr uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const paneo::x11::XReply<xcb_xkb_per_client_flags_reply_t> reply{xcb_xkb_per_client_flags_reply(
+        m_connection->xcb(),
+        xcb_xkb_per_client_flags(m_connection->xcb(), XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
+        nullptr)};
+    if (!reply || !(reply->value & detectable))
+        qCWarning(lcHotKeys) << "No detectable auto-repeat; held shortcuts may fire again";
+}
+
+HotKeyRegistry::~HotKeyRegistry()
+{
+    if (!m_connection)
+        return;
+    ungrabAll();
+    m_connection->removeEventFilter(this);
+}
+
+void HotKeyRegistry::addHandler(const QString &name, QObject *context, std::function<void()> handler)
+{
+    m_handlers[name].append(Handler{context, context != nullptr, std::move(handler)});
+    refresh();
+}
+
+void HotKeyRegistry::removeHandler(const QString &name)
+{
+    if (m_handlers.remove(name))
+        refresh();
+}
+
+void HotKeyRegistry::removeAllHandlers()
+{
+    m_handlers.clear();
+    refresh();
+}
+
+bool HotKeyRegistry::hasLiveHandler(const QString &name)
+{
+    auto it = m_handlers.find(name);
+    if (it == m_handlers.end())
+        return false;
+    it->removeIf([](const Handler &handler) { return handler.bound && !handler.context; });
+    if (it->isEmpty()) {
+        m_handlers.erase(it);
+        return false;
+    }
+    return true;
+}
+
+QList<uint16_t> HotKeyRegistry::lockVariants() const
+{
+    const auto masks = m_keymap->modifierMasks();
+    QList<uint16_t> variants{0, masks.capsLock};
+    if (masks.numLock && masks.numLock != masks.capsLock)
+        variants << masks.numLock << uint16_t(masks.numLock | masks.capsLock);
+    return variants;
+}
+
+Refusal HotKeyRegistry::grab(const XKeyCombination &combination)
+{
+    QList<xcb_void_cookie_t> cookies;
+    for (const uint16_t variant : lockVariants()) {
+        cookies << xcb_grab_key_checked(m_connection->xcb(), false, m_connection->root(),
+                                        combination.modifiers | variant, combination.keycode,
+                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+    // Read every reply so none is left waiting, then decide.
+    int failure = 0;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        if (const int error = m_connection->errorCode(cookie); error && !failure)
+            failure = error;
+    }
+    if (!failure)
+        return Refusal::None;
+    ungrab(combination);
+    return failure == badAccess ? Refusal::Taken : Refusal::NoKey;
+}
+
+void HotKeyRegistry::ungrab(const XKeyCombination &combination)
+{
+    for (const uint16_t variant : lockVariants())
+        xcb_ungrab_key(m_connection->xcb(), combination.keycode, m_connection->root(),
+                       combination.modifiers | variant);
+    m_connection->flush();
+}
+
+void HotKeyRegistry::ungrabAll()
+{
+    QList<XKeyCombination> released;
+    for (const XKeyCombination &combination : std::as_const(m_grabs)) {
+        if (!released.contains(combination)) {
+            ungrab(combination);
+            released << combination;
+        }
+    }
+    m_grabs.clear();
+    m_pressed.clear();
+}
+
+void HotKeyRegistry::refresh()
+{
+    if (!m_connection || !m_connection->isValid())
+        return;
+    ungrabAll();
+    if (LocalKeyboardShortcuts::isRecorderActive())
+        return;
+    const QStringList names = m_handlers.keys();
+    for (const QString &name : names) {
+        if (!hasLiveHandler(name))
+            continue;
+        const std::optional<Shortcut> shortcut = getShortcut(Name(name));
+        if (!shortcut)
+            continue;
+        Refusal refusal = validate(*shortcut);
+        const std::optional<XKeyCombination> combination = toX(*shortcut, m_keymap->modifierMasks());
+        if (refusal == Refusal::None && !combination)
+            refusal = Refusal::NoKey;
+        if (refusal == Refusal::None) {
+            const bool held = std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
+            refusal = held ? Refusal::None : grab(*combination);
+        }
+        if (refusal != Refusal::None) {
+            qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
+                                 << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
+            Q_EMIT registrationFailed(name, *shortcut, refusal);
+            continue;
+        }
+        m_grabs.insert(name, *combination);
+    }
+}
+
+Refusal HotKeyRegistry::probe(const Shortcut &shortcut)
+{
+    if (const Refusal refusal = validate(shortcut); refusal != Refusal::None)
+        return refusal;
+    if (!m_connection || !m_connection->isValid())
+        return Refusal::None;
+    const std::optional<XKeyCombination> combination = toX(shortcut, m_keymap->modifierMasks());
+    if (!combination)
+        return Refusal::NoKey;
+    if (std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend())
+        return Refusal::None;
+    const Refusal refusal = grab(*combination);
+    if (refusal == Refusal::None)
+        ungrab(*combination);
+    return refusal;
+}
+
+void HotKeyRegistry::trigger(const XKeyCombination &combination)
+{
+    for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
+        if (it.value() != combination || !hasLiveHandler(it.key()))
+            continue;
+        for (const Handler &handler : std::as_const(m_handlers[it.key()])) {
+            // Handlers run after the event is dispatched: they may move windows or open dialogs.
+            QObject *context = handler.bound ? handler.context.data() : this;
+            if (context)
+                QTimer::singleShot(0, context, handler.run);
+        }
+    }
+}
+
+bool HotKeyRegistry::xcbEvent(const xcb_generic_event_t *event)
+{
+    const uint8_t type = event->response_type & ~0x80;
+    if (type == XCB_MAPPING_NOTIFY) {
+        refresh();
+        return false;
+    }
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+    if (key->event != m_connection->root())
+        return false;
+    if (type == XCB_KEY_RELEASE) {
+        m_pressed.remove(key->detail);
+        return true;
+    }
+    const auto masks = m_keymap->modifierMasks();
+    const uint16_t ignored = masks.capsLock | masks.numLock;
+    const XKeyCombination combination{key->detail, uint16_t(key->state & 0xff & ~ignored)};
+    if (m_pressed.contains(key->detail))
+        return true; // auto-repeat
+    m_pressed.insert(key->detail);
+    trigger(combination);
+    return true;
+}
+
+} // namespace KeyboardShortcuts
