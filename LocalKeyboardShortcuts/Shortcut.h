@@ -37,6 +37,9 @@ class Shortcut
 public:
     Shortcut(qint64 carbonKeyCode, qint64 carbonModifiers);
     Shortcut(Key key, Qt::KeyboardModifiers modifiers);
+    // Qt flags are no Carbon bits: pass a Key with them.
+    Shortcut(qint64, Qt::KeyboardModifier) = delete;
+    Shortcut(qint64, Qt::KeyboardModifiers) = delete;
 
     // From a key press, release or shortcut override event; none for other
     // events and for keys without a virtual key code.
