@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace paneo {
+
+// Addresses and credentials of the web services. They live in the settings
+// domain: the deployment defaults shipped with the application
+// (:/paneo/services.conf), each overridable in the user's settings file under
+// the same key. No address or secret is written in code; an empty one turns
+// its feature off.
+namespace ServiceSettings {
+
+inline constexpr auto remoteConfigUrl = "services/remoteConfigUrl";
+inline constexpr auto analyticsUrl = "services/analyticsUrl";
+inline constexpr auto analyticsSecret = "services/analyticsSecret";
+inline constexpr auto usageReportHost = "services/usageReportHost";
+inline constexpr auto updateFeedUrl = "services/updateFeedUrl";
+inline constexpr auto reviewPageUrl = "services/reviewPageUrl";
+
+QString value(const char *key);
+
+// The address under key when it is set and permitted (https, or http to
+// loopback); otherwise an empty URL and one log line saying which feature is off.
+QUrl endpoint(const char *key, const QString &feature);
+
+} // namespace ServiceSettings
+
+} // namespace paneo
