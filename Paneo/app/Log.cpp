@@ -143,9 +143,10 @@ std::optional<LogEntry> LogEntry::fromJson(const QJsonObject &object)
 
 std::shared_ptr<LogStore> sharedStore()
 {
-    static const auto store = std::make_shared<LogStore>(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/paneo/logs");
-    return store;
+    // Never destroyed, so that objects that log while the process ends still can.
+    static const auto *const store = new std::shared_ptr<LogStore>(std::make_shared<LogStore>(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/paneo/logs"));
+    return *store;
 }
 
 void exportLogs(ExportCompletion completion)

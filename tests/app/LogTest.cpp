@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -255,6 +256,32 @@ TEST(LogTest, WritingFunctionsReachTheExport)
     EXPECT_EQ(file.absolutePath(), qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo");
     EXPECT_EQ(QFileInfo(file.absolutePath()).permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+TEST(LogTest, ThreadsMayLogAtOnce)
+{
+    constexpr int threads = 4;
+    constexpr int messages = 250;
+    QList<QThread *> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.append(QThread::create([t] {
+            for (int i = 0; i < messages; ++i)
+                Log::info(u"[Threads] %1 %2"_s.arg(t).arg(i));
+        }));
+        writers.last()->start();
+    }
+    for (QThread *writer : std::as_const(writers)) {
+        writer->wait();
+        delete writer;
+    }
+
+    const auto entries = Log::sharedStore()->entriesSince(QDateTime::currentDateTimeUtc().addSecs(-3600));
+    QSet<QString> seen;
+    for (const Log::LogEntry &entry : entries) {
+        if (entry.composedMessage.contains(u"[Threads]"))
+            seen.insert(entry.composedMessage);
+    }
+    EXPECT_EQ(seen.size(), threads * messages);
 }
 
 } // namespace
