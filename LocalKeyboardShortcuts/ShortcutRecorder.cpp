@@ -1,0 +1,240 @@
+#include "ShortcutRecorder.h"
+
+#include "LocalKeyboardShortcuts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace LocalKeyboardShortcuts {
+
+namespace {
+
+// Shows no placeholder, as before any texts are set.
+const QString noPlaceholder;
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ShortcutRecorder::ShortcutRecorder(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setClearButtonEnabled(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setDragEnabled(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Reachable by Tab only once its window is set up (see showEvent).
+    setFocusPolicy(Qt::ClickFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QPalette orange = palette();
+    orange.setColor(QPalette::Text, QColor(0xff, 0x95, 0x00));
+    setPalette(orange);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // The clear button empties the field.
+        if (text.isEmpty())
+            removeShortcut();
+    });
+}
+
+ShortcutRecorder::~ShortcutRecorder()
+{
+    if (isRecording())
+        endRecording();
+}
+
+void ShortcutRecorder::setStringsConfig(const std::optional<Strings> &strings)
+{
+    m_strings = strings;
+    setPlaceholderText(m_strings ? m_strings->placeholderNormalMode : u"record_shortcut"_s);
+}
+
+QSize ShortcutRecorder::sizeHint() const
+{
+    return {minimumWidth, QLineEdit::sizeHint().height()};
+}
+
+QSize ShortcutRecorder::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ShortcutRecorder::showStoredShortcut()
+{
+    const std::optional<Shortcut> shortcut = storedShortcut();
+    setText(shortcut ? shortcut->description() : QString());
+}
+
+void ShortcutRecorder::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QTimer::singleShot(0, this, [this] { setFocusPolicy(Qt::StrongFocus); });
+}
+
+void ShortcutRecorder::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    startRecording();
+}
+
+void ShortcutRecorder::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    endRecording();
+}
+
+void ShortcutRecorder::mousePressEvent(QMouseEvent *event)
+{
+    // No selection paste with the middle button: the text is the recorder's own.
+    if (event->button() == Qt::MiddleButton)
+        return event->accept();
+    QLineEdit::mousePressEvent(event);
+}
+
+void ShortcutRecorder::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton)
+        return event->accept();
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void ShortcutRecorder::startRecording()
+{
+    if (isRecording())
+        return;
+    setPlaceholderText(m_strings ? m_strings->placeholderRecordMode : noPlaceholder);
+    // Read-only while recording: no caret, no typing, no paste.
+    setReadOnly(true);
+    setRecorderActive(true);
+    m_monitor.emplace(QList<QEvent::Type>{QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::MouseButtonRelease},
+                      [this](QObject *receiver, QEvent *event) { return handleEvent(receiver, event); });
+    m_monitor->start();
+}
+
+void ShortcutRecorder::endRecording()
+{
+    if (!isRecording())
+        return;
+    m_monitor.reset();
+    setReadOnly(false);
+    setPlaceholderText(m_strings ? m_strings->placeholderNormalMode : u"record_shortcut"_s);
+    setRecorderActive(false);
+}
+
+void ShortcutRecorder::blur()
+{
+    clearFocus();
+}
+
+bool ShortcutRecorder::handleEvent(QObject *receiver, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // A click reaches the window first and then the widget under it: look once.
+        if (!receiver->isWidgetType())
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
+            return false;
+        const QRectF grown = QRectF(mapToGlobal(QPointF(0, 0)), QSizeF(size())).adjusted(-3, -3, 3, 3);
+        if (!grown.contains(mouse->globalPosition()))
+            blur();
+        return false;
+    }
+    if (!hasFocus())
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Every key belongs to the recorder: the window's own shortcuts stay quiet.
+        event->accept();
+        return true;
+    }
+    return handleKeyPress(static_cast<QKeyEvent *>(event));
+}
+
+bool ShortcutRecorder::handleKeyPress(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (isModifierKey(key))
+        return true;
+    const bool withoutModifiers = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier));
+    if (withoutModifiers && key == Qt::Key_Tab) {
+        focusNextChild();
+        if (hasFocus())
+            blur();
+        return true;
+    }
+    if (withoutModifiers && key == Qt::Key_Escape) {
+        blur();
+        return true;
+    }
+    if (withoutModifiers && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+        removeShortcut();
+        return true;
+    }
+    if (const std::optional<Shortcut> shortcut = Shortcut::fromEvent(event))
+        record(*shortcut);
+    else
+        QApplication::beep(); // a key that cannot be stored
+    return true;
+}
+
+void ShortcutRecorder::record(const Shortcut &shortcut)
+{
+    if (const std::optional<Refusal> refused = refusal(shortcut)) {
+        auto *alert = new QMessageBox(QMessageBox::Warning, refused->title, refused->message, QMessageBox::Ok, this);
+        alert->setText(refused->title);
+        alert->setInformativeText(refused->message);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+        return;
+    }
+    if (!store(shortcut) || storedShortcut() != shortcut) {
+        showStoredShortcut();
+        QApplication::beep();
+        return;
+    }
+    setText(shortcut.description());
+    changed(shortcut);
+    blur();
+}
+
+void ShortcutRecorder::removeShortcut()
+{
+    if (storedShortcut())
+        store(std::nullopt);
+    showStoredShortcut();
+    changed(storedShortcut());
+    // An emptied field records again.
+    if (text().isEmpty() && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace LocalKeyboardShortcuts
