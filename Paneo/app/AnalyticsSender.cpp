@@ -21,9 +21,12 @@ namespace {
 
 constexpr int ReportTimeoutMs = 60000;
 
+// "." and ".." cannot travel as path segments (they would be read as steps
+// up the path), so such a name counts as missing.
 QString orFallback(const QString &value, const QString &fallback)
 {
-    return value.isEmpty() ? fallback : value;
+    const bool dotsOnly = !value.isEmpty() && value.count(u'.') == value.size();
+    return value.isEmpty() || dotsOnly ? fallback : value;
 }
 
 // The display's grid from its stored configuration; 0 by 0 when it is missing or unreadable.
@@ -38,15 +41,6 @@ QPair<int, int> displayGrid(const AppSettingsStream *settings, const QString &di
     if (!columns.isDouble() || !rows.isDouble() || !object.value(u"gap"_s).isDouble())
         return {0, 0};
     return {columns.toInt(), rows.toInt()};
-}
-
-QByteArray pathSegment(const QString &value)
-{
-    QByteArray segment = QUrl::toPercentEncoding(value);
-    // "." and ".." would be read as steps up the path.
-    if (!segment.isEmpty() && segment.count('.') == segment.size())
-        segment.replace(".", "%2E");
-    return segment;
 }
 
 bool isLoopbackHost(const QString &host)
@@ -124,7 +118,7 @@ QUrl AnalyticsSender::reportUrl(const QString &host, const QStringList &values)
 {
     QByteArray path = "/learn";
     for (const QString &value : values)
-        path += '/' + pathSegment(value);
+        path += '/' + QUrl::toPercentEncoding(value);
     QUrl url;
     url.setScheme(isLoopbackHost(QUrl(u"//"_s + host).host()) ? u"http"_s : u"https"_s);
     url.setAuthority(host, QUrl::StrictMode);

@@ -1,0 +1,69 @@
+#include "ServiceTestSupport.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+#include <gtest/gtest.h>
+
+namespace paneo::test {
+
+namespace {
+QMutex mutex;
+QStringList captured;
+QtMessageHandler previous = nullptr;
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&mutex);
+        captured << message;
+    }
+    if (previous)
+        previous(type, context, message);
+}
+} // namespace
+
+MessageCapture::MessageCapture()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("paneo.*=true"));
+    captured.clear();
+    previous = qInstallMessageHandler(handler);
+}
+
+MessageCapture::~MessageCapture()
+{
+    qInstallMessageHandler(previous);
+}
+
+QStringList MessageCapture::messages() const
+{
+    QMutexLocker locker(&mutex);
+    return captured;
+}
+
+bool MessageCapture::contains(const QString &text) const
+{
+    const QStringList all = messages();
+    return std::any_of(all.cbegin(), all.cend(), [&](const QString &line) { return line.contains(text); });
+}
+
+PrivateSessionBus::PrivateSessionBus()
+{
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(5000))
+        ADD_FAILURE() << "dbus-daemon does not start";
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+    }
+    m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+    if (m_address.isEmpty())
+        ADD_FAILURE() << "dbus-daemon gave no address";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toLocal8Bit());
+}
+
+PrivateSessionBus::~PrivateSessionBus()
+{
+    m_daemon.terminate();
+    m_daemon.waitForFinished(3000);
+}
+
+} // namespace paneo::test

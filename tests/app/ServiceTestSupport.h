@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace paneo::test {
+
+// Collects the application's log lines while it lives.
+class MessageCapture
+{
+public:
+    MessageCapture();
+    ~MessageCapture();
+    QStringList messages() const;
+    bool contains(const QString &text) const;
+};
+
+// A private D-Bus session bus for this test process: a dbus-daemon started by
+// the test and set as DBUS_SESSION_BUS_ADDRESS before anything connects.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+} // namespace paneo::test
