@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+namespace paneo {
+
+// One display's grid: its stored form is JSON whose keys are the field names.
+struct DisplayConfiguration {
+    static constexpr int minimumCells = 1;
+    static constexpr int maximumCells = 20;
+
+    int columns = 4;
+    int rows = 4;
+    int gap = 0;
+    bool stageManagerOffset = false;
+    int stageManagerPadding = 190;
+    std::optional<QByteArray> bookmarkData;
+
+    friend bool operator==(const DisplayConfiguration &, const DisplayConfiguration &) = default;
+
+    // Compact JSON; none when it cannot be encoded.
+    std::optional<QByteArray> encoded() const;
+
+    // None for bytes that are not such JSON, lack columns, rows or gap, have a
+    // value of the wrong type, or hold columns or rows outside 1...20 or a
+    // negative gap or padding. The reason goes to standard output.
+    static std::optional<DisplayConfiguration> fromData(const QByteArray &data);
+};
+
+} // namespace paneo

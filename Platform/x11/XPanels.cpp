@@ -1,0 +1,189 @@
+#include "XPanels.h"
+
+#include "XConnection.h"
+#include "XReply.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace paneo::x11 {
+
+namespace {
+
+QList<uint32_t> cardinals(xcb_get_property_reply_t *reply)
+{
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    return QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+}
+
+xcb_get_property_cookie_t getProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
+                                      xcb_atom_t type, uint32_t longs)
+{
+    return xcb_get_property(c, false, window, property, type, 0, longs);
+}
+
+struct Candidate {
+    xcb_window_t window;
+    bool managed;
+    xcb_get_property_cookie_t type;
+    xcb_get_property_cookie_t strutPartial;
+    xcb_get_property_cookie_t strut;
+    xcb_get_window_attributes_cookie_t attributes;
+};
+
+} // namespace
+
+QList<XStrut> XPanels::struts(const QList<uint32_t> &values, const QSize &rootSize)
+{
+    using Side = XStrut::Side;
+    constexpr Side sides[] = {Side::Left, Side::Right, Side::Top, Side::Bottom};
+    QList<XStrut> result;
+    if (values.size() < 4)
+        return result;
+    const bool partial = values.size() >= 12;
+    for (int i = 0; i < 4; ++i) {
+        if (values[i] == 0)
+            continue;
+        XStrut strut;
+        strut.side = sides[i];
+        strut.thickness = int(std::min<uint32_t>(values[i], 1u << 16));
+        const bool vertical = strut.side == Side::Left || strut.side == Side::Right;
+        if (partial) {
+            strut.start = int(std::min<uint32_t>(values[4 + 2 * i], 1u << 16));
+            strut.end = int(std::min<uint32_t>(values[5 + 2 * i], 1u << 16));
+        } else {
+            strut.end = (vertical ? rootSize.height() : rootSize.width()) - 1;
+        }
+        result.append(strut);
+    }
+    return result;
+}
+
+QRect XPanels::visibleFrame(const QRect &monitor, const XPanelState &state)
+{
+    if (state.panels.isEmpty()) {
+        const QRect area = state.workArea ? state.workArea->intersected(monitor) : QRect();
+        return area.isEmpty() ? monitor : area;
+    }
+
+    // Edges as exclusive coordinates: [left, right) x [top, bottom).
+    int left = monitor.left();
+    int right = monitor.left() + monitor.width();
+    int top = monitor.top();
+    int bottom = monitor.top() + monitor.height();
+    const auto overlaps = [](int start, int end, int from, int to) { return start < to && end >= from; };
+
+    for (const XPanel &panel : state.panels) {
+        for (const XStrut &strut : panel.struts) {
+            switch (strut.side) {
+            case XStrut::Side::Left: {
+                const int edge = strut.thickness;
+                if (overlaps(strut.start, strut.end, monitor.top(), monitor.top() + monitor.height())
+                    && edge > monitor.left() && edge <= monitor.left() + monitor.width())
+                    left = std::max(left, edge);
+                break;
+            }
+            case XStrut::Side::Right: {
+                const int edge = state.rootSize.width() - strut.thickness;
+                if (overlaps(strut.start, strut.end, monitor.top(), monitor.top() + monitor.height())
+                    && edge >= monitor.left() && edge < monitor.left() + monitor.width())
+                    right = std::min(right, edge);
+                break;
+            }
+            case XStrut::Side::Top: {
+                const int edge = strut.thickness;
+                if (overlaps(strut.start, strut.end, monitor.left(), monitor.left() + monitor.width())
+                    && edge > monitor.top() && edge <= monitor.top() + monitor.height())
+                    top = std::max(top, edge);
+                break;
+            }
+            case XStrut::Side::Bottom: {
+                const int edge = state.rootSize.height() - strut.thickness;
+                if (overlaps(strut.start, strut.end, monitor.left(), monitor.left() + monitor.width())
+                    && edge >= monitor.top() && edge < monitor.top() + monitor.height())
+                    bottom = std::min(bottom, edge);
+                break;
+            }
+            }
+        }
+    }
+    if (right <= left || bottom <= top)
+        return monitor;
+    return QRect(left, top, right - left, bottom - top);
+}
+
+XPanelState XPanels::read(XConnection &connection)
+{
+    XPanelState state;
+    if (!connection.isValid())
+        return state;
+    xcb_connection_t *c = connection.xcb();
+    const Atoms &atoms = connection.atoms();
+    const xcb_window_t root = connection.root();
+
+    const auto clientListCookie = getProperty(c, root, atoms.netClientList, XCB_ATOM_WINDOW, 1u << 16);
+    const auto treeCookie = xcb_query_tree(c, root);
+    const auto workAreaCookie = getProperty(c, root, atoms.netWorkarea, XCB_ATOM_CARDINAL, 1u << 12);
+    const auto desktopCookie = getProperty(c, root, atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+    const auto geometryCookie = xcb_get_geometry(c, root);
+
+    const XReply<xcb_get_property_reply_t> clientList{xcb_get_property_reply(c, clientListCookie, nullptr)};
+    const XReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, treeCookie, nullptr)};
+    const XReply<xcb_get_property_reply_t> workArea{xcb_get_property_reply(c, workAreaCookie, nullptr)};
+    const XReply<xcb_get_property_reply_t> desktop{xcb_get_property_reply(c, desktopCookie, nullptr)};
+    const XReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, nullptr)};
+    if (geometry)
+        state.rootSize = QSize(geometry->width, geometry->height);
+
+    const QList<uint32_t> areas = cardinals(workArea.get());
+    const QList<uint32_t> current = cardinals(desktop.get());
+    const qsizetype index = current.isEmpty() ? 0 : qsizetype(current.first());
+    if (areas.size() >= 4 * (index + 1)) {
+        const auto *a = areas.constData() + 4 * index;
+        state.workArea = QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
+    }
+
+    // Managed panels appear in the client list; without a window manager
+    // they are plain children of the root.
+    std::set<xcb_window_t> managed;
+    for (uint32_t window : cardinals(clientList.get()))
+        managed.insert(window);
+    std::set<xcb_window_t> windows = managed;
+    if (tree) {
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        windows.insert(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+
+    std::vector<Candidate> candidates;
+    candidates.reserve(windows.size());
+    for (xcb_window_t window : windows) {
+        candidates.push_back({window, managed.count(window) > 0,
+                              getProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32),
+                              getProperty(c, window, atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12),
+                              getProperty(c, window, atoms.netWmStrut, XCB_ATOM_CARDINAL, 4),
+                              xcb_get_window_attributes(c, window)});
+    }
+    for (const Candidate &candidate : candidates) {
+        const XReply<xcb_get_property_reply_t> type{xcb_get_property_reply(c, candidate.type, nullptr)};
+        const XReply<xcb_get_property_reply_t> partial{xcb_get_property_reply(c, candidate.strutPartial, nullptr)};
+        const XReply<xcb_get_property_reply_t> strut{xcb_get_property_reply(c, candidate.strut, nullptr)};
+        const XReply<xcb_get_window_attributes_reply_t> attributes{
+            xcb_get_window_attributes_reply(c, candidate.attributes, nullptr)};
+        if (!cardinals(type.get()).contains(atoms.netWmWindowTypeDock))
+            continue;
+        if (!candidate.managed && (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE))
+            continue;
+        const QList<uint32_t> partialValues = cardinals(partial.get());
+        const QList<XStrut> bands = struts(partialValues.size() >= 12 ? partialValues : cardinals(strut.get()),
+                                           state.rootSize);
+        if (!bands.isEmpty())
+            state.panels.append({candidate.window, bands});
+    }
+    return state;
+}
+
+} // namespace paneo::x11

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <optional>
+#include <xcb/xproto.h>
+
+namespace paneo::x11 {
+
+class XConnection;
+
+// One band a panel reserves along an edge of the root window
+// (_NET_WM_STRUT_PARTIAL, or _NET_WM_STRUT spanning the whole edge).
+struct XStrut {
+    enum class Side { Left, Right, Top, Bottom };
+    Side side = Side::Left;
+    int thickness = 0; // from the root window's edge
+    int start = 0;     // covered range along the edge, inclusive
+    int end = 0;
+};
+
+// A DOCK window that reserves room.
+struct XPanel {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QList<XStrut> struts;
+};
+
+// What decides the usable area of each monitor.
+struct XPanelState {
+    QList<XPanel> panels;
+    std::optional<QRect> workArea; // _NET_WORKAREA of the current desktop
+    QSize rootSize;
+};
+
+class XPanels
+{
+public:
+    static XPanelState read(XConnection &connection);
+
+    // The monitor minus the bands that end inside it. Without panels, the
+    // work area intersected with the monitor (the monitor when they miss).
+    // A band that crosses the whole monitor belongs to a monitor further in
+    // and is ignored here.
+    static QRect visibleFrame(const QRect &monitor, const XPanelState &state);
+
+    // Parses the cardinals of _NET_WM_STRUT_PARTIAL (12) or _NET_WM_STRUT (4).
+    static QList<XStrut> struts(const QList<uint32_t> &values, const QSize &rootSize);
+};
+
+} // namespace paneo::x11

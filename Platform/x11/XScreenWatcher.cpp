@@ -1,0 +1,134 @@
+#include "XScreenWatcher.h"
+
+#include "XPanels.h"
+#include "XReply.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <utility>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+namespace paneo::x11 {
+
+namespace {
+QPointer<XScreenWatcher> s_instance;
+}
+
+XScreenWatcher *XScreenWatcher::instance()
+{
+    if (!s_instance)
+        s_instance = new XScreenWatcher(XConnection::instance());
+    return s_instance;
+}
+
+XScreenWatcher::XScreenWatcher(XConnection *connection)
+    : QObject(connection)
+    , m_connection(connection)
+{
+    if (!m_connection->isValid())
+        return;
+    m_connection->installEventFilter(this);
+    addEventMask(*m_connection, m_connection->root(),
+                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    m_randrEventBase = m_connection->extensionEventBase("RANDR");
+    if (m_randrEventBase) {
+        xcb_randr_select_input(m_connection->xcb(), m_connection->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE
+                                   | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY
+                                   | XCB_RANDR_NOTIFY_MASK_PROVIDER_CHANGE
+                                   | XCB_RANDR_NOTIFY_MASK_PROVIDER_PROPERTY
+                                   | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
+    }
+    trackPanels(false);
+    m_connection->flush();
+}
+
+XScreenWatcher::~XScreenWatcher()
+{
+    m_connection->removeEventFilter(this);
+}
+
+// The event mask is per client and per window: keep what other parts of
+// the application selected on the same window.
+void XScreenWatcher::addEventMask(XConnection &connection, xcb_window_t window, uint32_t mask)
+{
+    xcb_connection_t *c = connection.xcb();
+    const XReply<xcb_get_window_attributes_reply_t> attributes{
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
+    if (!attributes)
+        return;
+    const uint32_t wanted = attributes->your_event_mask | mask;
+    if (wanted != attributes->your_event_mask)
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &wanted);
+}
+
+// Struts live on the panels, so watch their properties too.
+void XScreenWatcher::trackPanels(bool announce)
+{
+    std::set<xcb_window_t> panels;
+    for (const XPanel &panel : XPanels::read(*m_connection).panels) {
+        panels.insert(panel.window);
+        if (!m_panels.count(panel.window))
+            addEventMask(*m_connection, panel.window,
+                         XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    }
+    if (announce && panels != m_panels)
+        post(WorkArea);
+    m_panels = std::move(panels);
+}
+
+bool XScreenWatcher::xcbEvent(const xcb_generic_event_t *event)
+{
+    const uint8_t type = event->response_type & ~0x80;
+    const Atoms &atoms = m_connection->atoms();
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        if (reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == m_connection->root())
+            post(Monitors);
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (notify->window == m_connection->root()) {
+            if (notify->atom == atoms.netCurrentDesktop)
+                post(Desktop);
+            else if (notify->atom == atoms.netWorkarea)
+                post(WorkArea);
+            else if (notify->atom == atoms.netClientList)
+                trackPanels(true);
+        } else if (m_panels.count(notify->window)
+                   && (notify->atom == atoms.netWmStrutPartial || notify->atom == atoms.netWmStrut)) {
+            post(WorkArea);
+        }
+    } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+        // Panels without a window manager leave no client list behind.
+        const xcb_window_t window = type == XCB_DESTROY_NOTIFY
+            ? reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window
+            : reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window;
+        if (m_panels.count(window))
+            trackPanels(true);
+    } else if (m_randrEventBase
+               && (type == m_randrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY
+                   || type == m_randrEventBase + XCB_RANDR_NOTIFY)) {
+        post(Monitors);
+    }
+    return false;
+}
+
+void XScreenWatcher::post(Change change)
+{
+    if (!m_pending)
+        QTimer::singleShot(0, this, &XScreenWatcher::emitPending);
+    m_pending |= change;
+}
+
+void XScreenWatcher::emitPending()
+{
+    const int pending = std::exchange(m_pending, 0);
+    if (pending & Monitors)
+        Q_EMIT monitorsChanged();
+    if (pending & Desktop)
+        Q_EMIT currentDesktopChanged();
+    if (pending & WorkArea)
+        Q_EMIT workAreaChanged();
+}
+
+} // namespace paneo::x11

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "XConnection.h"
+
+#include <QObject>
+#include <set>
+
+namespace paneo::x11 {
+
+// Turns the X events that concern screens into three signals. A burst of
+// events (one xrandr call sends several) gives one signal in a later turn
+// of the event loop.
+class XScreenWatcher : public QObject, public XEventFilter
+{
+    Q_OBJECT
+
+public:
+    // One per connection, made on first use.
+    static XScreenWatcher *instance();
+    ~XScreenWatcher() override;
+
+    bool xcbEvent(const xcb_generic_event_t *event) override;
+
+Q_SIGNALS:
+    // Monitors added, removed, moved or resized (RandR, root ConfigureNotify).
+    void monitorsChanged();
+    // _NET_CURRENT_DESKTOP changed.
+    void currentDesktopChanged();
+    // _NET_WORKAREA changed, or a panel's struts came, went or changed.
+    void workAreaChanged();
+
+private:
+    explicit XScreenWatcher(XConnection *connection);
+
+    enum Change { Monitors = 1, Desktop = 2, WorkArea = 4 };
+    void post(Change change);
+    void emitPending();
+    void trackPanels(bool announce);
+    static void addEventMask(XConnection &connection, xcb_window_t window, uint32_t mask);
+
+    XConnection *m_connection;
+    uint8_t m_randrEventBase = 0;
+    std::set<xcb_window_t> m_panels;
+    int m_pending = 0;
+};
+
+} // namespace paneo::x11
