@@ -1,0 +1,195 @@
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <HotKeyRegistry.h>
+#include <KeyboardShortcuts.h>
+#include <LocalKeyboardShortcuts.h>
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <xcb/xcb.h>
+
+using namespace KeyboardShortcuts;
+using namespace Qt::Literals::StringLiterals;
+using LocalKeyboardShortcuts::Key;
+using paneo::test::waitUntil;
+
+namespace {
+
+constexpr uint32_t XK_Control_L = 0xffe3, XK_Alt_L = 0xffe9, XK_Num_Lock = 0xff7f, XK_j = 0x6a, XK_k = 0x6b;
+constexpr uint16_t controlMask = 0x4, mod1Mask = 0x8, mod2Mask = 0x10;
+
+class HotKeys : public paneo::test::X11Test
+{
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s).clear();
+    }
+
+    // Control+Alt+key through XTest.
+    void pressControlAlt(uint32_t keysym)
+    {
+        const uint8_t control = bed->keycodeForKeysym(XK_Control_L);
+        const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
+        const uint8_t key = bed->keycodeForKeysym(keysym);
+        bed->pressKey(control);
+        bed->pressKey(alt);
+        bed->pressKey(key);
+        bed->releaseKey(key);
+        bed->releaseKey(alt);
+        bed->releaseKey(control);
+    }
+
+    void toggleNumLock()
+    {
+        const uint8_t numLock = bed->keycodeForKeysym(XK_Num_Lock);
+        bed->pressKey(numLock);
+        bed->releaseKey(numLock);
+    }
+
+    // Whether the test bed's own connection can grab the combination on the root.
+    bool otherClientCanGrab(uint8_t keycode, uint16_t modifiers)
+    {
+        xcb_connection_t *c = bed->connection();
+        xcb_generic_error_t *error = xcb_request_check(
+            c, xcb_grab_key_checked(c, false, bed->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC));
+        const bool grabbed = !error;
+        std::free(error);
+        if (grabbed)
+            xcb_ungrab_key(c, keycode, bed->root(), modifiers);
+        xcb_flush(c);
+        return grabbed;
+    }
+
+    const Name layout{u"layout-1"_s};
+    const Name other{u"layout-2"_s};
+    const Shortcut controlAltK{Key::k, Qt::ControlModifier | Qt::AltModifier};
+    const Shortcut controlAltJ{Key::j, Qt::ControlModifier | Qt::AltModifier};
+};
+
+TEST_F(HotKeys, FiresWithNumLockOffAndOn)
+{
+    int presses = 0;
+    QObject context;
+    ASSERT_TRUE(setShortcut(controlAltK, layout));
+    onKeyDown(layout, &context, [&] { ++presses; });
+    ASSERT_TRUE(isRegistered(layout));
+
+    pressControlAlt(XK_k);
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
+
+    toggleNumLock();
+    pressControlAlt(XK_k);
+    ASSERT_TRUE(waitUntil([&] { return presses == 2; }));
+    toggleNumLock();
+}
+
+TEST_F(HotKeys, HeldKeyFiresOnce)
+{
+    int presses = 0;
+    int others = 0;
+    QObject context;
+    setShortcut(controlAltK, layout);
+    setShortcut(controlAltJ, other);
+    onKeyDown(layout, &context, [&] { ++presses; });
+    onKeyDown(other, &context, [&] { ++others; });
+    // Auto-repeat after 50 ms, 50 times a second.
+    ASSERT_EQ(bed->run(u"xset"_s, {u"r"_s, u"rate"_s, u"50"_s, u"50"_s}), 0);
+
+    const uint8_t control = bed->keycodeForKeysym(XK_Control_L);
+    const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
+    const uint8_t k = bed->keycodeForKeysym(XK_k);
+    bed->pressKey(control);
+    bed->pressKey(alt);
+    bed->pressKey(k);
+    paneo::test::spinEventLoop(400); // held long enough for several repeats
+    bed->releaseKey(k);
+    bed->releaseKey(alt);
+    bed->releaseKey(control);
+    pressControlAlt(XK_j);
+    ASSERT_TRUE(waitUntil([&] { return others == 1; }));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(HotKeys, StopsAfterResetAndWhenTheContextEnds)
+{
+    int presses = 0;
+    int others = 0;
+    auto context = std::make_unique<QObject>();
+    QObject otherContext;
+    setShortcut(controlAltK, layout);
+    setShortcut(controlAltJ, other);
+    onKeyDown(layout, context.get(), [&] { ++presses; });
+    onKeyDown(other, &otherContext, [&] { ++others; });
+
+    reset(layout);
+    EXPECT_FALSE(isRegistered(layout));
+    EXPECT_TRUE(otherClientCanGrab(bed->keycodeForKeysym(XK_k), controlMask | mod1Mask)) << "the grab is released";
+    pressControlAlt(XK_k);
+    pressControlAlt(XK_j);
+    ASSERT_TRUE(waitUntil([&] { return others == 1; }));
+    EXPECT_EQ(presses, 0);
+
+    // A handler ends with its context.
+    setShortcut(controlAltK, layout);
+    ASSERT_TRUE(isRegistered(layout));
+    context.reset();
+    removeHandler(other); // any change drops handlers whose context is gone
+    EXPECT_FALSE(isRegistered(layout));
+}
+
+TEST_F(HotKeys, ReportsAShortcutAnotherClientHolds)
+{
+    xcb_connection_t *c = bed->connection();
+    const uint8_t j = bed->keycodeForKeysym(XK_j);
+    xcb_grab_key(c, false, bed->root(), controlMask | mod1Mask, j, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    bed->sync();
+
+    QSignalSpy failures(HotKeyRegistry::instance(), &HotKeyRegistry::registrationFailed);
+    QObject context;
+    setShortcut(controlAltJ, layout);
+    onKeyDown(layout, &context, [] {});
+
+    EXPECT_FALSE(isRegistered(layout));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0).at(0).toString(), layout.rawValue);
+    EXPECT_EQ(failures.at(0).at(2).value<Refusal>(), Refusal::Taken);
+    EXPECT_EQ(HotKeyRegistry::instance()->probe(controlAltJ), Refusal::Taken);
+    // Nothing of the refused shortcut stays grabbed, whichever lock variant it was.
+    EXPECT_TRUE(otherClientCanGrab(j, controlMask | mod1Mask | mod2Mask));
+}
+
+TEST_F(HotKeys, StepAsideWhileARecorderRecords)
+{
+    QObject context;
+    setShortcut(controlAltK, layout);
+    onKeyDown(layout, &context, [] {});
+    ASSERT_TRUE(isRegistered(layout));
+
+    LocalKeyboardShortcuts::setRecorderActive(true);
+    EXPECT_FALSE(isRegistered(layout));
+    EXPECT_TRUE(otherClientCanGrab(bed->keycodeForKeysym(XK_k), controlMask | mod1Mask));
+    LocalKeyboardShortcuts::setRecorderActive(false);
+    EXPECT_TRUE(isRegistered(layout));
+}
+
+TEST_F(HotKeys, GrabsAgainAfterAKeymapChange)
+{
+    int presses = 0;
+    QObject context;
+    setShortcut(controlAltK, layout);
+    onKeyDown(layout, &context, [&] { ++presses; });
+
+    QSignalSpy keymapChanges(paneo::x11::XkbKeymap::server(), &paneo::x11::XkbKeymap::changed);
+    ASSERT_EQ(bed->run(u"setxkbmap"_s, {u"-layout"_s, u"de"_s}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !keymapChanges.isEmpty(); }));
+    EXPECT_TRUE(isRegistered(layout));
+
+    pressControlAlt(XK_k);
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
+} // namespace
