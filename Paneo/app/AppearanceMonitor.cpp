@@ -1,0 +1,97 @@
+#include "AppearanceMonitor.h"
+
+#include "Log.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+const QString PortalService = u"org.freedesktop.portal.Desktop"_s;
+const QString PortalPath = u"/org/freedesktop/portal/desktop"_s;
+const QString SettingsInterface = u"org.freedesktop.portal.Settings"_s;
+const QString AppearanceGroup = u"org.freedesktop.appearance"_s;
+const QString ColorSchemeKey = u"color-scheme"_s;
+constexpr int PortalTimeoutMs = 1000;
+
+// color-scheme: 0 no preference, 1 prefer dark, 2 prefer light.
+AppearanceMonitor::Appearance fromColorScheme(const QVariant &value)
+{
+    QVariant unwrapped = value;
+    while (unwrapped.canConvert<QDBusVariant>() && unwrapped.typeId() == qMetaTypeId<QDBusVariant>())
+        unwrapped = unwrapped.value<QDBusVariant>().variant();
+    return unwrapped.toUInt() == 1 ? AppearanceMonitor::Appearance::dark : AppearanceMonitor::Appearance::light;
+}
+
+AppearanceMonitor::Appearance fromPalette()
+{
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128 ? AppearanceMonitor::Appearance::dark : AppearanceMonitor::Appearance::light;
+}
+
+} // namespace
+
+AppearanceMonitor *AppearanceMonitor::shared()
+{
+    static AppearanceMonitor *const instance = new AppearanceMonitor;
+    return instance;
+}
+
+AppearanceMonitor::AppearanceMonitor(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , m_bus(bus)
+{
+    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, u"Read"_s);
+    read << AppearanceGroup << ColorSchemeKey;
+    const QDBusMessage reply = m_bus.call(read, QDBus::Block, PortalTimeoutMs);
+    m_hasPortal = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+    m_appearance = m_hasPortal ? fromColorScheme(reply.arguments().constFirst()) : fromPalette();
+
+    if (m_hasPortal) {
+        m_bus.connect(PortalService, PortalPath, SettingsInterface, u"SettingChanged"_s, this,
+                      SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    } else {
+        qApp->installEventFilter(this);
+    }
+}
+
+AppearanceMonitor::Appearance AppearanceMonitor::currentAppearance() const
+{
+    if (!m_hasPortal)
+        return fromPalette();
+    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, u"Read"_s);
+    read << AppearanceGroup << ColorSchemeKey;
+    const QDBusMessage reply = m_bus.call(read, QDBus::Block, PortalTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return m_appearance;
+    return fromColorScheme(reply.arguments().constFirst());
+}
+
+void AppearanceMonitor::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+{
+    if (group == AppearanceGroup && key == ColorSchemeKey)
+        interfaceModeChanged(fromColorScheme(value.variant()));
+}
+
+bool AppearanceMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        interfaceModeChanged(fromPalette());
+    return QObject::eventFilter(watched, event);
+}
+
+void AppearanceMonitor::interfaceModeChanged(Appearance appearance)
+{
+    Log::info(u"interfaceModeChanged to "_s + (appearance == Appearance::dark ? u"dark mode"_s : u"light mode"_s));
+    m_appearance = appearance;
+    Q_EMIT appearanceChanged(appearance);
+}
+
+} // namespace paneo
