@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFlags>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <vector>
+#include <xcb/xproto.h>
+
+namespace paneo::x11 {
+
+class XConnection;
+struct Atoms;
+
+// _NET_FRAME_EXTENTS: how far the window manager's frame reaches beyond the client.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// What readClientWindows() asks the server for; the fields of ClientWindow
+// outside the chosen groups keep their defaults.
+enum class ClientField : unsigned {
+    Geometry = 0x01,       // frame, clientSize, extents, viewable, overrideRedirect
+    Type = 0x02,           // _NET_WM_WINDOW_TYPE
+    State = 0x04,          // _NET_WM_STATE
+    AllowedActions = 0x08, // _NET_WM_ALLOWED_ACTIONS
+    Transient = 0x10,      // WM_TRANSIENT_FOR
+    Identity = 0x20,       // _NET_WM_PID, WM_CLIENT_LEADER, WM_CLASS
+    Title = 0x40,          // _NET_WM_NAME, else WM_NAME
+    Desktop = 0x80,        // _NET_WM_DESKTOP
+    All = 0xff,
+};
+Q_DECLARE_FLAGS(ClientFields, ClientField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ClientFields)
+
+// One read of a client window's properties. A window that has gone reads as
+// exists == false with every other field at its default.
+struct ClientWindow {
+    xcb_window_t id = XCB_WINDOW_NONE;
+    bool exists = false;
+
+    QRect frame; // the window manager's frame in root coordinates
+    QSize clientSize;
+    FrameExtents extents;
+    bool viewable = false;
+    bool overrideRedirect = false;
+
+    std::vector<xcb_atom_t> types;
+    std::vector<xcb_atom_t> states;
+    // Absent when the window manager publishes no allowed actions for the window.
+    std::optional<std::vector<xcb_atom_t>> allowedActions;
+    xcb_window_t transientFor = XCB_WINDOW_NONE;
+
+    std::optional<uint32_t> pid;
+    xcb_window_t clientLeader = XCB_WINDOW_NONE;
+    QByteArray instanceName;
+    QByteArray className;
+
+    std::optional<QString> title;
+    std::optional<uint32_t> desktop;
+
+    bool hasType(xcb_atom_t type) const;
+    bool hasState(xcb_atom_t state) const;
+    // Unknown (no allowed-actions list) counts as allowed.
+    bool allows(xcb_atom_t action) const;
+    bool isModalTransient(const Atoms &atoms) const;
+    // On the given desktop, or on all of them (sticky), or the desktop is not known.
+    bool isOnDesktop(std::optional<uint32_t> currentDesktop) const;
+};
+
+// Sends the requests for every window first, then collects the answers.
+std::vector<ClientWindow> readClientWindows(XConnection *connection, const std::vector<xcb_window_t> &windows,
+                                            ClientFields fields);
+ClientWindow readClientWindow(XConnection *connection, xcb_window_t window, ClientFields fields);
+
+enum class RootField : unsigned {
+    ActiveWindow = 0x1,
+    Stacking = 0x2,
+    CurrentDesktop = 0x4,
+    All = 0x7,
+};
+Q_DECLARE_FLAGS(RootFields, RootField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(RootFields)
+
+// The window manager's view of the session, read from the root window.
+struct RootWindowState {
+    // Nothing when the window manager publishes no active window or it is None.
+    std::optional<xcb_window_t> activeWindow;
+    // Managed clients, front to back (_NET_CLIENT_LIST_STACKING reversed).
+    std::vector<xcb_window_t> frontToBack;
+    bool hasClientList = false;
+    std::optional<uint32_t> currentDesktop;
+};
+
+RootWindowState readRootWindow(XConnection *connection, RootFields fields);
+
+} // namespace paneo::x11
