@@ -1,0 +1,172 @@
+#include "SingleInstance.h"
+
+#include "Log.h"
+#include "RuntimeDirectory.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+constexpr auto streamVersion = QDataStream::Qt_6_4;
+// A request is a list of paths; anything larger is not one of ours.
+constexpr qint64 maximumRequestSize = 256 * 1024;
+constexpr int connectTimeoutMs = 1000;
+
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent)
+    : QObject(parent)
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultSocketPath()
+{
+    const QString directory = platform::privateRuntimeDirectory();
+    return directory.isEmpty() ? QString() : directory + u"/instance";
+}
+
+bool SingleInstance::listen(OpenFileHandler handler, const QString &socketPath)
+{
+    if (socketPath.isEmpty()) {
+        Log::error(u"[SingleInstance] No private folder for the instance socket"_s);
+        return false;
+    }
+    // The socket alone cannot tell: a listening socket is replaced, not refused.
+    auto lock = std::make_unique<QLockFile>(socketPath + u".lock"_s);
+    if (!lock->tryLock(0))
+        return false;
+    // Holding the lock, any socket there is one a crashed instance left behind.
+    QLocalServer::removeServer(socketPath);
+    if (!m_server.listen(socketPath)) {
+        Log::error(u"[SingleInstance] Cannot listen on "_s + socketPath + u": "_s + m_server.errorString());
+        return false;
+    }
+    m_lock = std::move(lock);
+    m_handler = std::move(handler);
+    return true;
+}
+
+SingleInstance::Forwarding SingleInstance::forward(const QStringList &paths, const QString &socketPath)
+{
+    if (socketPath.isEmpty())
+        return Forwarding::NoInstance;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return Forwarding::NoInstance;
+    if (!peerIsThisUser(socket)) {
+        Log::error(u"[SingleInstance] The instance socket belongs to another user: "_s + socketPath);
+        return Forwarding::Failed;
+    }
+
+    QStringList absolutePaths;
+    for (const QString &path : paths)
+        absolutePaths.append(QFileInfo(path).absoluteFilePath());
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out.setVersion(streamVersion);
+    out << absolutePaths;
+    socket.write(request);
+
+    QDataStream in(&socket);
+    in.setVersion(streamVersion);
+    QList<bool> opened;
+    for (;;) {
+        in.startTransaction();
+        in >> opened;
+        if (in.commitTransaction())
+            break;
+        if (socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(-1))
+            return Forwarding::Failed;
+    }
+    const bool allOpened = opened.size() == absolutePaths.size() && !opened.contains(false);
+    return allOpened ? Forwarding::Opened : Forwarding::Failed;
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(*socket)) {
+            Log::warning(u"[SingleInstance] Refused a request from another user"_s);
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        if (socket->bytesAvailable() > 0)
+            readRequest(socket);
+    }
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() > maximumRequestSize) {
+        socket->abort();
+        return;
+    }
+    QDataStream in(socket);
+    in.setVersion(streamVersion);
+    in.startTransaction();
+    QStringList paths;
+    in >> paths;
+    if (in.status() == QDataStream::ReadCorruptData) {
+        socket->abort();
+        return;
+    }
+    if (!in.commitTransaction())
+        return;
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    m_requests.push_back({socket, paths});
+    handleNextRequest();
+}
+
+void SingleInstance::handleNextRequest()
+{
+    // An import may run a modal alert, whose event loop can deliver the next
+    // request: that one waits until this one is answered.
+    if (m_handling || m_requests.empty())
+        return;
+    m_handling = true;
+    const Request request = m_requests.front();
+    m_requests.pop_front();
+
+    QList<bool> opened;
+    for (const QString &path : request.paths)
+        opened.append(m_handler && m_handler(path));
+    if (request.socket) {
+        QByteArray answer;
+        QDataStream out(&answer, QIODevice::WriteOnly);
+        out.setVersion(streamVersion);
+        out << opened;
+        request.socket->write(answer);
+        request.socket->disconnectFromServer();
+    }
+    m_handling = false;
+    if (!m_requests.empty())
+        QTimer::singleShot(0, this, &SingleInstance::handleNextRequest);
+}
+
+} // namespace paneo
