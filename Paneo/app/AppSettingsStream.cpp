@@ -1,5 +1,10 @@
 #include "AppSettingsStream.h"
+#include "AppUpdateDelegate.h"
+#include "DesktopNotifications.h"
 #include "Log.h"
+#include "ServiceSettings.h"
+#include "Updater.h"
+#include "Version.h"
 
 #include <Autostart.h>
 #include <FolderKeyValueSync.h>
@@ -108,6 +113,19 @@ AppSettingsStream::AppSettingsStream(QObject *parent)
     makeKeyValueSync();
     if (iCloudPreferences())
         startSynchronisation();
+    makeUpdater();
+}
+
+void AppSettingsStream::makeUpdater()
+{
+    m_updateDelegate = new AppUpdateDelegate(new DesktopNotifications(QDBusConnection::sessionBus(), this), this);
+    m_updateDelegate->setAllowedChannels(allowedChannels(updateChannel()));
+    m_updateUserDriver = std::make_unique<DialogUpdateUserDriver>();
+    m_updaterController = new Updater(ServiceSettings::endpoint(ServiceSettings::updateFeedUrl, u"Software updates"_s),
+                                      QVersionNumber::fromString(QString::fromLatin1(version)), m_updateDelegate,
+                                      m_updateUserDriver.get(), this);
+    m_updateDelegate->setUpdaterController(m_updaterController);
+    m_updaterController->startUpdater();
 }
 
 AppSettingsStream::~AppSettingsStream() = default;
@@ -169,7 +187,10 @@ UpdateChannel AppSettingsStream::updateChannel() const
 
 void AppSettingsStream::setUpdateChannel(UpdateChannel channel)
 {
+    const UpdateChannel old = updateChannel();
     store(AppSettingsKey::updateChannel, int(channel));
+    if (channel != old)
+        m_updateDelegate->setAllowedChannels(allowedChannels(channel));
 }
 
 bool AppSettingsStream::firstLaunch() const { return boolValue(AppSettingsKey::firstLaunch); }

@@ -21,6 +21,10 @@ namespace platform {
 class KeyValueSync;
 }
 
+class AppUpdateDelegate;
+class Updater;
+class UpdateUserDriver;
+
 // The one settings object: every user setting with its default, kept in the
 // settings domain (QSettings at $XDG_CONFIG_HOME/paneo/paneo.conf), and the
 // change stream `objectDidChange`.
@@ -116,6 +120,10 @@ public:
     // it together with reduceAnimations, so they hear `reduceAnimations`.
     void accessibilityDisplayOptionsChanged();
 
+    // The software updater, started with the object, and its delegate.
+    Updater *updaterController() const { return m_updaterController; }
+    AppUpdateDelegate *updateDelegate() const { return m_updateDelegate; }
+
     bool tooltipWasShown(const QString &identifier) const;
     void markTooltipShown(const QString &identifier);
 
@@ -129,9 +137,13 @@ private:
     void store(AppSettingsKey key, const QVariant &value);
     void makeKeyValueSync();
     void applyRemoteValues(const QJsonObject &values);
+    void makeUpdater();
 
     std::unique_ptr<QSettings> m_settings;
     platform::KeyValueSync *m_sync = nullptr;
+    std::unique_ptr<UpdateUserDriver> m_updateUserDriver;
+    AppUpdateDelegate *m_updateDelegate = nullptr;
+    Updater *m_updaterController = nullptr;
     bool m_launchAtLogin = false;
     bool m_recordMode = false;
 };

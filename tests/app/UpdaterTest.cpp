@@ -1,5 +1,6 @@
 #include "ServiceTestSupport.h"
 
+#include <AppSettingsStream.h>
 #include <AppUpdateDelegate.h>
 #include <DesktopNotifications.h>
 #include <LoopbackHttpServer.h>
@@ -109,6 +110,23 @@ TEST(UpdateFeed, ChannelsAndVersions)
         {"version": "2.5", "url": "http://example.org/p", "sha256": ")" + QByteArray(64, 'a') + R"("})"),
                                                   QVersionNumber(2), {});
     EXPECT_TRUE(unchecked.update->downloadUrl.isEmpty());
+}
+
+TEST(UpdateChannel, SettingsTellTheUpdaterTheAllowedChannels)
+{
+    AppSettingsStream settings;
+    QSignalSpy published(&settings, &AppSettingsStream::objectDidChange);
+    ASSERT_TRUE(settings.updaterController());
+    EXPECT_EQ(settings.updateDelegate()->allowedChannels(), QSet<QString>());
+    settings.setUpdateChannel(UpdateChannel::beta);
+    EXPECT_EQ(settings.updateDelegate()->allowedChannels(), QSet<QString>{u"beta"_s});
+    settings.setUpdateChannel(UpdateChannel::defaultChannel);
+    EXPECT_EQ(settings.updateDelegate()->allowedChannels(), QSet<QString>());
+    EXPECT_TRUE(published.isEmpty());
+
+    settings.setUpdateChannel(UpdateChannel::beta);
+    AppSettingsStream next;
+    EXPECT_EQ(next.updateDelegate()->allowedChannels(), QSet<QString>{u"beta"_s}) << "read at start";
 }
 
 class UpdaterTest : public testing::Test
