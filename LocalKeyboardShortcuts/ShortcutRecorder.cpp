@@ -50,7 +50,7 @@ ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     setAcceptDrops(false);
     setDragEnabled(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    // Reachable by Tab only once its window is set up (see showEvent).
+    // Reachable by Tab only once its window is set up (see changeEvent).
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QPalette orange = palette();
@@ -91,12 +91,14 @@ void ShortcutRecorder::showStoredShortcut()
     setText(shortcut ? shortcut->description() : QString());
 }
 
-void ShortcutRecorder::showEvent(QShowEvent *event)
+void ShortcutRecorder::changeEvent(QEvent *event)
 {
-    QLineEdit::showEvent(event);
-    if (m_shown)
+    QLineEdit::changeEvent(event);
+    // The window hands its first focus out right after it becomes active: wait
+    // one turn of the event loop so that the recorder never takes it unasked.
+    if (event->type() != QEvent::ActivationChange || m_reachable || !isActiveWindow())
         return;
-    m_shown = true;
+    m_reachable = true;
     QTimer::singleShot(0, this, [this] { setFocusPolicy(Qt::StrongFocus); });
 }
 

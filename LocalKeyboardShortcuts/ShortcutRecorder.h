@@ -60,7 +60,7 @@ protected:
 
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -75,7 +75,7 @@ private:
 
     std::optional<Strings> m_strings;
     std::optional<LocalEventMonitor> m_monitor;
-    bool m_shown = false;
+    bool m_reachable = false;
 };
 
 } // namespace LocalKeyboardShortcuts
