@@ -211,7 +211,8 @@ bool HotKeyRegistry::xcbEvent(const xcb_generic_event_t *event)
 {
     const uint8_t type = event->response_type & ~0x80;
     if (type == XCB_MAPPING_NOTIFY) {
-        refresh();
+        if (reinterpret_cast<const xcb_mapping_notify_event_t *>(event)->request != XCB_MAPPING_POINTER)
+            refresh();
         return false;
     }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)

@@ -48,9 +48,12 @@ void LocalEventMonitor::stop()
 {
     if (!m_filter)
         return;
-    if (auto *app = QCoreApplication::instance())
+    if (auto *app = QCoreApplication::instance()) {
         app->removeEventFilter(m_filter);
-    m_filter->deleteLater();
+        m_filter->deleteLater();
+    } else {
+        delete m_filter.data();
+    }
     m_filter.clear();
 }
 
