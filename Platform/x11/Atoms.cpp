@@ -23,7 +23,7 @@ void Atoms::intern(xcb_connection_t *connection)
         cookies[i] = xcb_intern_atom(connection, false, std::strlen(names[i]), names[i]);
     for (size_t i = 0; i < count; ++i) {
         const XReply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(connection, cookies[i], nullptr)};
-        *targets[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        *targets[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 }
 

@@ -1,0 +1,194 @@
+#include "MenuUtility.h"
+
+#include "AppSettingsStream.h"
+#include "Icon.h"
+#include "RemoteConfigStream.h"
+#include "ReviewController.h"
+#include "ServiceSettings.h"
+#include "Tooltip.h"
+#include "Updater.h"
+#include "Version.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+constexpr auto otherAppNameKey = "services/otherAppName";
+constexpr auto otherAppUrlKey = "services/otherAppUrl";
+
+QIcon icon(ui::Icon symbol)
+{
+    return QIcon(ui::iconResourcePath(symbol));
+}
+
+QAction *addItem(QMenu *menu, const QString &title, ui::Icon symbol, MenuUtility *target, void (MenuUtility::*slot)(),
+                 const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(icon(symbol), title);
+    action->setShortcut(shortcut);
+    QObject::connect(action, &QAction::triggered, target, slot);
+    return action;
+}
+
+} // namespace
+
+MenuUtility *MenuUtility::shared()
+{
+    static QPointer<MenuUtility> instance;
+    if (!instance)
+        instance = new MenuUtility(qApp);
+    return instance;
+}
+
+MenuUtility::MenuUtility(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MenuUtility::~MenuUtility() = default;
+
+std::unique_ptr<QMenu> MenuUtility::appMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->addActions(menuItems(menu.get()));
+    connect(menu.get(), &QMenu::aboutToShow, this, &MenuUtility::menuWillOpen);
+    return menu;
+}
+
+QList<QAction *> MenuUtility::menuItems(QObject *parent)
+{
+    // A scratch menu owns the actions while they are made; they move to parent.
+    QMenu scratch;
+    const RemoteConfigStream *flags = RemoteConfigStream::shared();
+
+    //: Menu bar context menu
+    addItem(&scratch, tr("Check for updates"), ui::Icon::arrowTriangleCirclepath, this,
+            &MenuUtility::onCheckForUpdates);
+    scratch.addSeparator();
+    //: Menu bar context menu
+    addItem(&scratch, tr("Preferences"), ui::Icon::switches, this, &MenuUtility::onPreferences,
+            QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    if (flags->isEnabled(RemoteConfigStream::feedbackForm)) {
+        //: Menu bar context menu
+        addItem(&scratch, tr("Send feedback"), ui::Icon::ellipsisBubble, this, &MenuUtility::onFeedback,
+                QKeySequence(Qt::CTRL | Qt::Key_F));
+    }
+    if (flags->isEnabled(RemoteConfigStream::requestReview)) {
+        //: Menu bar context menu
+        addItem(&scratch, tr("Review the app"), ui::Icon::starBubble, this, &MenuUtility::onReview);
+    }
+    scratch.addSeparator();
+    //: Menu bar context menu
+    addItem(&scratch, tr("About"), ui::Icon::info, this, &MenuUtility::onAbout);
+    //: Menu bar context menu
+    addItem(&scratch, tr("Watch Tutorials..."), ui::Icon::questionmark, this, &MenuUtility::onTutorials);
+
+    //: Menu bar context menu
+    auto *otherApps = new QMenu(tr("My other apps"));
+    otherApps->setIcon(icon(ui::Icon::wrenchAndScrewdriver));
+    const QString otherAppName = ServiceSettings::value(otherAppNameKey);
+    if (!otherAppName.isEmpty())
+        addItem(otherApps, otherAppName, ui::Icon::appEmblem, this, &MenuUtility::openOtherAppPage);
+    QAction *otherAppsItem = scratch.addMenu(otherApps);
+    connect(otherAppsItem, &QObject::destroyed, otherApps, &QObject::deleteLater);
+
+    //: Menu bar context menu
+    addItem(&scratch, tr("Quit"), ui::Icon::power, this, &MenuUtility::onQuit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    const QList<QAction *> actions = scratch.actions();
+    for (QAction *action : actions) {
+        scratch.removeAction(action);
+        action->setParent(parent);
+    }
+    return actions;
+}
+
+QMenu *MenuUtility::predefinedSizesMenu()
+{
+    if (!m_predefinedSizesMenu)
+        m_predefinedSizesMenu = makePredefinedSizesMenu();
+    return m_predefinedSizesMenu.get();
+}
+
+std::unique_ptr<QMenu> MenuUtility::makePredefinedSizesMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    for (const WindowSize size : WindowSize::allCases()) {
+        const bool heading = size.isGroupHeading();
+        const bool indented = !heading && size.value() > WindowSize::qhd1440;
+        // Qt menus have no indentation level: the indented entries are set in.
+        QAction *action = menu->addAction((indented ? u"    "_s : QString()) + size.menuTitle());
+        action->setData(int(size.value()));
+        action->setEnabled(!heading);
+        if (!heading)
+            action->setIcon(icon(ui::Icon::tv));
+        connect(action, &QAction::triggered, this, [this, size] {
+            if (onSizeChange)
+                onSizeChange(size);
+        });
+    }
+    return menu;
+}
+
+void MenuUtility::menuWillOpen()
+{
+    Tooltip::dismissAllTooltips();
+}
+
+void MenuUtility::onCheckForUpdates()
+{
+    if (Updater *updater = AppSettingsStream::shared()->updaterController())
+        updater->checkForUpdates();
+}
+
+void MenuUtility::onPreferences()
+{
+    Q_EMIT willPerformAction();
+}
+
+void MenuUtility::onFeedback()
+{
+    Q_EMIT willPerformAction();
+}
+
+void MenuUtility::onReview()
+{
+    ReviewController::shared()->openReviewPage();
+}
+
+void MenuUtility::onAbout()
+{
+    Q_EMIT willPerformAction();
+    //: Title of the About window
+    QMessageBox::about(nullptr, tr("About Paneo"),
+                       u"<b>Paneo</b><br>%1 (%2)"_s.arg(QString::fromLatin1(paneo::version),
+                                                        QString::fromLatin1(paneo::buildNumber)));
+}
+
+void MenuUtility::onTutorials()
+{
+    Q_EMIT willPerformAction();
+}
+
+void MenuUtility::onQuit()
+{
+    QCoreApplication::quit();
+}
+
+void MenuUtility::openOtherAppPage()
+{
+    const QUrl url(ServiceSettings::value(otherAppUrlKey), QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace paneo

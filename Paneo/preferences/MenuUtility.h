@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "WindowSize.h"
+
+class QAction;
+class QMenu;
+
+namespace paneo {
+
+// The one object behind the application's menu: builds the tray menu and the
+// predefined-sizes menu and carries out their actions.
+class MenuUtility : public QObject
+{
+    Q_OBJECT
+
+public:
+    static MenuUtility *shared();
+
+    // A new menu on every call, so items that follow the remote flags are current.
+    std::unique_ptr<QMenu> appMenu();
+    // New actions on every call, in menu order.
+    QList<QAction *> menuItems(QObject *parent);
+
+    // Built on first use and kept.
+    QMenu *predefinedSizesMenu();
+
+    // Set by the main window; called when the user picks a predefined size.
+    std::function<void(WindowSize)> onSizeChange;
+
+public Q_SLOTS:
+    void onCheckForUpdates();
+    void onPreferences();
+    void onFeedback();
+    void onReview();
+    void onAbout();
+    void onTutorials();
+    void onQuit();
+    void openOtherAppPage();
+
+Q_SIGNALS:
+    // Sent before actions that open a window of their own.
+    void willPerformAction();
+
+private:
+    explicit MenuUtility(QObject *parent);
+    ~MenuUtility() override;
+    std::unique_ptr<QMenu> makePredefinedSizesMenu();
+    void menuWillOpen();
+
+    std::unique_ptr<QMenu> m_predefinedSizesMenu;
+};
+
+} // namespace paneo
