@@ -1,5 +1,6 @@
 #include "LayoutStore.h"
 
+#include "HotKeyRegistry.h"
 #include "LayoutImportPrompter.h"
 #include "LocalKeyboardShortcuts.h"
 #include "Log.h"
@@ -273,21 +274,39 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(const LayoutImporterExp
 {
     QList<Layout> layouts = import.layouts;
     QStringList problems;
-    for (qsizetype i = 0; i < layouts.size(); ++i) {
-        Layout &layout = layouts[i];
+    const auto report = [&layouts, &problems](const QString &id, const QString &problem) {
+        const auto found = std::find_if(layouts.cbegin(), layouts.cend(), [&id](const Layout &layout) { return layout.id == id; });
+        if (found == layouts.cend() || !found->shortcut)
+            return;
+        const QString text = tr("Layout %1, %2: %3.").arg(found - layouts.cbegin() + 1).arg(found->shortcut->description(), problem);
+        if (!problems.contains(text))
+            problems.append(text);
+    };
+    // Hot keys are grabbed as the shortcuts are linked and the observers register
+    // their handlers again: a combination another application holds fails there.
+    QMetaObject::Connection grabFailures;
+    if (auto *registry = KeyboardShortcuts::HotKeyRegistry::existing()) {
+        grabFailures = connect(registry, &KeyboardShortcuts::HotKeyRegistry::registrationFailed, this,
+                               [&report](const QString &name, const KeyboardShortcuts::Shortcut &, KeyboardShortcuts::Refusal reason) {
+                                   report(name, refusalText(reason));
+                               });
+    }
+    for (Layout &layout : layouts) {
         // Imported global shortcuts meet the same rules as recorded ones.
         if (layout.shortcut) {
             if (const QString refusal = refusalText(KeyboardShortcuts::validate(*layout.shortcut)); !refusal.isEmpty()) {
-                problems.append(tr("Layout %1, %2: %3.").arg(i + 1).arg(layout.shortcut->description(), refusal));
+                report(layout.id, refusal);
                 layout.shortcut.reset();
             }
         }
-        if (!m_layoutShortcutHandler.link(layout, layout.shortcut, layout.localShortcut) && layout.shortcut) {
-            problems.append(tr("Layout %1, %2: it could not be stored.").arg(i + 1).arg(layout.shortcut->description()));
+        if (!m_layoutShortcutHandler.link(layout, layout.shortcut, layout.localShortcut)) {
+            report(layout.id, tr("it could not be stored"));
             layout.shortcut.reset();
         }
     }
-    if (!store(layouts, true)) {
+    const bool stored = store(layouts, true);
+    disconnect(grabFailures);
+    if (!stored) {
         m_prompter->showImportFailure(tr("Your layouts could not be saved in the settings file."));
         return ImportResult::NotStored;
     }
