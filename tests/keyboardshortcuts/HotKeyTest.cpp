@@ -4,6 +4,7 @@
 #include <HotKeyRegistry.h>
 #include <KeyboardShortcuts.h>
 #include <LocalKeyboardShortcuts.h>
+#include <XConnection.h>
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -52,6 +53,9 @@ protected:
     // Whether the test bed's own connection can grab the combination on the root.
     bool otherClientCanGrab(uint8_t keycode, uint16_t modifiers)
     {
+        // Requests of two clients meet in any order: let the server finish ours first.
+        xcb_connection_t *app = paneo::x11::XConnection::instance()->xcb();
+        std::free(xcb_get_input_focus_reply(app, xcb_get_input_focus(app), nullptr));
         xcb_connection_t *c = bed->connection();
         xcb_generic_error_t *error = xcb_request_check(
             c, xcb_grab_key_checked(c, false, bed->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,

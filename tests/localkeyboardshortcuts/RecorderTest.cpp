@@ -191,6 +191,7 @@ TEST_F(Recorder, RefusesAShortcutInUseWithAWarning)
     EXPECT_TRUE(changes.empty());
 
     alert->accept();
+    window->activateWindow(); // what the window manager does once the alert is gone
     EXPECT_TRUE(waitUntil([&] { return recorder->isRecording(); })) << "recording goes on after the warning";
 }
 
