@@ -1,0 +1,116 @@
+#include "LogCapture.h"
+
+#include <AppearanceSource.h>
+#include <Window.h>
+#include <WindowLayer.h>
+
+#include <WaitUntil.h>
+#include <X11Test.h>
+
+#include <QLabel>
+#include <QPalette>
+#include <memory>
+#include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
+using paneo::test::waitUntil;
+using paneo::ui::Window;
+
+namespace {
+
+class WindowTest : public paneo::test::X11Test
+{
+protected:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_connection_t *c = bed->connection();
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QList<uint32_t> property(xcb_window_t window, const char *name, xcb_atom_t type)
+    {
+        xcb_connection_t *c = bed->connection();
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(name), type, 0, 64), nullptr), &free);
+        QList<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+            values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+        }
+        return values;
+    }
+
+    bool hasDesktopProperties(xcb_window_t window)
+    {
+        const QList<uint32_t> states = property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return states.contains(atom("_NET_WM_STATE_SKIP_TASKBAR")) && states.contains(atom("_NET_WM_STATE_SKIP_PAGER"))
+            && states.contains(atom("_NET_WM_STATE_ABOVE"))
+            && property(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == QList<uint32_t>{0xFFFFFFFF};
+    }
+
+    std::unique_ptr<Window> showWindow()
+    {
+        auto window = std::make_unique<Window>();
+        window->setContentView(new QLabel(u"content"_s));
+        window->setGeometry(100, 100, 300, 200);
+        window->show();
+        const auto id = xcb_window_t(window->winId());
+        EXPECT_TRUE(bed->waitForManaged(id));
+        return window;
+    }
+};
+
+TEST_F(WindowTest, IsAboveOnEveryDesktopAndOutOfTaskbarAndPager)
+{
+    auto window = showWindow();
+    const auto id = xcb_window_t(window->winId());
+    EXPECT_TRUE(waitUntil([&] { return hasDesktopProperties(id); })) << property(id, "_NET_WM_STATE", XCB_ATOM_ATOM).size();
+
+    // The window manager forgets both when the window is withdrawn.
+    window->hide();
+    ASSERT_TRUE(waitUntil([&] { return property(id, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL).isEmpty(); }));
+    window->show();
+    EXPECT_TRUE(waitUntil([&] { return hasDesktopProperties(id); }));
+}
+
+TEST_F(WindowTest, WithoutACompositorTheWindowIsOpaqueAndRounded)
+{
+    auto window = showWindow();
+    EXPECT_FALSE(Window::isCompositing());
+    EXPECT_FALSE(window->mask().isEmpty());
+    EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window->mask().contains(QPoint(150, 100)));
+    EXPECT_TRUE(window->contentView()->geometry() == window->rect());
+}
+
+TEST_F(WindowTest, FollowsTheDesktopsLightOrDarkAppearance)
+{
+    paneo::test::LogCapture log;
+    QPalette light = QApplication::palette();
+    light.setColor(QPalette::Window, Qt::white);
+    QApplication::setPalette(light);
+
+    auto window = showWindow();
+    window->contentView()->hide(); // paint the material alone
+    EXPECT_EQ(window->blurLayer()->backgroundColor, QColor::fromRgbF(0xe8 / 255.f, 0xf6 / 255.f, 1.f, 0.4f));
+    EXPECT_EQ(log.count(u"Window interfaceModeChanged to light mode"_s), 1);
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    QApplication::setPalette(dark);
+    EXPECT_TRUE(waitUntil([&] { return log.count(u"Window interfaceModeChanged to dark mode"_s) == 1; }));
+    const QColor tint = window->blurLayer()->backgroundColor;
+    EXPECT_EQ(tint.rgb() & 0xFFFFFF, 0x242436u);
+    EXPECT_NEAR(tint.alphaF(), 0.5, 1e-3);
+
+    // No compositor blends it, so the tint is painted opaque.
+    const QImage image = window->grab().toImage();
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_EQ(centre.alpha(), 255);
+    EXPECT_NEAR(centre.red(), 0x24, 2);
+    EXPECT_NEAR(centre.blue(), 0x36, 2);
+}
+
+} // namespace
