@@ -11,14 +11,14 @@ namespace paneo::ui {
 WindowLayer::WindowLayer(QObject *parent)
     : QObject(parent)
 {
-    AppearanceSource *source = AppearanceSource::instance();
-    interfaceModeChanged(source->appearance());
-    connect(source, &AppearanceSource::appearanceChanged, this, &WindowLayer::interfaceModeChanged);
+    AppearanceMonitor *monitor = AppearanceMonitor::shared();
+    interfaceModeChanged(monitor->appearance());
+    connect(monitor, &AppearanceMonitor::appearanceChanged, this, &WindowLayer::interfaceModeChanged);
 }
 
-void WindowLayer::interfaceModeChanged(Appearance appearance)
+void WindowLayer::interfaceModeChanged(AppearanceMonitor::Appearance appearance)
 {
-    const bool dark = appearance == Appearance::dark;
+    const bool dark = appearance == AppearanceMonitor::Appearance::dark;
     Log::info(u"Window interfaceModeChanged to "_s % (dark ? u"dark mode"_s : u"light mode"_s));
     backgroundColor = dark ? colorFromHex(u"#242436"_s, 0.5) : colorFromHex(u"#e8f6ff"_s, 0.4);
     Q_EMIT changed();

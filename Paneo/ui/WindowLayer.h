@@ -1,7 +1,8 @@
 #pragma once
 
-#include "AppearanceSource.h"
 #include "MaterialLayer.h"
+
+#include <AppearanceMonitor.h>
 
 #include <QObject>
 
@@ -16,7 +17,7 @@ class WindowLayer : public QObject, public MaterialLayer
 public:
     explicit WindowLayer(QObject *parent = nullptr);
 
-    void interfaceModeChanged(Appearance appearance);
+    void interfaceModeChanged(AppearanceMonitor::Appearance appearance);
 
 Q_SIGNALS:
     void changed();

@@ -1,6 +1,5 @@
 #include "LogCapture.h"
 
-#include <AppearanceSource.h>
 #include <Window.h>
 #include <WindowLayer.h>
 
