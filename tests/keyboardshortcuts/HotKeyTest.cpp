@@ -64,7 +64,7 @@ protected:
         std::free(error);
         if (grabbed)
             xcb_ungrab_key(c, keycode, bed->root(), modifiers);
-        xcb_flush(c);
+        bed->sync();
         return grabbed;
     }
 
