@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 #include <QStringList>
 
 namespace paneo::test {
@@ -26,6 +27,7 @@ public:
     QString address() const { return m_address; }
 
 private:
+    QTemporaryFile m_config;
     QProcess m_daemon;
     QString m_address;
 };
