@@ -1,5 +1,6 @@
 #include "ScreenDetection.h"
 
+#include "AccessibilityElement.h"
 #include "Log.h"
 #include "Screens.h"
 
@@ -35,6 +36,21 @@ std::optional<UsableScreens> ScreenDetection::usableScreens() const
 std::optional<UsableScreens> ScreenDetection::usableScreens(const WindowFrame &windowFrame) const
 {
     return usableScreens(Screens::all(), windowFrame);
+}
+
+std::optional<UsableScreens> ScreenDetection::usableScreens(const AccessibilityElement *window) const
+{
+    if (!window)
+        return usableScreens();
+    const QList<ScreenInfo> screens = Screens::all();
+    // Fewer than two screens need no position.
+    if (screens.size() < 2)
+        return usableScreens(screens, std::nullopt);
+    const auto position = window->axPosition();
+    const auto size = position ? window->axSize() : std::nullopt;
+    if (!position || !size)
+        return usableScreens(screens, std::nullopt);
+    return usableScreens(screens, QRectF(*position, *size));
 }
 
 std::optional<UsableScreens> ScreenDetection::usableScreens(const QList<ScreenInfo> &screens,

@@ -8,6 +8,8 @@
 
 namespace paneo {
 
+class AccessibilityElement;
+
 // The screens before and after one screen in screen order, wrapping at the
 // ends. Both are always present; with one or two screens they are the same.
 struct AdjacentScreens {
@@ -32,6 +34,9 @@ public:
     // For no window in particular: the screen holding the origin.
     std::optional<UsableScreens> usableScreens() const;
     std::optional<UsableScreens> usableScreens(const WindowFrame &windowFrame) const;
+    // The window's position and size as its handle reads them; no handle
+    // counts as no window in particular.
+    std::optional<UsableScreens> usableScreens(const AccessibilityElement *window) const;
 
     // The same over given screens (the primary first).
     static std::optional<UsableScreens> usableScreens(const QList<ScreenInfo> &screens, const WindowFrame &windowFrame);

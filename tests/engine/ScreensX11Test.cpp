@@ -1,9 +1,11 @@
+#include "AccessibilityElement.h"
 #include "AppSettingsStream.h"
 #include "DesktopPictures.h"
 #include "DesktopProbes.h"
 #include "DisplayManager.h"
 #include "LogCapture.h"
 #include "Screen.h"
+#include "ScreenDetection.h"
 #include "Screens.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
@@ -106,6 +108,39 @@ TEST_F(ScreensX11Test, panelStrutShrinksOnlyItsMonitor)
     EXPECT_TRUE(isDockOnLeft(*left));
     EXPECT_FALSE(isDockOnLeft(*right));
     EXPECT_FALSE(isStageManagerEnabled());
+}
+
+TEST_F(ScreensX11Test, windowOnTheRightMonitorHasTheLeftAsNeighbour)
+{
+    const auto client = bed->startClient({u"--geometry"_s, u"300x200+1500+200"_s});
+    ASSERT_TRUE(client);
+    const QRect frame = bed->frameGeometry(client->window());
+    const AccessibilityElementPtr window = AccessibilityElement::window(frame.center());
+    ASSERT_TRUE(window);
+    const auto usable = ScreenDetection().usableScreens(window.get());
+    ASSERT_TRUE(usable && usable->adjacentScreens);
+    EXPECT_EQ(usable->currentScreen.monitorName, u"M2"_s);
+    EXPECT_EQ(usable->adjacentScreens->prev.monitorName, u"M1"_s);
+    EXPECT_EQ(usable->frameOfCurrentScreen, QRect(1280, 0, 1280, 800));
+    EXPECT_EQ(usable->numScreens, 2);
+
+    // No window in particular: the screen at the origin.
+    EXPECT_EQ(ScreenDetection().usableScreens(nullptr)->currentScreen.monitorName, u"M1"_s);
+}
+
+TEST_F(ScreensX11Test, dockCountsApplicationsWithNormalWindows)
+{
+    const auto &probes = DesktopProbes::current();
+    EXPECT_EQ(probes.regularApplicationCount(), 0);
+    std::vector<std::unique_ptr<test::TestClient>> clients;
+    for (const QStringList &arguments : {QStringList{u"--pid"_s, u"4001"_s}, QStringList{u"--pid"_s, u"4001"_s},
+                                         QStringList{u"--pid"_s, u"4002"_s},
+                                         QStringList{u"--pid"_s, u"4003"_s, u"--type"_s, u"dialog"_s},
+                                         QStringList{u"--pid"_s, u"4004"_s, u"--type"_s, u"dock"_s}}) {
+        clients.push_back(bed->startClient(arguments));
+        ASSERT_TRUE(clients.back());
+    }
+    EXPECT_EQ(probes.regularApplicationCount(), 2);
 }
 
 TEST_F(ScreensX11Test, monitorAddedAtRunTimeIsConfiguredAndKept)
