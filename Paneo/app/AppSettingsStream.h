@@ -4,6 +4,8 @@
 #include "ContentMode.h"
 #include "UpdateChannel.h"
 
+#include <TooltipDelegate.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
@@ -34,7 +36,7 @@ class UpdateUserDriver;
 // reset(), `reduceAnimations` when the desktop's motion preference changes,
 // and for the synchronised settings that another machine changed. Whoever
 // else writes a setting publishes the key afterwards with publish().
-class AppSettingsStream : public QObject
+class AppSettingsStream : public QObject, public TooltipDelegate
 {
     Q_OBJECT
     Q_PROPERTY(int gap READ gap WRITE setGap)
@@ -124,8 +126,8 @@ public:
     Updater *updaterController() const { return m_updaterController; }
     AppUpdateDelegate *updateDelegate() const { return m_updateDelegate; }
 
-    bool tooltipWasShown(const QString &identifier) const;
-    void markTooltipShown(const QString &identifier);
+    bool tooltipWasShown(const QString &identifier) const override;
+    void markTooltipShown(const QString &identifier) override;
 
 Q_SIGNALS:
     void objectDidChange(paneo::AppSettingsKey key, paneo::AppSettingsStream *settings);
