@@ -18,25 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace paneo {
 
-namespace {
-
-constexpr int sizeTolerance = 4;
-
-} // namespace
-
 ActionResolverFactory::ActionResolverFactory(AppSettingsStream &settings)
     : sendLayoutUsage([](const LayoutUsage &usage) { AnalyticsSender::shared()->sendLayoutUsage(usage); })
     , didResizeWindow([] { ReviewController::shared()->didResizeWindow(); })
     , m_settings(settings)
 {
-}
-
-bool ActionResolverFactory::reachedTarget(const QSize &actual, const QSize &target, const QSize &increment)
-{
-    const int toleranceX = std::max(sizeTolerance, increment.width() - 1);
-    const int toleranceY = std::max(sizeTolerance, increment.height() - 1);
-    return std::abs(actual.width() - target.width()) <= toleranceX
-        && std::abs(actual.height() - target.height()) <= toleranceY;
 }
 
 void ActionResolverFactory::performWindowAction(const WindowAction &action, const AccessibilityElementPtr &window,
@@ -103,7 +89,7 @@ void ActionResolverFactory::moveAndResize(const WindowAction &action, const Acce
                 return completion(false);
             const auto hints = window->sizeHints();
             const QSize increment = hints && hints->increment ? *hints->increment : QSize();
-            completion(reachedTarget(*size, target.size(), increment));
+            completion(Resizer::reachedTarget(*size, target.size(), increment));
         });
     } else {
         QApplication::beep();

@@ -28,13 +28,10 @@ public:
 
     // The completion runs for moveAndResize only, on the main thread: false at
     // once when there is no window, no frame or the window is refused, else
-    // 0.05 s later with whether the window's frame ended at the target (within
-    // 4 pixels, or one resize increment less one, on each side).
+    // after the resizer's second size write with whether the window's frame
+    // ended at the target (Resizer::reachedTarget).
     void performWindowAction(const WindowAction &action, const AccessibilityElementPtr &window,
                              Completion completion = {});
-
-    // Whether a frame of this size counts as having reached the target.
-    static bool reachedTarget(const QSize &actual, const QSize &target, const QSize &increment);
 
 private:
     void moveAndResize(const WindowAction &action, const AccessibilityElementPtr &window, Completion completion);

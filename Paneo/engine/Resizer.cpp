@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +25,7 @@ namespace {
 
 constexpr uint32_t removeState = 0;
 constexpr uint32_t sourcePager = 2;
+constexpr int sizeTolerance = 4;
 
 x11::XConnection *connection()
 {
@@ -87,17 +89,44 @@ void leaveMaximizedState(x11::XConnection *c, const ClientWindow &client)
         send(atoms.netWmStateFullscreen, XCB_ATOM_NONE);
 }
 
-// The frame the window manager gave the window, kept as the result of the latest move.
-bool recordResult(x11::XConnection *c, xcb_window_t window)
+// Waits until the window manager has applied the size (the frame is within
+// reach of it) or the settle time is over, then keeps the frame as the result
+// of the latest move. The completion hears false when the window has gone.
+void settle(x11::XConnection *c, xcb_window_t id, QSize target, QSize increment, int triesLeft,
+            const Resizer::Completion &completion)
 {
-    const ClientWindow client = x11::readClientWindow(c, window, ClientField::Geometry);
-    if (!client.exists)
-        return false;
-    WindowHistory::shared()->setLastRectangleAction(window, client.frame);
-    return true;
+    const ClientWindow client = x11::readClientWindow(c, id, ClientField::Geometry);
+    if (!client.exists) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    if (triesLeft > 0 && !Resizer::reachedTarget(client.frame.size(), target, increment)) {
+        QTimer::singleShot(Resizer::settleIntervalMs, c,
+                           [=] { settle(c, id, target, increment, triesLeft - 1, completion); });
+        return;
+    }
+    WindowHistory::shared()->setLastRectangleAction(id, client.frame);
+    if (completion)
+        completion(true);
+}
+
+void settle(x11::XConnection *c, xcb_window_t id, QSize target, const Resizer::Completion &completion)
+{
+    const auto hints = x11::readSizeHints(c, id);
+    const QSize increment = hints && hints->increment ? *hints->increment : QSize();
+    settle(c, id, target, increment, Resizer::settleTries, completion);
 }
 
 } // namespace
+
+bool Resizer::reachedTarget(const QSize &actual, const QSize &target, const QSize &increment)
+{
+    const int toleranceX = std::max(sizeTolerance, increment.width() - 1);
+    const int toleranceY = std::max(sizeTolerance, increment.height() - 1);
+    return std::abs(actual.width() - target.width()) <= toleranceX
+        && std::abs(actual.height() - target.height()) <= toleranceY;
+}
 
 QString Resizer::refusal(const ClientWindow &client, const x11::Atoms &atoms)
 {
@@ -149,9 +178,10 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
     const xcb_window_t id = client.id;
     const QSize size = frame.size();
     QTimer::singleShot(reapplyDelayMs, c, [c, id, size, written, completion] {
-        const bool ok = written && x11::requestMoveResize(c, id, std::nullopt, size) && recordResult(c, id);
-        if (completion)
-            completion(ok);
+        if (written && x11::requestMoveResize(c, id, std::nullopt, size))
+            settle(c, id, size, completion);
+        else if (completion)
+            completion(false);
     });
     if (activate)
         scheduleActivation(window);
@@ -171,9 +201,7 @@ void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElement
     WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
     if (!x11::requestMoveResize(c, client.id, std::nullopt, size.size().toSize()))
         return;
-    // Read back once the window manager has answered the request.
-    const xcb_window_t id = client.id;
-    QTimer::singleShot(reapplyDelayMs, c, [c, id] { recordResult(c, id); });
+    settle(c, client.id, size.size().toSize(), {});
     activateAndRaise(window);
 }
 

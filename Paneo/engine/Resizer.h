@@ -25,7 +25,8 @@ public:
 
     // The frame is the window manager's frame in root coordinates. The
     // completion runs on the main thread: at once with false when the window is
-    // refused, else 0.05 s later with whether the window could still be written.
+    // refused, else after the second size write (0.05 s later) has taken
+    // effect or the settle time is over, with whether the window was still there.
     void moveWindow(const AccessibilityElementPtr &window, const QRect &frame, bool activate,
                     Completion completion = {}) const;
 
@@ -40,8 +41,15 @@ public:
     // Empty when it may be placed.
     static QString refusal(const x11::ClientWindow &client, const x11::Atoms &atoms);
 
+    // Whether a frame of this size counts as having reached the target: within
+    // 4 pixels, or one resize increment less one, in each direction.
+    static bool reachedTarget(const QSize &actual, const QSize &target, const QSize &increment);
+
     static constexpr int reapplyDelayMs = 50;
     static constexpr int activationDelayMs = 150;
+    // How long the read-back waits for the window manager to apply a size.
+    static constexpr int settleIntervalMs = 10;
+    static constexpr int settleTries = 20;
 };
 
 } // namespace paneo

@@ -216,15 +216,15 @@ TEST(QuickActionsResolverTest, TargetFrames)
     EXPECT_EQ(QuickActionsResolver::targetFrame(QRect(0, 0, 5, 5), s, -1, 10), QRect(640, 400, 1, 1));
 }
 
-TEST(ActionResolverFactoryTest, ReachedTargetAllowsTheResizeIncrement)
+TEST(ResizerTest, ReachedTargetAllowsTheResizeIncrement)
 {
     const QSize target(1000, 700);
-    EXPECT_TRUE(ActionResolverFactory::reachedTarget({1004, 696}, target, {}));
-    EXPECT_FALSE(ActionResolverFactory::reachedTarget({995, 700}, target, {}));
-    EXPECT_FALSE(ActionResolverFactory::reachedTarget({1000, 705}, target, {}));
+    EXPECT_TRUE(Resizer::reachedTarget({1004, 696}, target, {}));
+    EXPECT_FALSE(Resizer::reachedTarget({995, 700}, target, {}));
+    EXPECT_FALSE(Resizer::reachedTarget({1000, 705}, target, {}));
     // A terminal that snaps to 6x13 cells.
-    EXPECT_TRUE(ActionResolverFactory::reachedTarget({995, 688}, target, {6, 13}));
-    EXPECT_FALSE(ActionResolverFactory::reachedTarget({994, 700}, target, {6, 13}));
+    EXPECT_TRUE(Resizer::reachedTarget({995, 688}, target, {6, 13}));
+    EXPECT_FALSE(Resizer::reachedTarget({994, 700}, target, {6, 13}));
 }
 
 TEST(WindowSizeTest, Table)
