@@ -24,7 +24,7 @@ void setValues(QPropertyAnimation *animation, const QVariant &from, const QVaria
 {
     if (from.isValid())
         animation->setStartValue(from);
-    animation->setEndValue(to.isValid() ? to : animation->targetObject()->property(animation->propertyName()));
+    animation->setEndValue(to.isValid() ? to : animation->targetObject()->property(animation->propertyName().constData()));
 }
 
 // Whether a stopped animation stopped at its end, not before it.
