@@ -21,7 +21,6 @@ public:
         , m_connection(connection)
         , m_opcode(connection->extensionMajorOpcode("XInputExtension"))
     {
-        setObjectName(QStringLiteral("paneo-raw-pointer-hub"));
     }
 
     ~RawPointerHub() override
@@ -32,8 +31,11 @@ public:
 
     static RawPointerHub *of(XConnection *connection)
     {
-        if (auto *hub = connection->findChild<RawPointerHub *>(QString(), Qt::FindDirectChildrenOnly))
-            return hub;
+        // No Q_OBJECT here, so findChild() could not tell the hub from other children.
+        for (QObject *child : connection->children()) {
+            if (auto *hub = dynamic_cast<RawPointerHub *>(child))
+                return hub;
+        }
         if (!ensureXInput21(connection))
             return nullptr;
         return new RawPointerHub(connection);
