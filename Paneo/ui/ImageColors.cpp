@@ -44,8 +44,8 @@ bool isDistinct(const QColor &a, const QColor &b)
 
 bool isContrasting(const QColor &a, const QColor &b)
 {
-    const auto [lighter, darker] = std::minmax(luminance(a), luminance(b), std::greater<>());
-    return (lighter + 0.05) / (darker + 0.05) > 1.6;
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05) > 1.6;
 }
 
 } // namespace colors
@@ -85,7 +85,7 @@ std::optional<QSize> scaledSize(QSize image, QSize requested)
     if (image.isEmpty())
         return std::nullopt;
     QSize size = requested;
-    if (requested.width() == 0 && requested.height() == 0)
+    if (!requested.isValid() || (requested.width() == 0 && requested.height() == 0))
         size = QSize(250, qRound(250.0 / (qreal(image.width()) / image.height())));
     if (size.isEmpty())
         return std::nullopt;

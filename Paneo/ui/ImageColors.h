@@ -20,10 +20,10 @@ struct ImageColors {
     std::optional<QColor> detail;
 };
 
-// The image's colours, counted after scaling it to the given size (0 x 0: 250
-// wide, its aspect ratio kept). An image with nothing to count (empty, or too
+// The image's colours, counted after scaling it to the given size (0 x 0 or
+// no size: 250 wide, its aspect ratio kept). An image with nothing to count (empty, or too
 // small to scale) gives black with white text colours.
-ImageColors imageColors(const QImage &image, QSize scaleDownSize = {0, 0});
+ImageColors imageColors(const QImage &image, QSize scaleDownSize = QSize());
 
 // Computes imageColors() on a worker thread and hands the result to the
 // completion on the main thread, unless the context is gone by then.
