@@ -1,0 +1,173 @@
+#include "AccessibilityHelper.h"
+#include "AccessibilityViewController.h"
+#include "AccessibilityWindowController.h"
+#include "StoryboardScene.h"
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <cstring>
+#include <xcb/xcb.h>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Collects the messages of the default log category while it lives.
+class DefaultLogCapture
+{
+public:
+    DefaultLogCapture()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (s_lines && qstrcmp(context.category, "default") == 0)
+                s_lines->append(message);
+        });
+    }
+    ~DefaultLogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+class AccessibilityHelperTest : public X11Test
+{
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        // The application sets this up at start; count what the gate asks for.
+        AccessibilityHelper::setWindowFactory([this] {
+            ++windowsMade;
+            auto [window, content] = instantiateAccessibilityWindow(StoryboardScene::accessibilityWindow);
+            lastWindow = window;
+            return std::unique_ptr<AccessibilityPermissionWindow>(window);
+        });
+    }
+
+    void TearDown() override
+    {
+        AccessibilityHelper::setWindowFactory({});
+        X11Test::TearDown();
+    }
+
+    int windowsMade = 0;
+    QPointer<AccessibilityWindowController> lastWindow;
+};
+
+class AccessibilityHelperWithoutWindowManagerTest : public AccessibilityHelperTest
+{
+protected:
+    XTestBed::Options bedOptions() const override
+    {
+        XTestBed::Options options;
+        options.windowManager = false;
+        return options;
+    }
+
+    // What the window manager sends when the user presses the close button.
+    void sendDeleteWindow(QWidget &window)
+    {
+        xcb_connection_t *c = bed->connection();
+        const auto atom = [c](const char *name) {
+            auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, std::strlen(name), name), nullptr);
+            const xcb_atom_t result = reply->atom;
+            std::free(reply);
+            return result;
+        };
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(window.winId());
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        bed->sync();
+    }
+};
+
+TEST_F(AccessibilityHelperTest, aCompleteSessionRunsTheContinuationAtOnce)
+{
+    AccessibilityHelper gate;
+    int runs = 0;
+    EXPECT_TRUE(gate.checkAccess([&] { ++runs; }));
+    EXPECT_EQ(runs, 1) << "before checkAccess returns";
+    EXPECT_EQ(windowsMade, 0);
+    EXPECT_FALSE(gate.isWaiting());
+    EXPECT_TRUE(gate.checkAccess());
+}
+
+TEST_F(AccessibilityHelperWithoutWindowManagerTest, waitsForAWindowManagerWithOneWindowAndRunsEachContinuationOnce)
+{
+    AccessibilityHelper gate;
+    int first = 0, second = 0;
+    EXPECT_FALSE(gate.checkAccess([&] { ++first; }));
+    EXPECT_FALSE(gate.checkAccess([&] { ++second; }));
+    EXPECT_EQ(windowsMade, 1) << "a second request while waiting makes no second window";
+    ASSERT_TRUE(lastWindow);
+    EXPECT_TRUE(waitUntil([&] { return lastWindow->isVisible(); }));
+    const QString steps = lastWindow->contentViewController()->stepsLabel()->text();
+    EXPECT_TRUE(steps.contains(u"window manager"_s)) << steps.toStdString();
+    EXPECT_FALSE(steps.contains(u"RandR"_s)) << "the test server has RandR 1.5";
+
+    spinEventLoop(1200);
+    EXPECT_EQ(first + second, 0);
+    EXPECT_TRUE(lastWindow->isVisible());
+
+    ASSERT_TRUE(bed->startWindowManager());
+    QElapsedTimer sinceWindowManager;
+    sinceWindowManager.start();
+    ASSERT_TRUE(waitUntil([&] { return first == 1 && second == 1; }, 5000));
+    EXPECT_LE(sinceWindowManager.elapsed(), 1500) << "the gate checks every 0.5 s";
+    EXPECT_FALSE(gate.isWaiting());
+    EXPECT_FALSE(gate.accessibilityWindowController());
+    EXPECT_FALSE(lastWindow) << "the window is closed and released";
+
+    spinEventLoop(700);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(AccessibilityHelperWithoutWindowManagerTest, theButtonChecksAgainAndLogsTheStatus)
+{
+    AccessibilityHelper gate;
+    ASSERT_FALSE(gate.checkAccess());
+    ASSERT_TRUE(lastWindow);
+    DefaultLogCapture log;
+    lastWindow->contentViewController()->grantButton()->click();
+    EXPECT_TRUE(log.lines().contains(u"Reading Accessibility privileges - Current access status false"_s))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(lastWindow && lastWindow->isVisible()) << "the window stays until a check finds everything";
+    EXPECT_TRUE(gate.isWaiting());
+}
+
+TEST_F(AccessibilityHelperWithoutWindowManagerTest, closingThePermissionWindowQuitsTheApplication)
+{
+    AccessibilityHelper gate;
+    ASSERT_FALSE(gate.checkAccess());
+    ASSERT_TRUE(lastWindow);
+    ASSERT_TRUE(waitUntil([&] { return lastWindow->windowHandle() && lastWindow->windowHandle()->isExposed(); }));
+
+    QTimer::singleShot(0, [&] { sendDeleteWindow(*lastWindow); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(2); });
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "quit, not the time-out";
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "AccessibilityViewController.h"
+#include "AccessibilityWindowController.h"
+#include "StoryboardScene.h"
+
+#include <x11/XServerCapabilities.h>
+
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace paneo;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(StoryboardSceneTest, eachRequestMakesANewPermissionWindow)
+{
+    EXPECT_EQ(storyboardIdentifier(StoryboardScene::accessibilityWindow), u"AccessibilityWindowController"_s);
+
+    auto [firstWindow, firstContent] = instantiateAccessibilityWindow(StoryboardScene::accessibilityWindow);
+    auto [secondWindow, secondContent] = instantiateAccessibilityWindow(StoryboardScene::accessibilityWindow);
+    const std::unique_ptr<QWidget> ownFirst(firstWindow), ownSecond(secondWindow);
+    ASSERT_TRUE(firstWindow && secondWindow);
+    EXPECT_NE(firstWindow, secondWindow);
+    EXPECT_EQ(firstWindow->contentViewController(), firstContent);
+    EXPECT_NE(firstContent, secondContent);
+    EXPECT_TRUE(firstWindow->isWindow());
+    EXPECT_FALSE(firstWindow->isVisible());
+}
+
+TEST(StoryboardSceneTest, thePermissionWindowNamesWhatIsMissing)
+{
+    const struct {
+        x11::XServerCapabilities capabilities;
+        QStringList named;
+        QStringList notNamed;
+    } cases[] = {
+        {{true, false, true, true}, {u"window manager"_s, u"_NET_MOVERESIZE_WINDOW"_s}, {u"RandR"_s, u"XInput"_s, u"display"_s}},
+        {{true, true, false, false}, {u"RandR 1.5"_s, u"XInput 2.1"_s}, {u"window manager"_s}},
+        {{false, false, false, false}, {u"X11 display"_s, u"window manager"_s, u"RandR"_s, u"XInput"_s}, {}},
+    };
+    AccessibilityViewController content;
+    for (const auto &c : cases) {
+        content.setMissingRequirements(c.capabilities);
+        const QString text = content.stepsLabel()->text();
+        for (const QString &word : c.named)
+            EXPECT_TRUE(text.contains(word)) << word.toStdString() << " missing in: " << text.toStdString();
+        for (const QString &word : c.notNamed)
+            EXPECT_FALSE(text.contains(word)) << word.toStdString() << " named in: " << text.toStdString();
+    }
+    EXPECT_TRUE(content.appVersionLabel()->text().startsWith(u"Current version: "_s));
+}
+
+TEST(StoryboardSceneTest, theButtonRunsGrantAccessWhenSet)
+{
+    AccessibilityViewController content;
+    content.openPreferences();
+    int granted = 0;
+    content.grantAccess = [&] { ++granted; };
+    content.openPreferences();
+    EXPECT_EQ(granted, 1);
+}
