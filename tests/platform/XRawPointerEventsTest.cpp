@@ -1,0 +1,87 @@
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <x11/XConnection.h>
+#include <x11/XRawPointerEvents.h>
+#include <x11/XServerCapabilities.h>
+
+using namespace paneo;
+using namespace paneo::test;
+using Raw = x11::XRawPointerEvents;
+
+namespace {
+
+class XRawPointerEventsTest : public X11Test
+{
+};
+
+struct Counts {
+    int presses = 0;
+    int releases = 0;
+};
+
+Raw::Handler counting(Counts &counts)
+{
+    return [&counts](const Raw::Event &event) {
+        if (event.type == Raw::Type::ButtonPress && event.button == 1)
+            ++counts.presses;
+        if (event.type == Raw::Type::ButtonRelease && event.button == 1)
+            ++counts.releases;
+    };
+}
+
+TEST_F(XRawPointerEventsTest, listenersShareOneSelectionAndEachSeesAClickOnce)
+{
+    Counts first, second;
+    auto firstListener = Raw::listen(counting(first));
+    auto secondListener = Raw::listen(counting(second));
+    ASSERT_TRUE(firstListener && secondListener);
+
+    bed->click(300, 300);
+    ASSERT_TRUE(waitUntil([&] { return first.releases == 1 && second.releases == 1; }));
+    spinEventLoop(150);
+    EXPECT_EQ(first.presses, 1);
+    EXPECT_EQ(second.presses, 1);
+
+    firstListener.reset();
+    bed->click(320, 320);
+    ASSERT_TRUE(waitUntil([&] { return second.releases == 2; })) << "the remaining listener still hears";
+    EXPECT_EQ(first.presses, 1);
+
+    secondListener.reset();
+    auto later = Raw::listen(counting(first));
+    bed->click(340, 340);
+    EXPECT_TRUE(waitUntil([&] { return first.presses == 2; })) << "listening again selects again";
+}
+
+class XServerCapabilitiesTest : public X11Test
+{
+protected:
+    XTestBed::Options bedOptions() const override
+    {
+        XTestBed::Options options;
+        options.windowManager = false;
+        return options;
+    }
+};
+
+TEST_F(XServerCapabilitiesTest, theWindowManagerComesAndGoes)
+{
+    x11::XConnection *connection = x11::XConnection::instance();
+    const auto bare = x11::XServerCapabilities::probe(connection);
+    EXPECT_TRUE(bare.hasDisplay);
+    EXPECT_TRUE(bare.hasRandr15);
+    EXPECT_TRUE(bare.hasXInput21);
+    EXPECT_FALSE(bare.hasEwmhWindowManager);
+    EXPECT_FALSE(bare.isComplete());
+
+    ASSERT_TRUE(bed->startWindowManager());
+    EXPECT_TRUE(x11::XServerCapabilities::probe(connection).isComplete());
+
+    // openbox leaves _NET_SUPPORTING_WM_CHECK on the root; its check window goes with it.
+    bed->stopWindowManager();
+    EXPECT_TRUE(waitUntil([&] { return !x11::XServerCapabilities::probe(connection).hasEwmhWindowManager; }));
+    EXPECT_TRUE(connection->isValid());
+}
+
+} // namespace
