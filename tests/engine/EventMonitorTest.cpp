@@ -201,3 +201,29 @@ TEST_F(EventMonitorTest, theKeyboardObserverSwallowsEscapeAndPassesOtherKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventMonitorWithoutWindowManagerTest, thePassiveMonitorSeesADragInOurOwnWindowOnceAndLeavesItThere)
+{
+    RecordingWidget own;
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    QList<Type> types;
+    PassiveEventMonitor monitor([&](const MonitorEvent &event) { types.append(event.type); });
+    monitor.start();
+
+    const QPoint start = own.geometry().center();
+    bed->movePointer(start.x(), start.y());
+    bed->pressButton(1);
+    bed->movePointer(start.x() + 20, start.y() + 10);
+    bed->releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return types.contains(Type::leftMouseUp); }));
+    spinEventLoop(200);
+    EXPECT_EQ(types.count(Type::leftMouseDown), 1) << "seen by the local monitor only, not twice";
+    EXPECT_EQ(types.count(Type::leftMouseUp), 1);
+    EXPECT_GE(types.count(Type::leftMouseDragged), 1);
+    EXPECT_EQ(own.clicks, 1) << "the window still gets its events";
+}
+
+} // namespace
