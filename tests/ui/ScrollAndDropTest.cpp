@@ -2,6 +2,8 @@
 #include <DropView.h>
 #include <InsetTextfield.h>
 #include <KeyboardShortcuts.h>
+#include <LoadingView.h>
+#include <ProgressIndicator.h>
 #include <ScrollView.h>
 #include <Scroller.h>
 
@@ -11,6 +13,7 @@
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -244,4 +247,17 @@ TEST(ActionSegment, ShowsTheQuickActionAndItsShortcut)
     EXPECT_EQ(segments.id(&second), paneo::QuickAction(paneo::QuickAction::center).rawValue());
     EXPECT_FALSE(second.icon().isNull());
     settings.remove(QStringLiteral("KeyboardShortcuts_center"));
+}
+
+TEST(LoadingView, ComesFromItsNibWithASpinnerAndAStatusText)
+{
+    std::unique_ptr<LoadingView> view(loadFromNib<LoadingView>());
+    EXPECT_EQ(view->objectName(), QStringLiteral("LoadingView"));
+    ASSERT_TRUE(view->loadingIndicator() && view->statusLabel());
+    EXPECT_FALSE(view->loadingIndicator()->isAnimating()) << "its owner starts it";
+    view->loadingIndicator()->startAnimation();
+    EXPECT_TRUE(view->loadingIndicator()->isAnimating());
+    view->statusLabel()->setText(QStringLiteral("Collecting logs..."));
+    view->loadingIndicator()->stopAnimation();
+    EXPECT_FALSE(view->loadingIndicator()->isAnimating());
 }
