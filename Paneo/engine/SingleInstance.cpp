@@ -156,6 +156,8 @@ void SingleInstance::handleNextRequest()
     QList<bool> opened;
     for (const QString &path : request.paths)
         opened.append(m_handler && m_handler(path));
+    if (request.paths.isEmpty())
+        Q_EMIT reopenRequested();
     if (request.socket) {
         QByteArray answer;
         QDataStream out(&answer, QIODevice::WriteOnly);

@@ -45,6 +45,10 @@ public:
     // waits until it has opened them all: an import may wait for the user.
     static Forwarding forward(const QStringList &paths, const QString &socketPath = defaultSocketPath());
 
+Q_SIGNALS:
+    // A second start with no files to open.
+    void reopenRequested();
+
 private:
     struct Request {
         QPointer<QLocalSocket> socket;
