@@ -144,6 +144,14 @@ int main(int argc, char **argv)
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    constexpr int computations = 100000;
+    QElapsedTimer computationTimer;
+    computationTimer.start();
+    for (int i = 0; i < computations; ++i) {
+        const Layout &layout = bench.layouts[size_t(i) % bench.layouts.size()];
+        benchmark::DoNotOptimize(MoveAndResizeResolver(settings, bench.screen, layout).resolve());
+    }
+    const double nsPerComputation = double(computationTimer.nsecsElapsed()) / computations;
 
     const auto client = bed.startClient({u"--geometry"_s, u"400x300+100+100"_s});
     if (!client) {
@@ -187,51 +195,59 @@ int main(int argc, char **argv)
             ++failures;
     };
 
+    const auto moveByExecutor = [&](size_t i) {
+        executor.performWindowAction(WindowAction::moveAndResize(bench.layouts[i], bench.screen), element);
+    };
+    const auto moveByRequest = [&](size_t i) {
+        const QRect &t = targets[i];
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = moveResize;
+        // NorthWest gravity, x, y, width and height, from a pager.
+        event.data.data32[0] = 1 | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
+        event.data.data32[1] = uint32_t(t.x());
+        event.data.data32[2] = uint32_t(t.y());
+        event.data.data32[3] = uint32_t(t.width() - chrome.width());
+        event.data.data32[4] = uint32_t(t.height() - chrome.height());
+        xcb_send_event(bed.connection(), false, bed.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(bed.connection());
+    };
+    const auto moveByWmctrl = [&](size_t i) {
+        const QRect &t = targets[i];
+        const QString geometry = u"0,%1,%2,%3,%4"_s.arg(t.x()).arg(t.y())
+                                     .arg(t.width() - chrome.width())
+                                     .arg(t.height() - chrome.height());
+        QProcess::execute(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window), u"-e"_s, geometry});
+    };
+
+    // Each round starts with another of the three, so none always follows the same one.
     for (int round = 0; round < rounds; ++round) {
-        time(
-            [&](size_t i) {
-                executor.performWindowAction(WindowAction::moveAndResize(bench.layouts[i], bench.screen), element);
-            },
-            executorMs);
-        // Let the second size write and the activation run before the next move.
-        test::spinEventLoop(Resizer::activationDelayMs + 20);
-
-        time(
-            [&](size_t i) {
-                const QRect &t = targets[i];
-                xcb_client_message_event_t event{};
-                event.response_type = XCB_CLIENT_MESSAGE;
-                event.format = 32;
-                event.window = window;
-                event.type = moveResize;
-                event.data.data32[0] = 1 | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
-                event.data.data32[1] = uint32_t(t.x());
-                event.data.data32[2] = uint32_t(t.y());
-                event.data.data32[3] = uint32_t(t.width() - chrome.width());
-                event.data.data32[4] = uint32_t(t.height() - chrome.height());
-                xcb_send_event(bed.connection(), false, bed.root(),
-                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                               reinterpret_cast<const char *>(&event));
-                xcb_flush(bed.connection());
-            },
-            floorMs);
-
-        if (haveWmctrl) {
-            time(
-                [&](size_t i) {
-                    const QRect &t = targets[i];
-                    const QString geometry = u"0,%1,%2,%3,%4"_s.arg(t.x()).arg(t.y())
-                                                 .arg(t.width() - chrome.width())
-                                                 .arg(t.height() - chrome.height());
-                    QProcess::execute(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window), u"-e"_s, geometry});
-                },
-                wmctrlMs);
+        for (int step = 0; step < 3; ++step) {
+            switch ((round + step) % 3) {
+            case 0:
+                time(moveByExecutor, executorMs);
+                // Let the second size write and the activation run before the next move.
+                test::spinEventLoop(Resizer::activationDelayMs + 20);
+                break;
+            case 1:
+                time(moveByRequest, floorMs);
+                break;
+            case 2:
+                if (haveWmctrl)
+                    time(moveByWmctrl, wmctrlMs);
+                break;
+            }
         }
     }
 
     const double executorMedian = median(executorMs);
     const double floorMedian = median(floorMs);
     const double wmctrlMedian = median(wmctrlMs);
+    std::printf("frame computation: %.0f ns/call\n", nsPerComputation);
     std::printf("moves: %zu executor, %zu floor, %zu wmctrl; %d timed out\n", executorMs.size(), floorMs.size(),
                 wmctrlMs.size(), failures);
     std::printf("median executor %.3f ms, floor %.3f ms, wmctrl %s\n", executorMedian, floorMedian,
