@@ -40,16 +40,16 @@ std::optional<QRect> WindowHistory::restoreRect(quint32 window) const
 
 bool WindowHistory::recordRestoreRect(quint32 window, const QRect &frame)
 {
-    if (m_restoreRects.contains(window))
+    if (!follow(window) || m_restoreRects.contains(window))
         return false;
-    setRestoreRect(window, frame);
+    m_restoreRects.insert(window, frame);
     return true;
 }
 
 void WindowHistory::setRestoreRect(quint32 window, const QRect &frame)
 {
-    follow(window);
-    m_restoreRects.insert(window, frame);
+    if (follow(window))
+        m_restoreRects.insert(window, frame);
 }
 
 void WindowHistory::removeRestoreRect(quint32 window)
@@ -65,25 +65,35 @@ std::optional<QRect> WindowHistory::lastRectangleAction(quint32 window) const
 
 void WindowHistory::setLastRectangleAction(quint32 window, const QRect &frame)
 {
-    follow(window);
-    m_lastRectangleActions.insert(window, frame);
+    if (follow(window))
+        m_lastRectangleActions.insert(window, frame);
 }
 
-// Asks for the window's DestroyNotify, keeping whatever else this connection
-// already selected on it.
-void WindowHistory::follow(quint32 window)
+void WindowHistory::removeLastRectangleAction(quint32 window)
 {
-    if (!m_connection || m_restoreRects.contains(window) || m_lastRectangleActions.contains(window))
-        return;
+    m_lastRectangleActions.remove(window);
+}
+
+// Makes sure the window's entries go with it. A DestroyNotify may still wait in
+// the queue while its XID already names a new window: handle it first. Then ask
+// for the window's DestroyNotify, keeping whatever else this connection already
+// selected on it. False when the window has gone.
+bool WindowHistory::follow(quint32 window)
+{
+    if (!m_connection)
+        return true;
+    m_connection->dispatchPendingEvents();
+    if (m_restoreRects.contains(window) || m_lastRectangleActions.contains(window))
+        return true;
     xcb_connection_t *c = m_connection->xcb();
     const x11::XReply<xcb_get_window_attributes_reply_t> attributes{
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
     if (!attributes)
-        return;
+        return false;
     const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    if (mask != attributes->your_event_mask)
-        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
-    m_connection->flush();
+    if (mask == attributes->your_event_mask)
+        return true;
+    return m_connection->errorCode(xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)) == 0;
 }
 
 void WindowHistory::forget(quint32 window)

@@ -24,6 +24,8 @@ public:
     explicit WindowHistory(x11::XConnection *connection = nullptr, QObject *parent = nullptr);
     ~WindowHistory() override;
 
+    // The setters keep nothing for a window that has gone: its XID may soon
+    // name another window.
     std::optional<QRect> restoreRect(quint32 window) const;
     // Records the frame unless the window has one already; true when recorded.
     bool recordRestoreRect(quint32 window, const QRect &frame);
@@ -32,11 +34,12 @@ public:
 
     std::optional<QRect> lastRectangleAction(quint32 window) const;
     void setLastRectangleAction(quint32 window, const QRect &frame);
+    void removeLastRectangleAction(quint32 window);
 
     bool xcbEvent(const xcb_generic_event_t *event) override;
 
 private:
-    void follow(quint32 window);
+    bool follow(quint32 window);
     void forget(quint32 window);
 
     x11::XConnection *const m_connection;
