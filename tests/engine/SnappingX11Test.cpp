@@ -143,6 +143,9 @@ protected:
         const QPoint at = stepUntilFollowed(window, grab, {6, 5});
         bed->movePointer(at.x() + 10, at.y() + 10);
         EXPECT_TRUE(waitUntil([&] { return frame(window).size() == size; })) << frame(window).size();
+        // The server reads our connection and the test bed's in no fixed order: let it take
+        // everything we sent the window manager before the next motion.
+        roundTrip();
 
         const QPoint to = grab + by;
         bed->movePointer(to.x(), to.y());
@@ -160,9 +163,15 @@ protected:
     }
 
     // Lets the window manager and the manager act on what was sent so far.
+    static void roundTrip()
+    {
+        xcb_connection_t *c = x11::XConnection::instance()->xcb();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+
     void settle()
     {
-        x11::XConnection::instance()->serverTime();
+        roundTrip();
         x11::XConnection::instance()->dispatchPendingEvents();
         test::spinEventLoop(100);
         bed->sync();
