@@ -20,11 +20,13 @@ function(paneo_add_library target)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE paneo_options ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# paneo_add_test(<target> MODULE <folder label> KIND unit|x11|net SOURCES ... [LIBS ...])
+# paneo_add_test(<target> MODULE <folder label> KIND unit|x11|net [SERIAL] SOURCES ... [LIBS ...])
 # One gtest binary. Discovery runs without a display; every test gets the
 # module label and its kind. x11 tests start their own X server per process.
+# SERIAL keeps the binary's tests from running beside others (for tests that
+# race a real window manager's timing, such as pointer drags).
 function(paneo_add_test target)
-    cmake_parse_arguments(ARG "" "MODULE;KIND" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "MODULE;KIND" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_KIND MATCHES "^(unit|x11|net)$")
         message(FATAL_ERROR "paneo_add_test(${target}): KIND must be unit, x11 or net")
     endif()
@@ -46,5 +48,5 @@ function(paneo_add_test target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES LABELS ${ARG_KIND} TIMEOUT ${timeout})
+        PROPERTIES LABELS ${ARG_KIND} TIMEOUT ${timeout} RUN_SERIAL ${ARG_SERIAL})
 endfunction()

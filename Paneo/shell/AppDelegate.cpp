@@ -1,0 +1,211 @@
+#include "AppDelegate.h"
+
+#include "AccessibilityHelper.h"
+#include "AppMover.h"
+#include "AppSettingsStream.h"
+#include "AppUpdateDelegate.h"
+#include "DisplayManager.h"
+#include "HttpTrackingProvider.h"
+#include "InstallationIdentifier.h"
+#include "LayoutStore.h"
+#include "Log.h"
+#include "MenuUtility.h"
+#include "RemoteConfigStream.h"
+#include "ServiceSettings.h"
+#include "SnappingManager.h"
+#include "Track.h"
+#include "Version.h"
+
+#include <KeyboardShortcuts.h>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <SettingsFile.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+constexpr auto startEvent = "applicationDidFinishLaunching";
+
+void registerAnalytics()
+{
+    const QUrl endpoint = ServiceSettings::endpoint(ServiceSettings::analyticsUrl, u"Analytics"_s);
+    if (endpoint.isEmpty())
+        return;
+    auto *network = new QNetworkAccessManager(qApp);
+    auto provider = std::make_shared<HttpTrackingProvider>(
+        endpoint, ServiceSettings::value(ServiceSettings::analyticsSecret), network);
+    InstallationIdentifier::shared()->installationIdentifier(qApp, [provider](const QString &identifier) {
+        Track::registerProviders({provider}, identifier);
+        Track::trackEvent(QString::fromLatin1(startEvent));
+    });
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+    , m_accessibilityHelper(std::make_unique<AccessibilityHelper>())
+    , m_snappingManager(std::make_unique<SnappingManager>(*AppSettingsStream::shared()))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    const auto [version, build] = appVersion();
+    Log::info(u"Staring the app. Version: %1 (%2)"_s.arg(version, build));
+
+    // The installation identifier comes from the keychain asynchronously;
+    // the start event is tracked once the providers know it.
+    registerAnalytics();
+    AppMover::moveToApplicationsIfNeeded();
+    removeEmptyGlobalShortcuts();
+
+    AppSettingsStream *settings = AppSettingsStream::shared();
+    DisplayManager::shared();
+
+    m_accessibilityHelper->checkAccess([self = QPointer(this)] {
+        if (self)
+            self->continueLaunch();
+    });
+
+    connect(settings, &AppSettingsStream::objectDidChange, this,
+            [this](AppSettingsKey key) { handleSettingsChange(key); });
+    connect(RemoteConfigStream::shared(), &RemoteConfigStream::objectDidChange, this,
+            &AppDelegate::updateStatusItemMenu);
+    if (AppUpdateDelegate *updates = settings->updateDelegate())
+        connect(updates, &AppUpdateDelegate::badgeLabelChanged, this, &AppDelegate::updateStatusItemToolTip);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationDidBecomeActive();
+    });
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    Log::debug(u"applicationDidBecomeActive"_s);
+    AppSettingsStream *settings = AppSettingsStream::shared();
+    if (settings->iCloudPreferences())
+        settings->startSynchronisation();
+}
+
+void AppDelegate::continueLaunch()
+{
+    m_trusted = true;
+    AppSettingsStream *settings = AppSettingsStream::shared();
+    if (settings->restoreFrame())
+        m_snappingManager->updateMonitor();
+    if (!settings->hideMenuBarIcon())
+        setupStatusItem();
+}
+
+void AppDelegate::handleSettingsChange(AppSettingsKey key)
+{
+    // Until the gate opens the continuation will read the settings itself.
+    if (!m_trusted)
+        return;
+    AppSettingsStream *settings = AppSettingsStream::shared();
+    if (key == AppSettingsKey::hideMenuBarIcon || key == AppSettingsKey::all) {
+        if (settings->hideMenuBarIcon())
+            removeStatusItem();
+        else
+            setupStatusItem();
+    }
+    if (key == AppSettingsKey::restoreFrame)
+        m_snappingManager->updateMonitor();
+}
+
+void AppDelegate::setupStatusItem()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        Log::info(u"No system tray yet: the icon appears when one starts."_s);
+    m_item = std::make_unique<QSystemTrayIcon>(QIcon(u":/paneo/MenubarIcon.svg"_s));
+    m_menu = MenuUtility::shared()->appMenu();
+    m_item->setContextMenu(m_menu.get());
+    // A left click opens the same menu, as the status item does.
+    connect(m_item.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_menu)
+            m_menu->popup(QCursor::pos());
+    });
+    updateStatusItemToolTip();
+    m_item->show();
+}
+
+void AppDelegate::removeStatusItem()
+{
+    m_item.reset();
+    m_menu.reset();
+}
+
+void AppDelegate::updateStatusItemMenu()
+{
+    if (!m_item)
+        return;
+    auto menu = MenuUtility::shared()->appMenu();
+    m_item->setContextMenu(menu.get());
+    m_menu = std::move(menu);
+}
+
+void AppDelegate::updateStatusItemToolTip()
+{
+    if (!m_item)
+        return;
+    const AppUpdateDelegate *updates = AppSettingsStream::shared()->updateDelegate();
+    const QString badge = updates ? updates->badgeLabel() : QString();
+    m_item->setToolTip(badge.isEmpty() ? u"Paneo"_s : u"Paneo (%1)"_s.arg(badge));
+}
+
+bool AppDelegate::openFile(const QString &path)
+{
+    Log::info(u"Wants open the file "_s + path);
+    using Result = LayoutImporterExporter::ImportResult;
+    const Result result = LayoutStore::shared().importExport().importLayouts(path, true);
+    // The user choosing not to import is an answer, not a failure.
+    return result == Result::Imported || result == Result::Declined;
+}
+
+void AppDelegate::reopen()
+{
+    MenuUtility::shared()->onPreferences();
+}
+
+void AppDelegate::removeEmptyGlobalShortcuts()
+{
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    const QString prefix = QString::fromUtf16(KeyboardShortcuts::storagePrefix);
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys) {
+        if (!key.startsWith(prefix))
+            continue;
+        const QVariant value = settings.value(key);
+        bool isNumber = false;
+        const int number = value.toString().toInt(&isNumber);
+        const bool isFalse = value.toString() == u"false"_s;
+        if ((isNumber && number == 0) || isFalse) {
+            Log::info(u"Found Global Shortcut with no key assigned."_s);
+            settings.remove(key);
+        }
+    }
+}
+
+std::pair<QString, QString> AppDelegate::appVersion()
+{
+    return {QString::fromLatin1(paneo::version), QString::fromLatin1(paneo::buildNumber)};
+}
+
+QString AppDelegate::currentVersionString()
+{
+    const auto [version, build] = appVersion();
+    //: Current version of the app. Example: "Current version: 0.9.20 (74)"
+    return tr("Current version: %1 (%2)").arg(version, build);
+}
+
+} // namespace paneo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AppSettingsKey.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace paneo {
+
+class AccessibilityHelper;
+class AppSettingsStream;
+class SnappingManager;
+
+// Starts the application in its fixed order and keeps the tray icon, the
+// drag-to-restore monitor and the menu in step with the settings and flags.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // One of our windows became active: the synchronised settings catch up.
+    void applicationDidBecomeActive();
+
+    // A layouts file the user opened with Paneo: false when it could not be imported.
+    bool openFile(const QString &path);
+    // A second start with nothing to open: the settings window is the way back in.
+    void reopen();
+
+    QSystemTrayIcon *item() const { return m_item.get(); }
+    SnappingManager *snappingManager() const { return m_snappingManager.get(); }
+    AccessibilityHelper *accessibilityHelper() const { return m_accessibilityHelper.get(); }
+
+    static void removeEmptyGlobalShortcuts();
+    // (version, build)
+    static std::pair<QString, QString> appVersion();
+    static QString currentVersionString();
+
+private:
+    void continueLaunch();
+    void setupStatusItem();
+    void removeStatusItem();
+    void handleSettingsChange(AppSettingsKey key);
+    void updateStatusItemMenu();
+    void updateStatusItemToolTip();
+
+    std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
+    std::unique_ptr<SnappingManager> m_snappingManager;
+    std::unique_ptr<QSystemTrayIcon> m_item;
+    std::unique_ptr<QMenu> m_menu;
+    bool m_trusted = false;
+};
+
+} // namespace paneo

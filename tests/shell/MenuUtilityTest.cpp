@@ -1,0 +1,111 @@
+#include "AppDelegate.h"
+#include "MenuUtility.h"
+#include "RemoteConfigStream.h"
+
+#include <Flagora.h>
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <SettingsFile.h>
+#include <gtest/gtest.h>
+
+using namespace paneo;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void setFlag(const char *key, FeatureState state)
+{
+    RemoteConfigStream::shared()->flagora().feature(QString::fromLatin1(key))->setState(state);
+}
+
+QStringList titles(QMenu &menu)
+{
+    QStringList result;
+    const QList<QAction *> actions = menu.actions();
+    for (const QAction *action : actions)
+        result.append(action->isSeparator() ? u"-"_s : action->text());
+    return result;
+}
+
+struct FlagCase {
+    FeatureState feedbackForm;
+    FeatureState requestReview;
+    QStringList titles;
+};
+
+} // namespace
+
+TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
+{
+    const QStringList head{u"Check for updates"_s, u"-"_s, u"Preferences"_s};
+    const QStringList tail{u"-"_s, u"About"_s, u"Watch Tutorials..."_s, u"My other apps"_s, u"Quit"_s};
+    const FlagCase cases[] = {
+        {FeatureState::Off, FeatureState::Off, head + tail},
+        {FeatureState::On, FeatureState::Off, head + QStringList{u"Send feedback"_s} + tail},
+        {FeatureState::Off, FeatureState::On, head + QStringList{u"Review the app"_s} + tail},
+        {FeatureState::On, FeatureState::On, head + QStringList{u"Send feedback"_s, u"Review the app"_s} + tail},
+        // Left to their defaults: feedback on, review off.
+        {FeatureState::Default, FeatureState::Default, head + QStringList{u"Send feedback"_s} + tail},
+    };
+    for (const FlagCase &c : cases) {
+        setFlag(RemoteConfigStream::feedbackForm, c.feedbackForm);
+        setFlag(RemoteConfigStream::requestReview, c.requestReview);
+        const auto menu = MenuUtility::shared()->appMenu();
+        EXPECT_EQ(titles(*menu), c.titles) << int(c.feedbackForm) << "/" << int(c.requestReview);
+    }
+}
+
+TEST(MenuUtilityTest, EveryCallBuildsANewMenu)
+{
+    const auto first = MenuUtility::shared()->appMenu();
+    const auto second = MenuUtility::shared()->appMenu();
+    EXPECT_NE(first->actions().constFirst(), second->actions().constFirst());
+}
+
+TEST(MenuUtilityTest, GroupHeadingsOfThePredefinedSizesCannotBeChosen)
+{
+    QMenu *menu = MenuUtility::shared()->predefinedSizesMenu();
+    ASSERT_EQ(menu->actions().size(), 16);
+    EXPECT_EQ(menu, MenuUtility::shared()->predefinedSizesMenu()) << "built once";
+
+    QList<WindowSize> chosen;
+    MenuUtility::shared()->onSizeChange = [&chosen](WindowSize size) { chosen.append(size); };
+    const QList<WindowSize> sizes = WindowSize::allCases();
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        QAction *action = menu->actions().at(i);
+        EXPECT_EQ(action->isEnabled(), !sizes[i].isGroupHeading()) << action->text().toStdString();
+        EXPECT_EQ(action->icon().isNull(), sizes[i].isGroupHeading());
+        if (action->isEnabled())
+            action->trigger();
+    }
+    EXPECT_EQ(chosen.size(), 12);
+    EXPECT_EQ(chosen.constFirst(), WindowSize(WindowSize::sd));
+
+    MenuUtility::shared()->onSizeChange = nullptr;
+    menu->actions().constFirst()->trigger(); // nothing to call: nothing happens
+}
+
+TEST(AppDelegateTest, RemovesOnlyGlobalShortcutsWithoutAKey)
+{
+    {
+        QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(u"KeyboardShortcuts_zero"_s, 0);
+        settings.setValue(u"KeyboardShortcuts_false"_s, false);
+        settings.setValue(u"KeyboardShortcuts_recorded"_s, u"{\"carbonKeyCode\":0,\"carbonModifiers\":256}"_s);
+        settings.setValue(u"columns"_s, 0);
+    }
+    AppDelegate::removeEmptyGlobalShortcuts();
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(u"KeyboardShortcuts_zero"_s));
+    EXPECT_FALSE(settings.contains(u"KeyboardShortcuts_false"_s));
+    EXPECT_TRUE(settings.contains(u"KeyboardShortcuts_recorded"_s));
+    EXPECT_TRUE(settings.contains(u"columns"_s)) << "only the library's own entries";
+}
+
+TEST(AppDelegateTest, VersionTexts)
+{
+    const auto [version, build] = AppDelegate::appVersion();
+    EXPECT_FALSE(version.isEmpty());
+    EXPECT_EQ(AppDelegate::currentVersionString(), u"Current version: %1 (%2)"_s.arg(version, build));
+}
