@@ -211,15 +211,21 @@ std::optional<QVariantMap> Bookmark::resourceValues(const QStringList &keys) con
     return values;
 }
 
+std::optional<Bookmark::TargetURL> Bookmark::resolveFresh(Error *error) const
+{
+    auto target = resolve(error);
+    if (target && target->state == State::stale) {
+        fail(error, Error::bookmarkIsStaleNeedsRebuild, u"The bookmark is stale and needs to be rebuilt."_s);
+        return std::nullopt;
+    }
+    return target;
+}
+
 bool Bookmark::write(const QUrl &to, Error *error) const
 {
-    const auto target = resolve(error);
+    const auto target = resolveFresh(error);
     if (!target)
         return false;
-    if (target->state == State::stale) {
-        fail(error, Error::bookmarkIsStaleNeedsRebuild, u"The bookmark is stale and needs to be rebuilt."_s);
-        return false;
-    }
     QSaveFile file(to.toLocalFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bookmarkData) != m_bookmarkData.size() || !file.commit()) {
         fail(error, Error::fileError, file.errorString());
@@ -230,13 +236,9 @@ bool Bookmark::write(const QUrl &to, Error *error) const
 
 bool Bookmark::writeAliasFile(const QUrl &to, Error *error) const
 {
-    const auto target = resolve(error);
+    const auto target = resolveFresh(error);
     if (!target)
         return false;
-    if (target->state == State::stale) {
-        fail(error, Error::bookmarkIsStaleNeedsRebuild, u"The bookmark is stale and needs to be rebuilt."_s);
-        return false;
-    }
     QFile link(target->url.toLocalFile());
     if (!link.link(to.toLocalFile())) {
         fail(error, Error::fileError, link.errorString());

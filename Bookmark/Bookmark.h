@@ -97,6 +97,9 @@ private:
     {
     }
 
+    // The target, unless the bookmark is gone or stale.
+    std::optional<TargetURL> resolveFresh(Error *error) const;
+
     QByteArray m_bookmarkData;
 };
 

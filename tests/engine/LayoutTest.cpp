@@ -1,3 +1,5 @@
+#include "LayoutBuilder.h"
+
 #include <Layout.h>
 
 #include <QFile>
@@ -18,14 +20,7 @@ constexpr qint64 shift = 0x200;
 
 Layout layout(IndexPath min, IndexPath max, qint64 columns, qint64 rows, double date = 700000000.5)
 {
-    Layout result;
-    result.id = Layout::newId();
-    result.minIndexPath = min;
-    result.maxIndexPath = max;
-    result.columns = columns;
-    result.rows = rows;
-    result.updatedDate = date;
-    return result;
+    return paneo::test::layout(min, max, columns, rows, date);
 }
 
 Layout withShortcuts(Layout base, std::optional<Layout::GlobalShortcut> shortcut,

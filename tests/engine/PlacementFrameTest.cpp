@@ -1,6 +1,7 @@
 // Frame computation for layouts and quick actions, predefined sizes, quick
 // actions and the window history's bookkeeping.
 
+#include "LayoutBuilder.h"
 #include "ActionResolverFactory.h"
 #include "AppSettingsStream.h"
 #include "CenterCalculation.h"
@@ -49,16 +50,7 @@ ScreenInfo screen(const QRect &frame, const QRect &visibleFrame, const QString &
     return info;
 }
 
-Layout layout(IndexPath min, IndexPath max, qint64 columns, qint64 rows)
-{
-    Layout result;
-    result.id = Layout::newId();
-    result.minIndexPath = min;
-    result.maxIndexPath = max;
-    result.columns = columns;
-    result.rows = rows;
-    return result;
-}
+using test::layout;
 
 DisplayConfiguration configuration(int gap, bool stageManagerOffset = false, int padding = 190)
 {

@@ -1,6 +1,7 @@
 // Real moves of real clients under openbox: the executor, the resizer's
 // refusals, the window history, display changes and focus mode.
 
+#include "LayoutBuilder.h"
 #include "AccessibilityElement.h"
 #include "ActionResolverFactory.h"
 #include "AnalyticsSender.h"
@@ -24,18 +25,8 @@ namespace paneo {
 namespace {
 
 using test::TestClient;
+using test::layout;
 using test::waitUntil;
-
-Layout layout(IndexPath min, IndexPath max, qint64 columns, qint64 rows)
-{
-    Layout result;
-    result.id = Layout::newId();
-    result.minIndexPath = min;
-    result.maxIndexPath = max;
-    result.columns = columns;
-    result.rows = rows;
-    return result;
-}
 
 // The answer of one completion, once it came.
 struct Outcome {

@@ -1,6 +1,7 @@
 // Drag-to-restore under openbox: real clients placed by the action executor,
 // real drags on their title bars through XTest.
 
+#include "LayoutBuilder.h"
 #include "AccessibilityElement.h"
 #include "ActionResolverFactory.h"
 #include "AppSettingsStream.h"
@@ -38,18 +39,8 @@ namespace paneo {
 namespace {
 
 using test::TestClient;
+using test::layout;
 using test::waitUntil;
-
-Layout layout(IndexPath min, IndexPath max, qint64 columns, qint64 rows)
-{
-    Layout result;
-    result.id = Layout::newId();
-    result.minIndexPath = min;
-    result.maxIndexPath = max;
-    result.columns = columns;
-    result.rows = rows;
-    return result;
-}
 
 // 640x400 in the middle of the 1280x800 screen, clear of the edges that openbox makes windows stick to.
 const Layout middle = layout({1, 1}, {2, 2}, 4, 4);

@@ -35,6 +35,20 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
+    // Presses Return for whatever alert the running instance shows, until the
+    // second process has its answer.
+    bool answerAlertsUntilSecondEnds()
+    {
+        const uint8_t returnKey = bed->keycodeForKeysym(XK_Return);
+        return waitUntil(
+            [&] {
+                bed->pressKey(returnKey);
+                bed->releaseKey(returnKey);
+                return second.waitForFinished(200);
+            },
+            15000);
+    }
+
     static QString socketPath() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo/instance"_s; }
 
     static bool layoutsStored()
@@ -65,14 +79,7 @@ TEST_F(SecondInstanceTest, ASecondStartHandsItsFileToTheRunningInstance)
 
     // The running instance confirms the import with an alert; the second
     // process waits for its answer.
-    const uint8_t returnKey = bed->keycodeForKeysym(XK_Return);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            bed->pressKey(returnKey);
-            bed->releaseKey(returnKey);
-            return second.waitForFinished(200);
-        },
-        15000));
+    EXPECT_TRUE(answerAlertsUntilSecondEnds());
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     QFile::remove(layouts);
@@ -84,14 +91,7 @@ TEST_F(SecondInstanceTest, ASecondStartOfAMissingFileReportsFailure)
     ASSERT_TRUE(waitUntil([] { return QFile::exists(socketPath()); }, 10000));
 
     startPaneo(second, {u"/nonexistent/layouts.paneo"_s});
-    const uint8_t returnKey = bed->keycodeForKeysym(XK_Return);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            bed->pressKey(returnKey);
-            bed->releaseKey(returnKey);
-            return second.waitForFinished(200);
-        },
-        15000));
+    EXPECT_TRUE(answerAlertsUntilSecondEnds());
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_FALSE(layoutsStored());
 }
