@@ -84,4 +84,7 @@ inline constexpr Key Key::keypad0{82}, Key::keypad1{83}, Key::keypad2{84}, Key::
 std::optional<QString> keyDisplayText(qint64 keyCode);
 std::optional<QString> keyDisplayText(qint64 keyCode, const paneo::x11::XkbKeymap *keymap);
 
+// Whether a Qt key is a modifier or lock key, which alone makes no shortcut.
+bool isModifierKey(int qtKey);
+
 } // namespace LocalKeyboardShortcuts

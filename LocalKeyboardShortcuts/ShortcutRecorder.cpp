@@ -1,5 +1,6 @@
 #include "ShortcutRecorder.h"
 
+#include "Key.h"
 #include "LocalKeyboardShortcuts.h"
 
 #include <QApplication>
@@ -16,28 +17,6 @@ namespace {
 
 // Shows no placeholder, as before any texts are set.
 const QString noPlaceholder;
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_Mode_switch:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 

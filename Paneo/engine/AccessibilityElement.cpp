@@ -36,12 +36,6 @@ constexpr int maxParentSteps = 8;
 constexpr uint32_t maxIconEdge = 1024;
 constexpr uint32_t maxIconLongs = 4 * 1024 * 1024 / 4;
 
-x11::XConnection *connection()
-{
-    x11::XConnection *c = x11::XConnection::instance();
-    return c && c->isValid() ? c : nullptr;
-}
-
 AccessibilityElementPtr makeWindow(xcb_window_t window)
 {
     return std::make_shared<AccessibilityElement>(AccessibilityElement::ElementRef{Kind::window, window, {}});
@@ -158,7 +152,7 @@ std::optional<std::vector<AccessibilityElementPtr>> windowHandles(const std::vec
 
 AccessibilityElementPtr topmostAt(const QPoint &point, const std::optional<ApplicationId> &application)
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return nullptr;
     ClientFields fields = ClientField::Geometry | ClientField::State | ClientField::Desktop;
@@ -236,7 +230,7 @@ AccessibilityElementPtr AccessibilityElement::systemWide()
 
 AccessibilityElementPtr AccessibilityElement::application(const QString &bundleIdentifier)
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c || bundleIdentifier.isEmpty())
         return nullptr;
     QString identifier = bundleIdentifier;
@@ -276,7 +270,7 @@ AccessibilityElementPtr AccessibilityElement::windowWithNumber(quint32 windowNum
 
 AccessibilityElementPtr AccessibilityElement::focusedWindow()
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     const auto fields = ClientField::Geometry | ClientField::Type | ClientField::State | ClientField::Identity
         | ClientField::Desktop;
     const Session session = c ? readSession(c, fields) : Session{};
@@ -300,7 +294,7 @@ AccessibilityElementPtr AccessibilityElement::focusedWindow()
 
 AccessibilityElementPtr AccessibilityElement::windowUnderMouse()
 {
-    const auto point = x11::queryPointer(connection());
+    const auto point = x11::queryPointer(x11::XConnection::validInstance());
     return point ? window(*point) : nullptr;
 }
 
@@ -334,7 +328,7 @@ AccessibilityElementPtr AccessibilityElement::element(double x, double y) const
 
 std::optional<QString> AccessibilityElement::stringAttribute(const Key &attribute) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return std::nullopt;
     switch (elementRef.kind) {
@@ -388,7 +382,7 @@ std::optional<QString> AccessibilityElement::stringAttribute(const Key &attribut
 
 AccessibilityElementPtr AccessibilityElement::elementAttribute(const Key &attribute) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return nullptr;
     switch (elementRef.kind) {
@@ -428,7 +422,7 @@ AccessibilityElementPtr AccessibilityElement::elementAttribute(const Key &attrib
 
 std::optional<std::vector<AccessibilityElementPtr>> AccessibilityElement::elementsAttribute(const Key &attribute) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return std::nullopt;
     if (elementRef.kind == Kind::application) {
@@ -453,7 +447,7 @@ std::optional<std::vector<AccessibilityElementPtr>> AccessibilityElement::elemen
 
 std::optional<bool> AccessibilityElement::boolAttribute(const Key &attribute) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return std::nullopt;
     const x11::Atoms &atoms = c->atoms();
@@ -491,7 +485,7 @@ std::optional<bool> AccessibilityElement::boolAttribute(const Key &attribute) co
 
 std::optional<std::pair<int, int>> AccessibilityElement::axValue(const Key &attribute) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c || elementRef.kind != Kind::window || (attribute != positionAttribute && attribute != sizeAttribute))
         return std::nullopt;
     const ClientWindow client = x11::readClientWindow(c, elementRef.window, ClientField::Geometry);
@@ -516,7 +510,7 @@ std::optional<QSize> AccessibilityElement::axSize() const
 
 bool AccessibilityElement::isAttributeSettable(const Key &attribute) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (elementRef.kind != Kind::window)
         return false;
     const ClientWindow client = c ? x11::readClientWindow(c, elementRef.window,
@@ -565,7 +559,7 @@ AccessibilityElementPtr AccessibilityElement::applicationElement() const
 
 std::optional<qint32> AccessibilityElement::pid() const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return std::nullopt;
     switch (elementRef.kind) {
@@ -589,7 +583,7 @@ std::optional<qint32> AccessibilityElement::pid() const
 
 std::optional<quint32> AccessibilityElement::windowID() const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (c && elementRef.kind == Kind::window && x11::readClientWindow(c, elementRef.window, {}).exists)
         return elementRef.window;
     Log::debug(u"Unable to obtain window id"_s);
@@ -602,36 +596,36 @@ void AccessibilityElement::bringToFront() const
         return;
     Log::debug(u"Bringing window to front..."_s);
     if (elementRef.kind == Kind::window)
-        x11::requestActivation(connection(), elementRef.window);
+        x11::requestActivation(x11::XConnection::validInstance(), elementRef.window);
 }
 
 bool AccessibilityElement::setPosition(const QPoint &framePosition) const
 {
     return elementRef.kind == Kind::window
-        && x11::requestMoveResize(connection(), elementRef.window, framePosition, std::nullopt);
+        && x11::requestMoveResize(x11::XConnection::validInstance(), elementRef.window, framePosition, std::nullopt);
 }
 
 bool AccessibilityElement::setSize(const QSize &frameSize) const
 {
     return elementRef.kind == Kind::window
-        && x11::requestMoveResize(connection(), elementRef.window, std::nullopt, frameSize);
+        && x11::requestMoveResize(x11::XConnection::validInstance(), elementRef.window, std::nullopt, frameSize);
 }
 
 bool AccessibilityElement::minimize() const
 {
-    return elementRef.kind == Kind::window && x11::requestIconify(connection(), elementRef.window);
+    return elementRef.kind == Kind::window && x11::requestIconify(x11::XConnection::validInstance(), elementRef.window);
 }
 
 std::optional<x11::SizeHints> AccessibilityElement::sizeHints() const
 {
     if (elementRef.kind != Kind::window)
         return std::nullopt;
-    return x11::readSizeHints(connection(), elementRef.window);
+    return x11::readSizeHints(x11::XConnection::validInstance(), elementRef.window);
 }
 
 std::optional<QImage> appIcon(std::optional<qint32> processIdentifier, int size)
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!processIdentifier || *processIdentifier <= 0 || !c || size <= 0)
         return std::nullopt;
     ApplicationId id;

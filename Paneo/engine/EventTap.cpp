@@ -1,5 +1,6 @@
 #include "EventTap.h"
 
+#include <Key.h>
 #include <x11/XConnection.h>
 #include <x11/XRawPointerEvents.h>
 
@@ -23,22 +24,6 @@ QPoint pointerLocation(const QPointF &fallback)
     return x11::queryPointer(x11::XConnection::instance()).value_or(fallback.toPoint());
 }
 
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<MonitorEvent> fromMouseEvent(const QEvent *event)
 {
@@ -81,7 +66,7 @@ std::optional<MonitorEvent> fromKeyEvent(const QEvent *event)
     result.key = key->key();
     result.modifiers = key->modifiers();
     result.isShortcutOverride = event->type() == QEvent::ShortcutOverride;
-    if (isModifierKey(key->key()))
+    if (LocalKeyboardShortcuts::isModifierKey(key->key()))
         result.type = MonitorEvent::Type::flagsChanged;
     else if (event->type() == QEvent::KeyRelease)
         return std::nullopt;

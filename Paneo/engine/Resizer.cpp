@@ -27,12 +27,6 @@ constexpr uint32_t removeState = 0;
 constexpr uint32_t sourcePager = 2;
 constexpr int sizeTolerance = 4;
 
-x11::XConnection *connection()
-{
-    x11::XConnection *c = x11::XConnection::instance();
-    return c && c->isValid() ? c : nullptr;
-}
-
 // "160.0": the shortest text that reads back, with at least one decimal place.
 QString number(double value)
 {
@@ -161,7 +155,7 @@ QString Resizer::refusal(const ClientWindow &client, const x11::Atoms &atoms)
 void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &frame, bool activate,
                          Completion completion) const
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     const ClientWindow client = readForMove(c, window);
     if (const QString reason = c ? refusal(client, c->atoms()) : u"there is no display"_s; !reason.isEmpty())
         return refuse(reason, completion);
@@ -191,7 +185,7 @@ void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElement
 {
     if (!window)
         return;
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     const ClientWindow client = readForMove(c, window);
     if (const QString reason = c ? refusal(client, c->atoms()) : u"there is no display"_s; !reason.isEmpty())
         return refuse(reason, {});
@@ -213,7 +207,7 @@ void Resizer::activateAndRaise(const AccessibilityElementPtr &window)
 
 void Resizer::scheduleActivation(const AccessibilityElementPtr &window)
 {
-    if (x11::XConnection *c = connection())
+    if (x11::XConnection *c = x11::XConnection::validInstance())
         QTimer::singleShot(activationDelayMs, c, [window] { activateAndRaise(window); });
 }
 

@@ -24,12 +24,6 @@ constexpr uint32_t moveResizeCancel = 11;
 constexpr uint32_t leftButton = 1;
 constexpr uint32_t sourcePager = 2;
 
-x11::XConnection *connection()
-{
-    x11::XConnection *c = x11::XConnection::instance();
-    return c && c->isValid() ? c : nullptr;
-}
-
 // A null rectangle when the window's frame cannot be read.
 QRect frameOf(const AccessibilityElement &window)
 {
@@ -200,7 +194,7 @@ void SnappingManager::restoreSizeOnDrag(quint32 windowId, const QPoint &cursor, 
 void SnappingManager::applyRestoredFrame(quint32 windowId, const QRect &target, const QRect &frame,
                                          const QPoint &heldPoint)
 {
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return;
     if (!supportsMoveResize(c)) {
@@ -219,7 +213,7 @@ void SnappingManager::applyRestoredFrame(quint32 windowId, const QRect &target, 
 void SnappingManager::applyPendingRestore()
 {
     const std::optional<PendingRestore> pending = std::exchange(pendingRestore, std::nullopt);
-    x11::XConnection *c = connection();
+    x11::XConnection *c = x11::XConnection::validInstance();
     if (!pending || !c || !windowElement)
         return;
     // The window manager has ended its move by now: the release reached it first.

@@ -25,6 +25,12 @@ XConnection *XConnection::instance()
     return s_instance;
 }
 
+XConnection *XConnection::validInstance()
+{
+    XConnection *connection = instance();
+    return connection && connection->isValid() ? connection : nullptr;
+}
+
 XConnection::XConnection(QObject *parent)
     : QObject(parent)
 {

@@ -31,6 +31,8 @@ class XConnection : public QObject
 
 public:
     static XConnection *instance();
+    // The instance when it is open and healthy, else null.
+    static XConnection *validInstance();
     ~XConnection() override;
 
     bool isValid() const;

@@ -4,10 +4,13 @@
 #include "XReply.h"
 #include "XServerCapabilities.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <algorithm>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
+
+Q_LOGGING_CATEGORY(lcRawPointer, "paneo.x11.pointer", QtWarningMsg)
 
 namespace paneo::x11 {
 
@@ -107,8 +110,11 @@ private:
         mask.mask = on ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE
                              | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION
                        : 0;
-        xcb_input_xi_select_events(m_connection->xcb(), m_connection->root(), 1, &mask.header);
-        m_connection->flush();
+        // Checked: once a monitor has started, the server delivers to it.
+        const xcb_void_cookie_t cookie =
+            xcb_input_xi_select_events_checked(m_connection->xcb(), m_connection->root(), 1, &mask.header);
+        if (const int error = m_connection->errorCode(cookie))
+            qCWarning(lcRawPointer) << "Selecting raw pointer events failed with X error" << error;
     }
 
     QPointer<XConnection> m_connection; // null while the connection destroys its children
