@@ -24,6 +24,16 @@ bool isStoredElsewhere(const Shortcut &shortcut, const QString &name)
     return false;
 }
 
+LocalKeyboardShortcuts::Strings defaultStrings()
+{
+    return {
+        Recorder::tr("This shortcut is already in use"),
+        Recorder::tr("Please, chose another shortcut"),
+        Recorder::tr("Press Shortcut"),
+        Recorder::tr("Record Shortcut"),
+    };
+}
+
 } // namespace
 
 Recorder::Recorder(const Name &name, OnChange onChange, QWidget *parent)
@@ -31,12 +41,7 @@ Recorder::Recorder(const Name &name, OnChange onChange, QWidget *parent)
     , m_name(name)
     , m_onChange(std::move(onChange))
 {
-    setStringsConfig(LocalKeyboardShortcuts::Strings{
-        tr("This shortcut is already in use"),
-        tr("Please, chose another shortcut"),
-        tr("Press Shortcut"),
-        tr("Record Shortcut"),
-    });
+    setStringsConfig(defaultStrings());
     showStoredShortcut();
 }
 
@@ -60,7 +65,9 @@ bool Recorder::store(const std::optional<Shortcut> &shortcut)
 
 std::optional<LocalKeyboardShortcuts::ShortcutRecorder::Refusal> Recorder::refusal(const Shortcut &shortcut)
 {
-    const Refusal inUse{stringsConfig()->shortcutIsInUseTitle, stringsConfig()->shortcutIsInUseMessage};
+    // The texts may have been cleared since construction.
+    const LocalKeyboardShortcuts::Strings strings = stringsConfig().value_or(defaultStrings());
+    const Refusal inUse{strings.shortcutIsInUseTitle, strings.shortcutIsInUseMessage};
     switch (validate(shortcut)) {
     case KeyboardShortcuts::Refusal::NeedsModifier:
         return Refusal{tr("This shortcut needs a modifier"),

@@ -113,6 +113,21 @@ TEST_F(GlobalRecorder, RefusesAKeyWithoutModifiers)
     alert->accept();
 }
 
+// Cleared texts fall back to the recorder's own.
+TEST_F(GlobalRecorder, RefusesAShortcutOfAnotherNameWithoutTexts)
+{
+    const Shortcut controlAltK(Key::k, Qt::ControlModifier | Qt::AltModifier);
+    setShortcut(controlAltK, Name(u"otherAction"_s));
+    recorder->setStringsConfig(std::nullopt);
+    ASSERT_TRUE(startRecording());
+    press({XK_Control_L, XK_Alt_L, XK_k});
+    QMessageBox *alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), u"This shortcut is already in use"_s);
+    EXPECT_EQ(getShortcut(name), std::nullopt);
+    alert->accept();
+}
+
 TEST_F(GlobalRecorder, RefusesACombinationAnotherClientHolds)
 {
     xcb_connection_t *c = bed->connection();
