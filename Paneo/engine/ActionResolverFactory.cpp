@@ -11,8 +11,6 @@
 #include <x11/XWindowControl.h>
 
 #include <QApplication>
-#include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include <x11/XWindowControl.h>
 
 #include <QPointer>
-#include <QTimer>
+#include <QRect>
 
 using namespace Qt::Literals::StringLiterals;
 

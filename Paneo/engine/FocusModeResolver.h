@@ -3,7 +3,6 @@
 #include "AccessibilityElement.h"
 
 #include <QObject>
-#include <QRect>
 #include <vector>
 
 namespace paneo {

@@ -18,7 +18,6 @@ QString translated(const char *text, const char *comment)
     return QCoreApplication::translate("QuickAction", text, comment);
 }
 
-
 } // namespace
 
 std::optional<QuickAction> QuickAction::fromRawValue(int rawValue)

@@ -8,8 +8,10 @@
 namespace paneo {
 
 namespace {
+
 constexpr int iconSize = 24;
-}
+
+} // namespace
 
 QuickActionsView::QuickActionsView(QWidget *parent)
     : QWidget(parent)

@@ -8,7 +8,6 @@
 #include <x11/XWindowControl.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -11,6 +10,7 @@
 #include <memory>
 
 class QLocalSocket;
+class QLockFile;
 
 namespace paneo {
 
