@@ -186,8 +186,9 @@ void MenuUtility::onQuit()
 
 void MenuUtility::openOtherAppPage()
 {
-    const QUrl url(ServiceSettings::value(otherAppUrlKey), QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
+    // The address comes from a settings file: no plain http, no local files or other schemes.
+    const QUrl url = ServiceSettings::endpoint(otherAppUrlKey, tr("The page of the other app"));
+    if (!url.isEmpty())
         QDesktopServices::openUrl(url);
 }
 

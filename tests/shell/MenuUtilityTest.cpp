@@ -4,6 +4,7 @@
 
 #include <Flagora.h>
 #include <QAction>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QSettings>
 #include <SettingsFile.h>
@@ -27,6 +28,18 @@ QStringList titles(QMenu &menu)
         result.append(action->isSeparator() ? u"-"_s : action->text());
     return result;
 }
+
+// Takes the place of the browser and the file manager.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
 
 struct FlagCase {
     FeatureState feedbackForm;
@@ -86,6 +99,23 @@ TEST(MenuUtilityTest, GroupHeadingsOfThePredefinedSizesCannotBeChosen)
     menu->actions().constFirst()->trigger(); // nothing to call: nothing happens
 }
 
+TEST(MenuUtilityTest, TheOtherAppPageOpensOnlyOverHttps)
+{
+    OpenedUrls opened;
+    const QStringList schemes{u"https"_s, u"http"_s, u"file"_s};
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    const QStringList addresses{u"http://apps.example.com/other"_s, u"file:///etc/passwd"_s,
+                                u"https://apps.example.com/other"_s};
+    for (const QString &address : addresses) {
+        QSettings(platform::settingsFilePath(), QSettings::IniFormat).setValue(u"services/otherAppUrl"_s, address);
+        MenuUtility::shared()->openOtherAppPage();
+    }
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(u"https://apps.example.com/other"_s)});
+}
+
 TEST(AppDelegateTest, RemovesOnlyGlobalShortcutsWithoutAKey)
 {
     {
@@ -109,3 +139,5 @@ TEST(AppDelegateTest, VersionTexts)
     EXPECT_FALSE(version.isEmpty());
     EXPECT_EQ(AppDelegate::currentVersionString(), u"Current version: %1 (%2)"_s.arg(version, build));
 }
+
+#include "MenuUtilityTest.moc"
