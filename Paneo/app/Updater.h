@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 class QNetworkAccessManager;

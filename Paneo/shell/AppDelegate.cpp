@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <SettingsFile.h>

@@ -3,8 +3,6 @@
 #include "AppSettingsKey.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QStringList>
 #include <memory>
 #include <utility>
 

@@ -4,6 +4,7 @@
 #include "WindowLayer.h"
 
 #include <AppSettingsStream.h>
+#include <Log.h>
 #include <XConnection.h>
 #include <XReply.h>
 
@@ -138,7 +139,7 @@ void Window::setDesktopProperties()
         x->xcb(), XCB_PROP_MODE_REPLACE, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
     // Waiting for both makes them land before Qt's connection maps the window.
     if (x->errorCode(stateCookie) != 0 || x->errorCode(desktopCookie) != 0)
-        qWarning("Window: could not set the desktop properties of window 0x%x", window);
+        Log::warning(u"[Window] Could not set the desktop properties of window 0x"_s + QString::number(window, 16));
 }
 
 void Window::mousePressEvent(QMouseEvent *event)
