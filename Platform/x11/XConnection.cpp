@@ -42,9 +42,14 @@ XConnection::XConnection(QObject *parent)
         return;
     }
 
+    // The screen number comes from $DISPLAY, which libxcb does not check.
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
+    if (!it.rem) {
+        qCWarning(lcX11) << "The X display" << m_displayName << "has no screen" << screenNumber;
+        return;
+    }
     m_screen = it.data;
     m_root = m_screen->root;
     m_atoms.intern(m_connection);
@@ -66,6 +71,10 @@ XConnection::XConnection(QObject *parent)
 
 XConnection::~XConnection()
 {
+    // Children such as event filters unregister themselves from the connection
+    // when they go; ~QObject would delete them only after our members are gone.
+    while (!children().isEmpty())
+        delete children().constFirst();
     if (m_connection)
         xcb_disconnect(m_connection);
 }
@@ -87,6 +96,14 @@ int XConnection::errorCode(xcb_void_cookie_t cookie)
         return XCB_CONN_ERROR;
     const XReply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)};
     return error ? error->error_code : 0;
+}
+
+bool XConnection::hasExtension(xcb_extension_t *extension)
+{
+    if (!isValid())
+        return false;
+    const xcb_query_extension_reply_t *data = xcb_get_extension_data(m_connection, extension);
+    return data && data->present;
 }
 
 uint8_t XConnection::extensionEventBase(const char *name)
@@ -125,10 +142,7 @@ xcb_timestamp_t XConnection::serverTime()
             if (notify->window == m_helperWindow && notify->atom == m_atoms.paneoTimestamp)
                 return notify->time;
         }
-        for (XEventFilter *filter : std::vector(m_filters)) {
-            if (filter->xcbEvent(event.get()))
-                break;
-        }
+        dispatch(event.get());
     }
 }
 
@@ -148,21 +162,25 @@ void XConnection::dispatchPendingEvents()
     if (!isValid() || m_dispatching)
         return;
     m_dispatching = true;
-    while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
-        if (event->response_type == 0) {
-            const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event.get());
-            qCDebug(lcX11) << "X error" << error->error_code << "for request" << error->major_code
-                           << "on resource" << error->resource_id;
-        }
-        // A filter may remove itself or others while handling the event.
-        for (XEventFilter *filter : std::vector(m_filters)) {
-            if (std::find(m_filters.begin(), m_filters.end(), filter) == m_filters.end())
-                continue;
-            if (filter->xcbEvent(event.get()))
-                break;
-        }
-    }
+    while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
+        dispatch(event.get());
     m_dispatching = false;
+}
+
+void XConnection::dispatch(const xcb_generic_event_t *event)
+{
+    if (event->response_type == 0) {
+        const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event);
+        qCDebug(lcX11) << "X error" << error->error_code << "for request" << error->major_code
+                       << "on resource" << error->resource_id;
+    }
+    // A filter may remove itself or others while handling the event.
+    for (XEventFilter *filter : std::vector(m_filters)) {
+        if (std::find(m_filters.begin(), m_filters.end(), filter) == m_filters.end())
+            continue;
+        if (filter->xcbEvent(event))
+            break;
+    }
 }
 
 } // namespace paneo::x11

@@ -7,6 +7,7 @@
 #include <vector>
 
 typedef struct xcb_connection_t xcb_connection_t;
+typedef struct xcb_extension_t xcb_extension_t;
 struct xcb_screen_t;
 
 class QSocketNotifier;
@@ -53,6 +54,10 @@ public:
     // Waits for a checked request; returns the X error code, 0 on success.
     int errorCode(xcb_void_cookie_t cookie);
 
+    // Whether the server has the extension. Sending a request of a missing
+    // extension would make libxcb close the connection. The answer is cached.
+    bool hasExtension(xcb_extension_t *extension);
+
     // First event code of an extension, 0 when the server lacks it.
     uint8_t extensionEventBase(const char *name);
     uint8_t extensionMajorOpcode(const char *name);
@@ -65,6 +70,7 @@ public:
 
 private:
     explicit XConnection(QObject *parent);
+    void dispatch(const xcb_generic_event_t *event);
 
     xcb_connection_t *m_connection = nullptr;
     xcb_screen_t *m_screen = nullptr;

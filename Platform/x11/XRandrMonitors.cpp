@@ -25,7 +25,7 @@ struct Pending {
 
 QList<XMonitor> XRandrMonitors::read(XConnection &connection)
 {
-    if (!connection.isValid())
+    if (!connection.hasExtension(&xcb_randr_id))
         return {};
     xcb_connection_t *c = connection.xcb();
     const auto versionCookie = xcb_randr_query_version(c, 1, 5);

@@ -12,13 +12,6 @@ namespace paneo::x11 {
 
 namespace {
 
-// Sending a request of an extension the server lacks would close the connection.
-bool hasExtension(xcb_connection_t *connection, xcb_extension_t *extension)
-{
-    const xcb_query_extension_reply_t *data = xcb_get_extension_data(connection, extension);
-    return data && data->present;
-}
-
 bool detectEwmhWindowManager(XConnection *connection)
 {
     xcb_connection_t *c = connection->xcb();
@@ -40,10 +33,11 @@ bool detectEwmhWindowManager(XConnection *connection)
     return supports(atoms.netActiveWindow) && supports(atoms.netMoveresizeWindow);
 }
 
-bool detectRandr15(xcb_connection_t *c)
+bool detectRandr15(XConnection *connection)
 {
-    if (!hasExtension(c, &xcb_randr_id))
+    if (!connection->hasExtension(&xcb_randr_id))
         return false;
+    xcb_connection_t *c = connection->xcb();
     xcb_generic_error_t *error = nullptr;
     const XReply<xcb_randr_query_version_reply_t> reply{
         xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), &error)};
@@ -57,9 +51,9 @@ bool ensureXInput21(XConnection *connection)
 {
     if (!connection || !connection->isValid())
         return false;
-    xcb_connection_t *c = connection->xcb();
-    if (!hasExtension(c, &xcb_input_id))
+    if (!connection->hasExtension(&xcb_input_id))
         return false;
+    xcb_connection_t *c = connection->xcb();
     xcb_generic_error_t *error = nullptr;
     const XReply<xcb_input_xi_query_version_reply_t> reply{
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), &error)};
@@ -74,7 +68,7 @@ XServerCapabilities XServerCapabilities::probe(XConnection *connection)
         return capabilities;
     capabilities.hasDisplay = true;
     capabilities.hasEwmhWindowManager = detectEwmhWindowManager(connection);
-    capabilities.hasRandr15 = detectRandr15(connection->xcb());
+    capabilities.hasRandr15 = detectRandr15(connection);
     capabilities.hasXInput21 = ensureXInput21(connection);
     return capabilities;
 }

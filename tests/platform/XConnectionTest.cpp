@@ -1,0 +1,116 @@
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <x11/XConnection.h>
+#include <x11/XRandrMonitors.h>
+#include <x11/XReply.h>
+#include <x11/XScreenWatcher.h>
+#include <x11/XServerCapabilities.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <xcb/xcb.h>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class XConnectionTest : public X11Test
+{
+};
+
+// Asks the server for something when it goes, as a filter that deselects events would.
+class TalkingChild : public QObject, public x11::XEventFilter
+{
+public:
+    TalkingChild(x11::XConnection *connection, bool *answered)
+        : QObject(connection)
+        , m_connection(connection)
+        , m_answered(answered)
+    {
+        connection->installEventFilter(this);
+    }
+    ~TalkingChild() override
+    {
+        m_connection->removeEventFilter(this);
+        xcb_connection_t *c = m_connection->xcb();
+        const x11::XReply<xcb_get_input_focus_reply_t> reply{
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+        *m_answered = m_connection->isValid() && reply;
+    }
+    bool xcbEvent(const xcb_generic_event_t *) override { return false; }
+
+private:
+    x11::XConnection *m_connection;
+    bool *m_answered;
+};
+
+TEST_F(XConnectionTest, childrenGoWhileTheConnectionIsWhole)
+{
+    x11::XConnection *connection = x11::XConnection::instance();
+    ASSERT_TRUE(connection->isValid());
+    ASSERT_NE(x11::XScreenWatcher::instance(), nullptr);
+    bool answered = false;
+    new TalkingChild(connection, &answered);
+
+    delete connection;
+    EXPECT_TRUE(answered) << "a child saw the connection closed or half destroyed";
+    EXPECT_TRUE(x11::XConnection::instance()->isValid()) << "a new connection replaces the deleted one";
+}
+
+// A server started without RandR: a RandR request would make libxcb close the connection.
+class NoRandrServer
+{
+public:
+    NoRandrServer()
+    {
+        m_server.setProgram(u"Xvfb"_s);
+        m_server.setArguments({u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-extension"_s, u"RANDR"_s});
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start();
+        QByteArray number;
+        waitUntil(
+            [&] {
+                m_server.waitForReadyRead(50);
+                number += m_server.readAllStandardOutput();
+                return number.contains('\n') || m_server.state() != QProcess::Running;
+            },
+            10000);
+        if (number.contains('\n'))
+            m_display = ':' + number.trimmed();
+    }
+    ~NoRandrServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000))
+            m_server.kill();
+    }
+    QByteArray display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QByteArray m_display;
+};
+
+TEST(XConnectionWithoutRandr, screensReadEmptyAndTheConnectionStaysOpen)
+{
+    int argc = 1;
+    char name[] = "paneo-x11-test";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    NoRandrServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    qputenv("DISPLAY", server.display());
+
+    x11::XConnection *connection = x11::XConnection::instance();
+    ASSERT_TRUE(connection->isValid());
+    EXPECT_TRUE(x11::XRandrMonitors::read(*connection).isEmpty());
+    EXPECT_FALSE(x11::XServerCapabilities::probe(connection).hasRandr15);
+    x11::XScreenWatcher::instance();
+    EXPECT_TRUE(connection->isValid());
+    delete connection;
+}
+
+} // namespace
