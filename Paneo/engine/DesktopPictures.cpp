@@ -2,8 +2,10 @@
 
 #include "Log.h"
 #include "ScreenInfo.h"
-#include "XConnection.h"
-#include "XReply.h"
+
+#include <x11/XConnection.h>
+#include <x11/XProperty.h>
+#include <x11/XReply.h>
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -59,26 +61,21 @@ std::optional<QImage> scaledToCover(const QImage &image, const std::optional<QSi
     return scaled;
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const x11::XReply<xcb_intern_atom_reply_t> reply{
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, true, std::strlen(name), name), nullptr)};
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+// Atoms are the same on every connection to a server, so the worker's own
+// connection can use the ones the main connection interned.
+struct BackgroundAtoms {
+    xcb_atom_t xrootpmapId = XCB_ATOM_NONE;
+    xcb_atom_t esetrootPmapId = XCB_ATOM_NONE;
+};
 
-xcb_pixmap_t rootPixmap(xcb_connection_t *c, xcb_window_t root)
+xcb_pixmap_t rootPixmap(xcb_connection_t *c, xcb_window_t root, const BackgroundAtoms &atoms)
 {
-    for (const char *name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
-        const xcb_atom_t property = atom(c, name);
+    for (const xcb_atom_t property : {atoms.xrootpmapId, atoms.esetrootPmapId}) {
         if (property == XCB_ATOM_NONE)
             continue;
-        const x11::XReply<xcb_get_property_reply_t> reply{xcb_get_property_reply(
-            c, xcb_get_property(c, false, root, property, XCB_ATOM_PIXMAP, 0, 1), nullptr)};
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4) {
-            const auto pixmap = *static_cast<const xcb_pixmap_t *>(xcb_get_property_value(reply.get()));
-            if (pixmap != XCB_PIXMAP_NONE)
-                return pixmap;
-        }
+        const x11::PropertyReply reply(c, x11::requestProperty(c, root, property, XCB_ATOM_PIXMAP, 1));
+        if (const auto pixmap = reply.cardinal(); pixmap && *pixmap != XCB_PIXMAP_NONE)
+            return *pixmap;
     }
     return XCB_PIXMAP_NONE;
 }
@@ -114,14 +111,15 @@ QImage pixmapImage(xcb_connection_t *c, xcb_pixmap_t pixmap, const QRect &rect, 
     return image;
 }
 
-Result captureRootBackground(const QByteArray &displayName, const QRect &frame, const QString &screenName)
+Result captureRootBackground(const QByteArray &displayName, const BackgroundAtoms &atoms, const QRect &frame,
+                             const QString &screenName)
 {
     xcb_connection_t *c = xcb_connect(displayName.constData(), nullptr);
     const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
     if (xcb_connection_has_error(c))
         return {std::nullopt, Level::error, u"Could not connect to the X display for the desktop image"_s};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_pixmap_t pixmap = rootPixmap(c, root);
+    const xcb_pixmap_t pixmap = rootPixmap(c, root, atoms);
     if (pixmap == XCB_PIXMAP_NONE)
         return {std::nullopt, Level::error, u"Could not fetch root pixmap with desktop image"_s};
 
@@ -150,13 +148,15 @@ Result captureRootBackground(const QByteArray &displayName, const QRect &frame, 
 void captureDesktopImage(const ScreenInfo &screen, const std::optional<QSizeF> &size, QObject *context,
                          Completion completion)
 {
-    const QByteArray displayName = x11::XConnection::instance()->displayName();
+    const x11::XConnection *connection = x11::XConnection::instance();
+    const QByteArray displayName = connection->displayName();
+    const BackgroundAtoms atoms{connection->atoms().xrootpmapId, connection->atoms().esetrootPmapId};
     const QRect frame = screen.frame;
     const QString name = screen.localizedName;
     deliver(
         context,
-        [displayName, frame, name, size] {
-            Result result = captureRootBackground(displayName, frame, name);
+        [displayName, atoms, frame, name, size] {
+            Result result = captureRootBackground(displayName, atoms, frame, name);
             if (result.image)
                 result.image = scaledToCover(*result.image, size);
             return result;

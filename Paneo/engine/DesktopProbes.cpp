@@ -1,27 +1,19 @@
 #include "DesktopProbes.h"
 
 #include "ScreenInfo.h"
-#include "XConnection.h"
-#include "XReply.h"
+
+#include <x11/XConnection.h>
+#include <x11/XProperty.h>
 
 #include <QSet>
 #include <QString>
 #include <vector>
-#include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace paneo {
 
 namespace {
-
-QList<uint32_t> cardinals(const x11::XReply<xcb_get_property_reply_t> &reply)
-{
-    if (!reply || reply->format != 32)
-        return {};
-    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    return QList<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
-}
 
 class SystemProbes : public DesktopProbes
 {
@@ -43,44 +35,39 @@ int SystemProbes::regularApplicationCount() const
         return 0;
     xcb_connection_t *c = connection->xcb();
     const x11::Atoms &atoms = connection->atoms();
-    const x11::XReply<xcb_get_property_reply_t> list{xcb_get_property_reply(
-        c, xcb_get_property(c, false, connection->root(), atoms.netClientList, XCB_ATOM_WINDOW, 0, 1u << 16),
-        nullptr)};
+    const auto windows =
+        x11::PropertyReply(c, x11::requestProperty(c, connection->root(), atoms.netClientList, XCB_ATOM_WINDOW,
+                                                   1u << 16))
+            .cardinals();
     struct Cookies {
         xcb_get_property_cookie_t type, transientFor, pid, leader, wmClass;
     };
-    const QList<uint32_t> windows = cardinals(list);
     std::vector<Cookies> cookies;
-    cookies.reserve(size_t(windows.size()));
+    cookies.reserve(windows.size());
     for (uint32_t window : windows) {
-        cookies.push_back({xcb_get_property(c, false, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 0, 32),
-                           xcb_get_property(c, false, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-                           xcb_get_property(c, false, window, atoms.netWmPid, XCB_ATOM_CARDINAL, 0, 1),
-                           xcb_get_property(c, false, window, atoms.wmClientLeader, XCB_ATOM_WINDOW, 0, 1),
-                           xcb_get_property(c, false, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256)});
+        cookies.push_back({x11::requestProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32),
+                           x11::requestProperty(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1),
+                           x11::requestProperty(c, window, atoms.netWmPid, XCB_ATOM_CARDINAL, 1),
+                           x11::requestProperty(c, window, atoms.wmClientLeader, XCB_ATOM_WINDOW, 1),
+                           x11::requestProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256)});
     }
     QSet<QString> applications;
     for (const Cookies &cookie : cookies) {
-        const x11::XReply<xcb_get_property_reply_t> type{xcb_get_property_reply(c, cookie.type, nullptr)};
-        const x11::XReply<xcb_get_property_reply_t> transientFor{
-            xcb_get_property_reply(c, cookie.transientFor, nullptr)};
-        const x11::XReply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, cookie.pid, nullptr)};
-        const x11::XReply<xcb_get_property_reply_t> leader{xcb_get_property_reply(c, cookie.leader, nullptr)};
-        const x11::XReply<xcb_get_property_reply_t> wmClass{xcb_get_property_reply(c, cookie.wmClass, nullptr)};
-        const QList<uint32_t> types = cardinals(type);
+        const auto types = x11::PropertyReply(c, cookie.type).cardinals();
+        const auto transientFor = x11::PropertyReply(c, cookie.transientFor).cardinal();
+        const auto pid = x11::PropertyReply(c, cookie.pid).cardinal();
+        const auto leader = x11::PropertyReply(c, cookie.leader).cardinal();
+        const QByteArray wmClass = x11::PropertyReply(c, cookie.wmClass).bytes();
         // Without a type, a transient window is a dialog and any other is normal.
-        const bool normal = types.isEmpty() ? cardinals(transientFor).isEmpty()
-                                            : types.first() == atoms.netWmWindowTypeNormal;
+        const bool normal = types.empty() ? !transientFor : types.front() == atoms.netWmWindowTypeNormal;
         if (!normal)
             continue;
-        if (const QList<uint32_t> p = cardinals(pid); !p.isEmpty())
-            applications.insert(u"pid:"_s + QString::number(p.first()));
-        else if (const QList<uint32_t> l = cardinals(leader); !l.isEmpty())
-            applications.insert(u"leader:"_s + QString::number(l.first()));
-        else if (wmClass && wmClass->format == 8)
-            applications.insert(u"class:"_s
-                                + QString::fromLatin1(static_cast<const char *>(xcb_get_property_value(wmClass.get())),
-                                                      xcb_get_property_value_length(wmClass.get())));
+        if (pid)
+            applications.insert(u"pid:"_s + QString::number(*pid));
+        else if (leader)
+            applications.insert(u"leader:"_s + QString::number(*leader));
+        else if (!wmClass.isEmpty())
+            applications.insert(u"class:"_s + QString::fromLatin1(wmClass));
     }
     return int(applications.size());
 }

@@ -24,7 +24,6 @@ QPoint pointerLocation(const QPointF &fallback)
     return x11::queryPointer(x11::XConnection::instance()).value_or(fallback.toPoint());
 }
 
-
 std::optional<MonitorEvent> fromMouseEvent(const QEvent *event)
 {
     const auto *mouse = static_cast<const QMouseEvent *>(event);

@@ -1,15 +1,16 @@
 #include "Screens.h"
 
 #include "Log.h"
-#include "XConnection.h"
-#include "XPanels.h"
-#include "XRandrMonitors.h"
-#include "XReply.h"
-#include "Edid.h"
+
+#include <x11/Edid.h>
+#include <x11/XConnection.h>
+#include <x11/XPanels.h>
+#include <x11/XRandrMonitors.h>
+#include <x11/XRawPointerEvents.h>
 
 #include <algorithm>
 #include <cmath>
-#include <xcb/xcb.h>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,19 +20,6 @@ namespace {
 
 // Preview scale: the reference screen is drawn this high.
 constexpr qreal previewHeight = 170;
-
-std::optional<QPoint> pointerPosition()
-{
-    auto *connection = x11::XConnection::instance();
-    if (!connection->isValid())
-        return std::nullopt;
-    xcb_connection_t *c = connection->xcb();
-    const x11::XReply<xcb_query_pointer_reply_t> pointer{
-        xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->root()), nullptr)};
-    if (!pointer)
-        return std::nullopt;
-    return QPoint(pointer->root_x, pointer->root_y);
-}
 
 } // namespace
 
@@ -90,7 +78,8 @@ std::optional<ScreenInfo> Screens::screenAt(const QList<ScreenInfo> &screens, co
 std::optional<ScreenInfo> Screens::withMouse()
 {
     const QList<ScreenInfo> screens = all();
-    std::optional<ScreenInfo> screen = screenAt(screens, pointerPosition().value_or(QPoint(-1, -1)));
+    const auto pointer = x11::queryPointer(x11::XConnection::instance());
+    std::optional<ScreenInfo> screen = screenAt(screens, pointer.value_or(QPoint(-1, -1)));
     if (!screen)
         Log::error(u"[Screens] No screen found"_s);
     return screen;

@@ -1,6 +1,7 @@
 #include "XPanels.h"
 
 #include "XConnection.h"
+#include "XProperty.h"
 #include "XReply.h"
 
 #include <algorithm>
@@ -11,20 +12,6 @@
 namespace paneo::x11 {
 
 namespace {
-
-QList<uint32_t> cardinals(xcb_get_property_reply_t *reply)
-{
-    if (!reply || reply->format != 32)
-        return {};
-    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-    return QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-}
-
-xcb_get_property_cookie_t getProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
-                                      xcb_atom_t type, uint32_t longs)
-{
-    return xcb_get_property(c, false, window, property, type, 0, longs);
-}
 
 struct Candidate {
     xcb_window_t window;
@@ -125,33 +112,29 @@ XPanelState XPanels::read(XConnection &connection)
     const Atoms &atoms = connection.atoms();
     const xcb_window_t root = connection.root();
 
-    const auto clientListCookie = getProperty(c, root, atoms.netClientList, XCB_ATOM_WINDOW, 1u << 16);
+    const auto clientListCookie = requestProperty(c, root, atoms.netClientList, XCB_ATOM_WINDOW, 1u << 16);
     const auto treeCookie = xcb_query_tree(c, root);
-    const auto workAreaCookie = getProperty(c, root, atoms.netWorkarea, XCB_ATOM_CARDINAL, 1u << 12);
-    const auto desktopCookie = getProperty(c, root, atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+    const auto workAreaCookie = requestProperty(c, root, atoms.netWorkarea, XCB_ATOM_CARDINAL, 1u << 12);
+    const auto desktopCookie = requestProperty(c, root, atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
     const auto geometryCookie = xcb_get_geometry(c, root);
 
-    const XReply<xcb_get_property_reply_t> clientList{xcb_get_property_reply(c, clientListCookie, nullptr)};
+    const auto clientList = PropertyReply(c, clientListCookie).cardinals();
     const XReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, treeCookie, nullptr)};
-    const XReply<xcb_get_property_reply_t> workArea{xcb_get_property_reply(c, workAreaCookie, nullptr)};
-    const XReply<xcb_get_property_reply_t> desktop{xcb_get_property_reply(c, desktopCookie, nullptr)};
+    const auto areas = PropertyReply(c, workAreaCookie).cardinals();
+    const auto current = PropertyReply(c, desktopCookie).cardinal();
     const XReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, nullptr)};
     if (geometry)
         state.rootSize = QSize(geometry->width, geometry->height);
 
-    const QList<uint32_t> areas = cardinals(workArea.get());
-    const QList<uint32_t> current = cardinals(desktop.get());
-    const qsizetype index = current.isEmpty() ? 0 : qsizetype(current.first());
-    if (areas.size() >= 4 * (index + 1)) {
-        const auto *a = areas.constData() + 4 * index;
+    const size_t index = current.value_or(0);
+    if (areas.size() / 4 > index) {
+        const auto *a = areas.data() + 4 * index;
         state.workArea = QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
     }
 
     // Managed panels appear in the client list; without a window manager
     // they are plain children of the root.
-    std::set<xcb_window_t> managed;
-    for (uint32_t window : cardinals(clientList.get()))
-        managed.insert(window);
+    const std::set<xcb_window_t> managed(clientList.begin(), clientList.end());
     std::set<xcb_window_t> windows = managed;
     if (tree) {
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -162,24 +145,25 @@ XPanelState XPanels::read(XConnection &connection)
     candidates.reserve(windows.size());
     for (xcb_window_t window : windows) {
         candidates.push_back({window, managed.count(window) > 0,
-                              getProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32),
-                              getProperty(c, window, atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12),
-                              getProperty(c, window, atoms.netWmStrut, XCB_ATOM_CARDINAL, 4),
+                              requestProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32),
+                              requestProperty(c, window, atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12),
+                              requestProperty(c, window, atoms.netWmStrut, XCB_ATOM_CARDINAL, 4),
                               xcb_get_window_attributes(c, window)});
     }
     for (const Candidate &candidate : candidates) {
-        const XReply<xcb_get_property_reply_t> type{xcb_get_property_reply(c, candidate.type, nullptr)};
-        const XReply<xcb_get_property_reply_t> partial{xcb_get_property_reply(c, candidate.strutPartial, nullptr)};
-        const XReply<xcb_get_property_reply_t> strut{xcb_get_property_reply(c, candidate.strut, nullptr)};
+        const auto types = PropertyReply(c, candidate.type).cardinals();
+        const auto partialValues = PropertyReply(c, candidate.strutPartial).cardinals();
+        const auto strutValues = PropertyReply(c, candidate.strut).cardinals();
+        xcb_generic_error_t *error = nullptr;
         const XReply<xcb_get_window_attributes_reply_t> attributes{
-            xcb_get_window_attributes_reply(c, candidate.attributes, nullptr)};
-        if (!cardinals(type.get()).contains(atoms.netWmWindowTypeDock))
+            xcb_get_window_attributes_reply(c, candidate.attributes, &error)};
+        std::free(error);
+        if (std::find(types.begin(), types.end(), atoms.netWmWindowTypeDock) == types.end())
             continue;
         if (!candidate.managed && (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE))
             continue;
-        const QList<uint32_t> partialValues = cardinals(partial.get());
-        const QList<XStrut> bands = struts(partialValues.size() >= 12 ? partialValues : cardinals(strut.get()),
-                                           state.rootSize);
+        const auto &values = partialValues.size() >= 12 ? partialValues : strutValues;
+        const QList<XStrut> bands = struts(QList<uint32_t>(values.begin(), values.end()), state.rootSize);
         if (!bands.isEmpty())
             state.panels.append({candidate.window, bands});
     }
