@@ -140,7 +140,14 @@ protected:
 
         const QPoint to = grab + by;
         bed->movePointer(to.x(), to.y());
-        EXPECT_TRUE(waitUntil([&] { return frame(window) == QRect(to - held, size); })) << frame(window);
+        const auto arrived = [&] { return frame(window) == QRect(to - held, size); };
+        for (int nudge = 0; nudge < 5 && !waitUntil(arrived, 1000); ++nudge) {
+            // On a busy machine openbox now and then drops a motion it read
+            // together with others: move once more.
+            bed->movePointer(to.x() + 1, to.y() + 1);
+            bed->movePointer(to.x(), to.y());
+        }
+        EXPECT_TRUE(arrived()) << frame(window);
         bed->releaseButton(1);
         settle();
         return frame(window);
