@@ -92,6 +92,8 @@ XkbKeymap::~XkbKeymap()
 XkbKeymap *XkbKeymap::server()
 {
     auto *app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
     if (auto *existing = app->findChild<XkbKeymap *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     auto *keymap = new XkbKeymap(app);
@@ -161,8 +163,12 @@ bool XkbKeymap::connectToServer(XConnection *connection)
 
 void XkbKeymap::reloadFromServer()
 {
-    adopt(xkb_x11_keymap_new_from_device(m_context.get(), m_connection->xcb(), m_deviceId,
-                                         XKB_KEYMAP_COMPILE_NO_FLAGS));
+    // A keymap the server cannot give right now leaves the last good one in place.
+    if (xkb_keymap *keymap = xkb_x11_keymap_new_from_device(m_context.get(), m_connection->xcb(), m_deviceId,
+                                                            XKB_KEYMAP_COMPILE_NO_FLAGS))
+        adopt(keymap);
+    else
+        qCWarning(lcXkb) << "Cannot read the changed keymap; keeping the previous one";
 }
 
 bool XkbKeymap::xcbEvent(const xcb_generic_event_t *event)

@@ -30,7 +30,8 @@ public:
         uint16_t capsLock = 0;
     };
 
-    // The keymap of the application's X connection, made on first use.
+    // The keymap of the application's X connection, made on first use; null
+    // before there is an application object.
     static XkbKeymap *server();
 
     // Layouts and variants as setxkbmap takes them: "us", "ru,us".
