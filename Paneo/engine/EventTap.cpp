@@ -148,6 +148,10 @@ GlobalMouseTap::GlobalMouseTap(EventMask mask, Handler handler)
     : m_mask(mask)
     , m_handler(std::move(handler))
 {
+    m_dragDelivery.setSingleShot(true);
+    m_dragDelivery.setInterval(0);
+    m_dragDelivery.callOnTimeout([this] { deliver(MonitorEvent::Type::leftMouseDragged); });
+
     using Raw = x11::XRawPointerEvents;
     m_events = Raw::listen([this](const Raw::Event &raw) {
         std::optional<MonitorEvent::Type> type;
@@ -178,12 +182,27 @@ GlobalMouseTap::GlobalMouseTap(EventMask mask, Handler handler)
             m_sequenceIsLocal = false;
         if (!type || local || !(m_mask & eventMask(*type)))
             return;
-        MonitorEvent event;
-        event.type = *type;
-        event.location = x11::queryPointer(x11::XConnection::instance()).value_or(QPoint());
-        event.modifiers = QGuiApplication::queryKeyboardModifiers();
-        m_handler(event);
+        if (*type == MonitorEvent::Type::leftMouseDragged) {
+            if (!m_dragDelivery.isActive())
+                m_dragDelivery.start();
+            return;
+        }
+        // A drag still waiting goes out before the press or release that follows it.
+        if (m_dragDelivery.isActive()) {
+            m_dragDelivery.stop();
+            deliver(MonitorEvent::Type::leftMouseDragged);
+        }
+        deliver(*type);
     });
+}
+
+void GlobalMouseTap::deliver(MonitorEvent::Type type)
+{
+    MonitorEvent event;
+    event.type = type;
+    event.location = x11::queryPointer(x11::XConnection::instance()).value_or(QPoint());
+    event.modifiers = QGuiApplication::queryKeyboardModifiers();
+    m_handler(event);
 }
 
 GlobalMouseTap::~GlobalMouseTap() = default;

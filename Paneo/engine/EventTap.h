@@ -3,6 +3,7 @@
 #include "MonitorEvent.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -50,10 +51,14 @@ public:
 
 private:
     GlobalMouseTap(EventMask mask, Handler handler);
+    void deliver(MonitorEvent::Type type);
 
     EventMask m_mask;
     Handler m_handler;
     std::unique_ptr<x11::XRawPointerEvents> m_events;
+    // Drag motions come much faster than anyone needs them and each delivery
+    // asks the server where the pointer is: one delivery per event-loop turn.
+    QTimer m_dragDelivery;
     bool m_leftButtonDown = false;
     // From a press over one of our windows until its release.
     bool m_sequenceIsLocal = false;

@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <QWidget>
 #include <X11/keysym.h>
+#include <algorithm>
+#include <iterator>
 
 using namespace paneo;
 using namespace paneo::test;
@@ -170,6 +172,30 @@ TEST_F(EventMonitorTest, thePassiveMonitorSeesADragOfAnotherApplicationsWindow)
     bed->click(200, 200);
     spinEventLoop(200);
     EXPECT_TRUE(types.isEmpty());
+}
+
+TEST_F(EventMonitorTest, aBurstOfDragMotionsArrivesAsFewerEventsEndingWhereThePointerIs)
+{
+    QList<MonitorEvent> events;
+    PassiveEventMonitor monitor([&](const MonitorEvent &event) { events.append(event); });
+    monitor.start();
+
+    bed->movePointer(200, 200);
+    bed->pressButton(1);
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    // All of these reach our connection before it is read again.
+    for (int step = 1; step <= 20; ++step)
+        bed->movePointer(200 + step * 5, 200 + step * 3);
+    bed->releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return events.constLast().type == Type::leftMouseUp; }));
+
+    QList<MonitorEvent> drags;
+    std::copy_if(events.cbegin(), events.cend(), std::back_inserter(drags),
+                 [](const MonitorEvent &event) { return event.type == Type::leftMouseDragged; });
+    ASSERT_FALSE(drags.isEmpty());
+    EXPECT_LT(drags.size(), 20);
+    EXPECT_EQ(drags.constLast().location, QPoint(300, 260)) << "the last drag tells where the pointer went";
+    EXPECT_EQ(events.at(events.size() - 2).type, Type::leftMouseDragged) << "drags come before the release";
 }
 
 TEST_F(EventMonitorTest, theKeyboardObserverSwallowsEscapeAndPassesOtherKeys)
