@@ -45,3 +45,29 @@ TEST(InstallationIdentifier, GoneContextIsNotCalled)
     ASSERT_TRUE(paneo::test::waitUntil([&] { return other; }, 8000));
     EXPECT_FALSE(called);
 }
+
+// With the desktop's Secret Service the identifier is kept: a later run reads
+// the same one back, and it never reaches the log.
+TEST(InstallationIdentifier, TheKeychainKeepsTheIdentifierForLaterRuns)
+{
+    paneo::test::PrivateSessionBus bus;
+    paneo::test::UnlockedKeyring keyring;
+    ASSERT_TRUE(keyring.isRunning());
+    paneo::test::MessageCapture log;
+    QObject context;
+
+    const auto identifierOfARun = [&context] {
+        paneo::InstallationIdentifier identifier(u"com.tallowmereapps.paneo.test"_s, 5000);
+        QString answer;
+        identifier.installationIdentifier(&context, [&answer](const QString &id) { answer = id; });
+        EXPECT_TRUE(paneo::test::waitUntil([&] { return !answer.isEmpty(); }, 8000));
+        // The first run writes its new identifier; let the write reach the keychain.
+        paneo::test::spinEventLoop(300);
+        return answer;
+    };
+    const QString first = identifierOfARun();
+    const QString second = identifierOfARun();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(log.contains(first)) << "the identifier is not logged";
+}

@@ -32,4 +32,18 @@ private:
     QString m_address;
 };
 
+// The desktop's Secret Service on the current session bus: gnome-keyring with
+// a login keyring (under $XDG_DATA_HOME) unlocked by a password given on its
+// standard input, so no prompt is ever shown.
+class UnlockedKeyring
+{
+public:
+    UnlockedKeyring();
+    ~UnlockedKeyring();
+    bool isRunning() const;
+
+private:
+    QProcess m_daemon;
+};
+
 } // namespace paneo::test
