@@ -23,15 +23,6 @@ constexpr uint32_t XK_Control_L = 0xffe3, XK_Escape = 0xff1b, XK_Tab = 0xff09, X
 class Recorder : public paneo::test::X11Test
 {
 protected:
-    // Without a window manager: openbox's click-to-focus binding keeps XTest
-    // clicks from reaching the client in this test bed.
-    paneo::test::XTestBed::Options bedOptions() const override
-    {
-        paneo::test::XTestBed::Options options;
-        options.windowManager = false;
-        return options;
-    }
-
     void SetUp() override
     {
         X11Test::SetUp();
