@@ -94,20 +94,7 @@ TEST_F(EventMonitorTest, aRealClickReachesTheGlobalMonitorOnce)
     EXPECT_EQ(seen.size(), 2) << "stopping removed the only monitor";
 }
 
-// Under openbox, clicks made with XTest do not reach Qt windows; without a
-// window manager they do, and the monitors do not depend on one.
-class EventMonitorWithoutWindowManagerTest : public X11Test
-{
-protected:
-    XTestBed::Options bedOptions() const override
-    {
-        XTestBed::Options options;
-        options.windowManager = false;
-        return options;
-    }
-};
-
-TEST_F(EventMonitorWithoutWindowManagerTest, clicksOnOurOwnWindowsGoToTheLocalMonitorOnly)
+TEST_F(EventMonitorTest, clicksOnOurOwnWindowsGoToTheLocalMonitorOnly)
 {
     RecordingWidget own;
     own.show();
@@ -230,7 +217,7 @@ TEST_F(EventMonitorTest, theKeyboardObserverSwallowsEscapeAndPassesOtherKeys)
 
 namespace {
 
-TEST_F(EventMonitorWithoutWindowManagerTest, thePassiveMonitorSeesADragInOurOwnWindowOnceAndLeavesItThere)
+TEST_F(EventMonitorTest, thePassiveMonitorSeesADragInOurOwnWindowOnceAndLeavesItThere)
 {
     RecordingWidget own;
     own.show();
