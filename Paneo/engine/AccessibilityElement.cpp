@@ -465,10 +465,7 @@ std::optional<bool> AccessibilityElement::boolAttribute(const Key &attribute) co
         xcb_connection_t *x = c->xcb();
         const auto attributesCookie = xcb_get_window_attributes(x, elementRef.window);
         const auto activeCookie = x11::requestProperty(x, c->root(), atoms.netActiveWindow, XCB_ATOM_WINDOW, 1);
-        xcb_generic_error_t *error = nullptr;
-        const x11::XReply<xcb_get_window_attributes_reply_t> exists{
-            xcb_get_window_attributes_reply(x, attributesCookie, &error)};
-        std::free(error);
+        const auto exists = x11::takeReply(x, attributesCookie, xcb_get_window_attributes_reply);
         const auto active = x11::PropertyReply(x, activeCookie).cardinal();
         if (!exists)
             return std::nullopt;

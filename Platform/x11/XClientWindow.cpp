@@ -65,15 +65,6 @@ ClientWindow goneWindow(xcb_window_t window)
     return client;
 }
 
-template<typename Reply, typename Cookie, typename Function>
-XReply<Reply> takeReply(xcb_connection_t *c, Cookie cookie, Function function)
-{
-    xcb_generic_error_t *error = nullptr;
-    XReply<Reply> reply{function(c, cookie, &error)};
-    std::free(error);
-    return reply;
-}
-
 // Every cookie sent must be answered, also when an earlier answer already shows the window gone.
 ClientWindow collectReplies(XConnection *connection, xcb_window_t window, const ClientCookies &cookies,
                             ClientFields fields)
@@ -82,13 +73,13 @@ ClientWindow collectReplies(XConnection *connection, xcb_window_t window, const 
     ClientWindow client;
     client.id = window;
     const auto attributes =
-        takeReply<xcb_get_window_attributes_reply_t>(c, cookies.attributes, xcb_get_window_attributes_reply);
+        takeReply(c, cookies.attributes, xcb_get_window_attributes_reply);
     client.exists = attributes != nullptr;
 
     if (fields & ClientField::Geometry) {
-        const auto geometry = takeReply<xcb_get_geometry_reply_t>(c, cookies.geometry, xcb_get_geometry_reply);
+        const auto geometry = takeReply(c, cookies.geometry, xcb_get_geometry_reply);
         const auto translation =
-            takeReply<xcb_translate_coordinates_reply_t>(c, cookies.translation, xcb_translate_coordinates_reply);
+            takeReply(c, cookies.translation, xcb_translate_coordinates_reply);
         const PropertyReply extents(c, cookies.extents);
         if (attributes && geometry && translation) {
             client.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;

@@ -154,10 +154,7 @@ XPanelState XPanels::read(XConnection &connection)
         const auto types = PropertyReply(c, candidate.type).cardinals();
         const auto partialValues = PropertyReply(c, candidate.strutPartial).cardinals();
         const auto strutValues = PropertyReply(c, candidate.strut).cardinals();
-        xcb_generic_error_t *error = nullptr;
-        const XReply<xcb_get_window_attributes_reply_t> attributes{
-            xcb_get_window_attributes_reply(c, candidate.attributes, &error)};
-        std::free(error);
+        const auto attributes = takeReply(c, candidate.attributes, xcb_get_window_attributes_reply);
         if (std::find(types.begin(), types.end(), atoms.netWmWindowTypeDock) == types.end())
             continue;
         if (!candidate.managed && (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE))

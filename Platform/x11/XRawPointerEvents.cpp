@@ -167,9 +167,7 @@ std::vector<xcb_window_t> windowsUnderPointer(XConnection *connection)
     xcb_window_t window = connection->root();
     // Frames nest a few levels deep; the bound only guards against a tree changing under us.
     for (int depth = 0; depth < 8; ++depth) {
-        xcb_generic_error_t *error = nullptr;
-        const XReply<xcb_query_pointer_reply_t> reply{xcb_query_pointer_reply(c, xcb_query_pointer(c, window), &error)};
-        std::free(error);
+        const auto reply = takeReply(c, xcb_query_pointer(c, window), xcb_query_pointer_reply);
         if (!reply || reply->child == XCB_WINDOW_NONE)
             break;
         window = reply->child;

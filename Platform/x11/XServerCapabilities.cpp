@@ -38,10 +38,7 @@ bool detectRandr15(XConnection *connection)
     if (!connection->hasExtension(&xcb_randr_id))
         return false;
     xcb_connection_t *c = connection->xcb();
-    xcb_generic_error_t *error = nullptr;
-    const XReply<xcb_randr_query_version_reply_t> reply{
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), &error)};
-    std::free(error);
+    const auto reply = takeReply(c, xcb_randr_query_version(c, 1, 5), xcb_randr_query_version_reply);
     return reply && (reply->major_version > 1 || (reply->major_version == 1 && reply->minor_version >= 5));
 }
 
@@ -54,10 +51,7 @@ bool ensureXInput21(XConnection *connection)
     if (!connection->hasExtension(&xcb_input_id))
         return false;
     xcb_connection_t *c = connection->xcb();
-    xcb_generic_error_t *error = nullptr;
-    const XReply<xcb_input_xi_query_version_reply_t> reply{
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), &error)};
-    std::free(error);
+    const auto reply = takeReply(c, xcb_input_xi_query_version(c, 2, 2), xcb_input_xi_query_version_reply);
     return reply && (reply->major_version > 2 || (reply->major_version == 2 && reply->minor_version >= 1));
 }
 

@@ -86,12 +86,9 @@ std::optional<SizeHints> readSizeHints(XConnection *connection, xcb_window_t win
     xcb_connection_t *c = connection->xcb();
     const auto attributesCookie = xcb_get_window_attributes(c, window);
     const auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, window);
-    xcb_generic_error_t *error = nullptr;
-    const XReply<xcb_get_window_attributes_reply_t> attributes{
-        xcb_get_window_attributes_reply(c, attributesCookie, &error)};
-    std::free(error);
+    const auto attributes = takeReply(c, attributesCookie, xcb_get_window_attributes_reply);
     xcb_size_hints_t raw{};
-    error = nullptr;
+    xcb_generic_error_t *error = nullptr;
     const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &raw, &error);
     std::free(error);
     if (!attributes)
