@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -59,6 +61,13 @@ QString monitorSpec(const TestMonitor &m)
         .arg(millimetres(m.geometry.height()))
         .arg(m.geometry.x())
         .arg(m.geometry.y());
+}
+
+// The server, the window manager and the clients end with the test process,
+// also when a failing test aborts it before any destructor runs.
+void endWithTestProcess(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 } // namespace
@@ -137,6 +146,7 @@ XTestBed::~XTestBed()
 bool XTestBed::startServer(const QSize &size)
 {
     m_server = std::make_unique<QProcess>();
+    endWithTestProcess(*m_server);
     m_server->setProgram(u"Xvfb"_s);
     // -displayfd 1: the server picks a free display and writes its number to stdout.
     m_server->setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
@@ -245,6 +255,7 @@ bool XTestBed::startWindowManager()
     if (m_windowManager && m_windowManager->state() == QProcess::Running)
         return true;
     m_windowManager = std::make_unique<QProcess>();
+    endWithTestProcess(*m_windowManager);
     m_windowManager->setProcessEnvironment(environment());
     m_windowManager->setStandardOutputFile(QProcess::nullDevice());
     m_windowManager->setStandardErrorFile(QProcess::nullDevice());
@@ -287,6 +298,7 @@ std::unique_ptr<TestClient> XTestBed::startClient(const QStringList &arguments)
     auto client = std::unique_ptr<TestClient>(new TestClient);
     client->m_process = std::make_unique<QProcess>();
     QProcess &process = *client->m_process;
+    endWithTestProcess(process);
     process.setProcessEnvironment(environment());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QStringLiteral(PANEO_TEST_CLIENT), arguments);
