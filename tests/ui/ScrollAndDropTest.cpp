@@ -24,14 +24,28 @@
 using namespace paneo::ui;
 using paneo::test::waitUntil;
 
-TEST(ScrollView, ReportsEachCrossingOfTheTopOffsetOnce)
+namespace {
+
+// A shown scroll view over content ten times its height.
+class ScrollViewTest : public testing::Test
 {
+protected:
+    ScrollViewTest()
+    {
+        view.resize(200, 100);
+        auto *content = new QWidget;
+        content->resize(180, 1000);
+        view.setWidget(content);
+        view.show();
+    }
+
     ScrollView view;
-    view.resize(200, 100);
-    auto *content = new QWidget;
-    content->resize(180, 1000);
-    view.setWidget(content);
-    view.show();
+};
+
+} // namespace
+
+TEST_F(ScrollViewTest, ReportsEachCrossingOfTheTopOffsetOnce)
+{
 
     QList<bool> calls;
     view.didPassTopOffset = [&](bool passed) { calls.append(passed); };
@@ -48,14 +62,8 @@ TEST(ScrollView, ReportsEachCrossingOfTheTopOffsetOnce)
     EXPECT_FALSE(view.reachBottom());
 }
 
-TEST(ScrollView, EveryWheelEventAsksForTrackingAreasAfterScrolling)
+TEST_F(ScrollViewTest, EveryWheelEventAsksForTrackingAreasAfterScrolling)
 {
-    ScrollView view;
-    view.resize(200, 100);
-    auto *content = new QWidget;
-    content->resize(180, 1000);
-    view.setWidget(content);
-    view.show();
 
     QList<int> offsetsSeen;
     view.needsUpdateTrackingAreas = [&] { offsetsSeen.append(view.verticalScrollBar()->value()); };
