@@ -9,12 +9,12 @@
 // their own, then a read-back of the frame. The last line gives the ratios of
 // the medians. Before that, Google Benchmark times the frame computation alone.
 
-#include "AccessibilityElement.h"
-#include "ActionResolverFactory.h"
+#include "windows/AccessibilityElement.h"
+#include "placement/ActionResolverFactory.h"
 #include "AppSettingsStream.h"
-#include "DisplayConfiguration.h"
-#include "MoveAndResizeResolver.h"
-#include "Screens.h"
+#include "screens/DisplayConfiguration.h"
+#include "placement/MoveAndResizeResolver.h"
+#include "screens/Screens.h"
 #include "TestEnvironment.h"
 #include "WaitUntil.h"
 #include "XTestBed.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <AccessibilityHelper.h>
-#include <AccessibilityPermissionWindow.h>
+#include "windows/AccessibilityHelper.h"
+#include "windows/AccessibilityPermissionWindow.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "WindowSize.h"
+#include "placement/WindowSize.h"
 
 class QAction;
 class QMenu;

@@ -1,18 +1,19 @@
 #include "AppDelegate.h"
 
-#include "AccessibilityHelper.h"
+#include "windows/AccessibilityHelper.h"
 #include "AppMover.h"
 #include "AppSettingsStream.h"
 #include "AppUpdateDelegate.h"
-#include "DisplayManager.h"
+#include "screens/DisplayManager.h"
 #include "HttpTrackingProvider.h"
 #include "InstallationIdentifier.h"
-#include "LayoutStore.h"
+#include "layouts/LayoutStore.h"
 #include "Log.h"
 #include "MenuUtility.h"
+#include "MessageBoxLayoutImportPrompter.h"
 #include "RemoteConfigStream.h"
 #include "ServiceSettings.h"
-#include "SnappingManager.h"
+#include "placement/SnappingManager.h"
 #include "Track.h"
 #include "Version.h"
 
@@ -168,9 +169,16 @@ bool AppDelegate::openFile(const QString &path)
 {
     Log::info(u"Wants open the file "_s + path);
     using Result = LayoutImporterExporter::ImportResult;
-    const Result result = LayoutStore::shared().importExport().importLayouts(path, true);
+    const Result result = layoutStore().importExport().importLayouts(path, true);
     // The user choosing not to import is an answer, not a failure.
     return result == Result::Imported || result == Result::Declined;
+}
+
+LayoutStore &AppDelegate::layoutStore()
+{
+    if (!m_layoutStore)
+        m_layoutStore = std::make_unique<LayoutStore>(std::make_unique<MessageBoxLayoutImportPrompter>());
+    return *m_layoutStore;
 }
 
 void AppDelegate::reopen()

@@ -13,6 +13,7 @@ namespace paneo {
 
 class AccessibilityHelper;
 class AppSettingsStream;
+class LayoutStore;
 class SnappingManager;
 
 // Starts the application in its fixed order and keeps the tray icon, the
@@ -38,6 +39,9 @@ public:
     SnappingManager *snappingManager() const { return m_snappingManager.get(); }
     AccessibilityHelper *accessibilityHelper() const { return m_accessibilityHelper.get(); }
 
+    // The user's saved layouts, made on first use.
+    LayoutStore &layoutStore();
+
     static void removeEmptyGlobalShortcuts();
     // (version, build)
     static std::pair<QString, QString> appVersion();
@@ -53,6 +57,7 @@ private:
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
     std::unique_ptr<SnappingManager> m_snappingManager;
+    std::unique_ptr<LayoutStore> m_layoutStore;
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;
     bool m_trusted = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QuickAction.h>
+#include "placement/QuickAction.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "Stepper.h"
 #include "StepperView.h"
 
-#include <DisplayManager.h>
+#include "screens/DisplayManager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

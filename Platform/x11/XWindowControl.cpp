@@ -79,6 +79,14 @@ bool requestIconify(XConnection *connection, xcb_window_t window)
     return sendToRoot(connection, window, connection->atoms().wmChangeState, {iconicState, 0, 0, 0, 0});
 }
 
+void ringBell(XConnection *connection)
+{
+    if (!connection || !connection->isValid())
+        return;
+    xcb_bell(connection->xcb(), 0);
+    connection->flush();
+}
+
 std::optional<SizeHints> readSizeHints(XConnection *connection, xcb_window_t window)
 {
     if (!isUsable(connection, window))

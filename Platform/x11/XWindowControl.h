@@ -32,6 +32,9 @@ bool requestActivation(XConnection *connection, xcb_window_t window);
 // WM_CHANGE_STATE to IconicState.
 bool requestIconify(XConnection *connection, xcb_window_t window);
 
+// The keyboard bell at its base volume: the short "not possible" sound.
+void ringBell(XConnection *connection);
+
 // Nothing when the window has gone.
 std::optional<SizeHints> readSizeHints(XConnection *connection, xcb_window_t window);
 

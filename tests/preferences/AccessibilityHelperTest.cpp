@@ -1,4 +1,4 @@
-#include "AccessibilityHelper.h"
+#include "windows/AccessibilityHelper.h"
 #include "AccessibilityViewController.h"
 #include "AccessibilityWindowController.h"
 #include "StoryboardScene.h"

@@ -1,4 +1,4 @@
-#include "AccessibilityHelper.h"
+#include "windows/AccessibilityHelper.h"
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
 #include "AppSettingsStream.h"

@@ -1,6 +1,6 @@
 #include <AppSettingsStream.h>
 #include <ColumnsAndRowsView.h>
-#include <DisplayManager.h>
+#include "screens/DisplayManager.h"
 #include <PanGestureView.h>
 #include <RatingView.h>
 #include <Stepper.h>

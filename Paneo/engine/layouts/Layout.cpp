@@ -1,0 +1,369 @@
+#include "layouts/Layout.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringList>
+#include <QUuid>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+// 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
+constexpr double referenceDateOffset = 978307200.0;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Layout", text);
+}
+
+// Proportions compared in double so that no span can overflow.
+struct Proportions {
+    double column;
+    double row;
+    double columnSpan;
+    double rowSpan;
+};
+
+Proportions proportions(const Layout &layout)
+{
+    const auto columns = double(layout.columns);
+    const auto rows = double(layout.rows);
+    return {
+        double(layout.minIndexPath.section) / columns,
+        double(layout.minIndexPath.item) / rows,
+        (double(layout.maxIndexPath.section) - double(layout.minIndexPath.section) + 1) / columns,
+        (double(layout.maxIndexPath.item) - double(layout.minIndexPath.item) + 1) / rows,
+    };
+}
+
+template<typename Shortcut>
+bool sameShortcut(const std::optional<Shortcut> &lhs, const std::optional<Shortcut> &rhs)
+{
+    if (!lhs || !rhs)
+        return !lhs && !rhs;
+    return lhs->carbonKeyCode == rhs->carbonKeyCode && lhs->carbonModifiers == rhs->carbonModifiers;
+}
+
+template<typename Shortcut>
+size_t hashShortcut(const std::optional<Shortcut> &shortcut, size_t seed)
+{
+    if (!shortcut)
+        return qHashMulti(seed, 0);
+    return qHashMulti(seed, 1, shortcut->carbonKeyCode, shortcut->carbonModifiers);
+}
+
+template<typename Shortcut>
+QString describeShortcut(const std::optional<Shortcut> &shortcut)
+{
+    if (!shortcut)
+        return u"none"_s;
+    return u"{carbonKeyCode: %1, carbonModifiers: %2}"_s.arg(shortcut->carbonKeyCode).arg(shortcut->carbonModifiers);
+}
+
+// --- Writing -----------------------------------------------------------------
+
+void appendString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += "\\u00" + QByteArray::number(int(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+// The shortest text that reads back as the same double; integral values without ".0".
+bool appendNumber(QByteArray &out, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    char buffer[32];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    out.append(buffer, result.ptr - buffer);
+    return true;
+}
+
+void appendIndexPath(QByteArray &out, const IndexPath &path)
+{
+    out += "{\"indexes\":[" + QByteArray::number(path.section) + ',' + QByteArray::number(path.item) + "]}";
+}
+
+enum class MemberOrder { KeyCodeFirst, ModifiersFirst };
+
+void appendShortcut(QByteArray &out, const char *key, const LocalKeyboardShortcuts::Shortcut &shortcut, MemberOrder order)
+{
+    const QByteArray keyCode = "\"carbonKeyCode\":" + QByteArray::number(shortcut.carbonKeyCode);
+    const QByteArray modifiers = "\"carbonModifiers\":" + QByteArray::number(shortcut.carbonModifiers);
+    out += ",\""_ba + key + "\":{";
+    out += order == MemberOrder::KeyCodeFirst ? keyCode + ',' + modifiers : modifiers + ',' + keyCode;
+    out += '}';
+}
+
+bool appendLayout(QByteArray &out, const Layout &layout)
+{
+    out += "{\"id\":";
+    appendString(out, layout.id);
+    out += ",\"minIndexPath\":";
+    appendIndexPath(out, layout.minIndexPath);
+    out += ",\"maxIndexPath\":";
+    appendIndexPath(out, layout.maxIndexPath);
+    out += ",\"columns\":" + QByteArray::number(layout.columns);
+    out += ",\"rows\":" + QByteArray::number(layout.rows);
+    out += ",\"updatedDate\":";
+    if (!appendNumber(out, layout.updatedDate))
+        return false;
+    // Each shortcut keeps the member order of the files made on other machines.
+    if (layout.shortcut)
+        appendShortcut(out, "shortcut", *layout.shortcut, MemberOrder::KeyCodeFirst);
+    if (layout.localShortcut)
+        appendShortcut(out, "localShortcut", *layout.localShortcut, MemberOrder::ModifiersFirst);
+    out += ",\"pin\":"_ba + (layout.pin ? "true" : "false") + '}';
+    return true;
+}
+
+// --- Reading -----------------------------------------------------------------
+
+// An integral JSON number; 4.0 counts, 4.5 does not.
+std::optional<qint64> integer(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 candidate = value.toInteger(0);
+    if (candidate != value.toInteger(1))
+        return std::nullopt;
+    return candidate;
+}
+
+std::optional<IndexPath> indexPath(const QJsonValue &value)
+{
+    const QJsonArray indexes = value.toObject().value("indexes"_L1).toArray();
+    if (indexes.size() != 2)
+        return std::nullopt;
+    const auto section = integer(indexes.at(0));
+    const auto item = integer(indexes.at(1));
+    if (!section || !item)
+        return std::nullopt;
+    return IndexPath{*section, *item};
+}
+
+// Absent or null: no shortcut (nullopt inside). Present: both members required.
+template<typename Shortcut>
+std::optional<std::optional<Shortcut>> optionalShortcut(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::optional<Shortcut>();
+    const QJsonObject members = value.toObject();
+    const auto keyCode = integer(members.value("carbonKeyCode"_L1));
+    const auto modifiers = integer(members.value("carbonModifiers"_L1));
+    if (!value.isObject() || !keyCode || !modifiers)
+        return std::nullopt;
+    return std::optional<Shortcut>(Shortcut(*keyCode, *modifiers));
+}
+
+QString malformed(QLatin1StringView key)
+{
+    return tr("\"%1\" is missing or malformed").arg(key);
+}
+
+} // namespace
+
+const Layout &Layout::empty()
+{
+    static const Layout layout = [] {
+        Layout empty;
+        empty.id = newId();
+        empty.updatedDate = now();
+        return empty;
+    }();
+    return layout;
+}
+
+QString Layout::newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+double Layout::now()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count() - referenceDateOffset;
+}
+
+bool Layout::hasSameParameters(const Layout &other) const
+{
+    const Proportions lhs = proportions(*this);
+    const Proportions rhs = proportions(other);
+    return lhs.column == rhs.column && lhs.row == rhs.row && lhs.columnSpan == rhs.columnSpan
+        && lhs.rowSpan == rhs.rowSpan;
+}
+
+QString Layout::gridError() const
+{
+    if (columns < 1 || rows < 1)
+        return tr("the grid has %1 columns and %2 rows; it needs at least one of each").arg(columns).arg(rows);
+    const auto inside = [](const IndexPath &path, qint64 columns, qint64 rows) {
+        return path.section >= 0 && path.section < columns && path.item >= 0 && path.item < rows;
+    };
+    if (!inside(minIndexPath, columns, rows) || !inside(maxIndexPath, columns, rows))
+        return tr("its cells lie outside its grid of %1 columns and %2 rows").arg(columns).arg(rows);
+    if (minIndexPath.section > maxIndexPath.section || minIndexPath.item > maxIndexPath.item)
+        return tr("its first cell comes after its last cell");
+    return {};
+}
+
+QString Layout::description() const
+{
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(std::llround((updatedDate + referenceDateOffset) * 1000)), Qt::UTC);
+    return u"Layout(id: %1, minIndexPath: [%2, %3], maxIndexPath: [%4, %5], columns: %6, rows: %7, "
+           "updatedDate: %8, shortcut: %9, localShortcut: %10, pin: %11)"_s
+        .arg(id)
+        .arg(minIndexPath.section)
+        .arg(minIndexPath.item)
+        .arg(maxIndexPath.section)
+        .arg(maxIndexPath.item)
+        .arg(columns)
+        .arg(rows)
+        .arg(date.toString(Qt::ISODateWithMs), describeShortcut(shortcut), describeShortcut(localShortcut),
+             pin ? u"true"_s : u"false"_s);
+}
+
+std::optional<Layout> Layout::fromJson(const QJsonObject &object, QString *error)
+{
+    Layout layout;
+    const QJsonValue id = object.value("id"_L1);
+    if (id.isUndefined() || id.isNull())
+        layout.id = newId();
+    else if (id.isString())
+        layout.id = id.toString();
+    else
+        return *error = malformed("id"_L1), std::nullopt;
+
+    const auto minIndexPath = indexPath(object.value("minIndexPath"_L1));
+    if (!minIndexPath)
+        return *error = malformed("minIndexPath"_L1), std::nullopt;
+    const auto maxIndexPath = indexPath(object.value("maxIndexPath"_L1));
+    if (!maxIndexPath)
+        return *error = malformed("maxIndexPath"_L1), std::nullopt;
+    const auto columns = integer(object.value("columns"_L1));
+    if (!columns)
+        return *error = malformed("columns"_L1), std::nullopt;
+    const auto rows = integer(object.value("rows"_L1));
+    if (!rows)
+        return *error = malformed("rows"_L1), std::nullopt;
+    const QJsonValue updatedDate = object.value("updatedDate"_L1);
+    if (!updatedDate.isDouble())
+        return *error = malformed("updatedDate"_L1), std::nullopt;
+    const auto shortcut = optionalShortcut<GlobalShortcut>(object, "shortcut"_L1);
+    if (!shortcut)
+        return *error = malformed("shortcut"_L1), std::nullopt;
+    const auto localShortcut = optionalShortcut<LocalShortcut>(object, "localShortcut"_L1);
+    if (!localShortcut)
+        return *error = malformed("localShortcut"_L1), std::nullopt;
+    const QJsonValue pin = object.value("pin"_L1);
+    if (!pin.isUndefined() && !pin.isNull() && !pin.isBool())
+        return *error = malformed("pin"_L1), std::nullopt;
+
+    layout.minIndexPath = *minIndexPath;
+    layout.maxIndexPath = *maxIndexPath;
+    layout.columns = *columns;
+    layout.rows = *rows;
+    layout.updatedDate = updatedDate.toDouble();
+    layout.shortcut = *shortcut;
+    layout.localShortcut = *localShortcut;
+    layout.pin = pin.toBool(false);
+    return layout;
+}
+
+std::optional<QByteArray> Layout::encodeList(const QList<Layout> &layouts, QString *error)
+{
+    QByteArray out = "[";
+    for (const Layout &layout : layouts) {
+        if (out.size() > 1)
+            out += ',';
+        if (!appendLayout(out, layout)) {
+            *error = tr("layout %1 has no valid date").arg(layout.id);
+            return std::nullopt;
+        }
+    }
+    out += ']';
+    return out;
+}
+
+std::optional<QList<Layout>> Layout::decodeList(const QByteArray &json, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = tr("not valid JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        *error = tr("not a list of layouts");
+        return std::nullopt;
+    }
+    const QJsonArray array = document.array();
+    QList<Layout> layouts;
+    layouts.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString elementError = tr("not an object");
+        const auto layout = array.at(i).isObject() ? fromJson(array.at(i).toObject(), &elementError) : std::nullopt;
+        if (!layout) {
+            *error = tr("layout %1: %2").arg(i + 1).arg(elementError);
+            return std::nullopt;
+        }
+        layouts.append(*layout);
+    }
+    return layouts;
+}
+
+QString Layout::describeList(const QList<Layout> &layouts)
+{
+    QStringList lines;
+    for (const Layout &layout : layouts)
+        lines.append(layout.description());
+    return u"["_s + lines.join(u",\n"_s) + u"]"_s;
+}
+
+bool operator==(const Layout &lhs, const Layout &rhs)
+{
+    return lhs.hasSameParameters(rhs) && lhs.updatedDate == rhs.updatedDate
+        && sameShortcut(lhs.shortcut, rhs.shortcut) && sameShortcut(lhs.localShortcut, rhs.localShortcut)
+        && lhs.pin == rhs.pin;
+}
+
+size_t qHash(const Layout &layout, size_t seed)
+{
+    const Proportions p = proportions(layout);
+    seed = qHashMulti(seed, p.column, p.row, p.columnSpan, p.rowSpan, layout.updatedDate);
+    seed = hashShortcut(layout.shortcut, seed);
+    seed = hashShortcut(layout.localShortcut, seed);
+    return qHashMulti(seed, layout.pin);
+}
+
+} // namespace paneo

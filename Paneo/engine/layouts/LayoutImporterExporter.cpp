@@ -1,0 +1,102 @@
+#include "layouts/LayoutImporterExporter.h"
+
+#include "layouts/LayoutImportPrompter.h"
+#include "Log.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("LayoutImport", text, comment);
+}
+
+} // namespace
+
+LayoutImporterExporter::LayoutImporterExporter(LayoutImportPrompter &prompter, ImportHandler handler)
+    : m_prompter(prompter)
+    , m_handler(std::move(handler))
+{
+}
+
+LayoutImporterExporter::ImportResult LayoutImporterExporter::importLayouts(const QString &filePath,
+                                                                           bool promptToDeleteFile)
+{
+    ImportResult failure = ImportResult::Invalid;
+    QString reason;
+    const auto layouts = readLayouts(filePath, &failure, &reason);
+    if (!layouts) {
+        Log::error(u"[LayoutImporterExporter] Cannot import "_s + filePath + u": "_s + reason);
+        m_prompter.showImportFailure(reason);
+        return failure;
+    }
+    Log::debug(u"User layouts were imported from "_s + QUrl::fromLocalFile(filePath).toString());
+    return m_handler({*layouts, filePath, promptToDeleteFile});
+}
+
+std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &filePath, ImportResult *failure,
+                                                                 QString *reason) const
+{
+    const QString name = QFileInfo(filePath).fileName();
+    const auto fail = [&](ImportResult result, const QString &text) {
+        *failure = result;
+        *reason = text;
+        return std::nullopt;
+    };
+    if (!QFileInfo::exists(filePath))
+        return fail(ImportResult::Missing, tr("The file “%1” does not exist.").arg(name));
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: %2").arg(name, file.errorString()));
+    // Read one byte past the limit: the size of a pipe or a growing file is not known up front.
+    const QByteArray bytes = file.read(maximumFileSize + 1);
+    if (bytes.size() > maximumFileSize)
+        return fail(ImportResult::TooLarge,
+                    tr("The file “%1” is larger than 1 MiB, far too large for a layouts file.").arg(name));
+    if (file.error() != QFileDevice::NoError)
+        return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: %2").arg(name, file.errorString()));
+
+    QString error;
+    auto layouts = Layout::decodeList(bytes, &error);
+    if (!layouts)
+        return fail(ImportResult::Invalid, tr("The file “%1” is not a Paneo layouts file: %2.").arg(name, error));
+    if (layouts->isEmpty())
+        return fail(ImportResult::Empty, tr("The file “%1” holds no layouts.").arg(name));
+
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < layouts->size(); ++i) {
+        Layout &layout = (*layouts)[i];
+        if (const QString gridError = layout.gridError(); !gridError.isEmpty()) {
+            return fail(ImportResult::Invalid, tr("The file “%1” is not a Paneo layouts file: layout %2: %3.")
+                                                   .arg(name)
+                                                   .arg(i + 1)
+                                                   .arg(gridError));
+        }
+        // Shortcuts are stored by id: a repeated id would make two layouts share them.
+        if (ids.contains(layout.id)) {
+            Log::info(u"[LayoutImporterExporter] Layout "_s + QString::number(i + 1) + u" repeats the id "_s
+                      + layout.id + u"; it gets a new one"_s);
+            layout.id = Layout::newId();
+        }
+        ids.insert(layout.id);
+    }
+    return layouts;
+}
+
+void LayoutImporterExporter::deleteFile(const QString &filePath)
+{
+    if (QFileInfo::exists(filePath))
+        QFile::remove(filePath);
+}
+
+} // namespace paneo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "layouts/Layout.h"
+
+#include <functional>
+#include <optional>
+
+namespace paneo {
+
+class LayoutImportPrompter;
+
+// Reads layouts files, which come from anywhere and are checked like any
+// outside input, and hands what they hold to the layout store.
+class LayoutImporterExporter
+{
+public:
+    enum class ImportResult {
+        Imported,  // the file's layouts replaced the stored ones
+        Declined,  // the user kept the current layouts
+        Missing,   // no file at the path
+        Unreadable,
+        TooLarge,
+        Invalid,   // not a list of layouts that fit their grids
+        Empty,     // a list without layouts
+        NotStored, // the layouts could not be written to the settings
+    };
+
+    struct Import {
+        QList<Layout> layouts;
+        QString filePath;
+        bool promptToDeleteFile = false;
+    };
+    using ImportHandler = std::function<ImportResult(const Import &)>;
+
+    // Layouts files are a few kilobytes; anything this large is not one.
+    static constexpr qint64 maximumFileSize = 1024 * 1024;
+
+    LayoutImporterExporter(LayoutImportPrompter &prompter, ImportHandler handler);
+
+    // Reads and checks the file, then hands its layouts to the handler. Every
+    // failure is logged and explained to the user.
+    ImportResult importLayouts(const QString &filePath, bool promptToDeleteFile);
+
+    // Removes the file if it exists; a failure is ignored.
+    static void deleteFile(const QString &filePath);
+
+private:
+    std::optional<QList<Layout>> readLayouts(const QString &filePath, ImportResult *failure, QString *reason) const;
+
+    LayoutImportPrompter &m_prompter;
+    ImportHandler m_handler;
+};
+
+} // namespace paneo

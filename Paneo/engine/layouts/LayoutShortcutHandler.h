@@ -1,0 +1,20 @@
+#pragma once
+
+#include "layouts/Layout.h"
+
+namespace paneo {
+
+// Keeps a layout's two shortcuts in the global and the in-app registries,
+// both under the layout's id, where the main window looks them up.
+class LayoutShortcutHandler
+{
+public:
+    // Stores both shortcuts under the layout's id; none clears that registry's
+    // entry. False when the global shortcut was refused or could not be stored.
+    bool link(const Layout &layout, const std::optional<Layout::GlobalShortcut> &shortcut,
+              const std::optional<Layout::LocalShortcut> &localShortcut);
+    // Removes both shortcuts of the layout's id and releases its hot key.
+    void unlink(const Layout &layout);
+};
+
+} // namespace paneo

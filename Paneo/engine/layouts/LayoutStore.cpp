@@ -1,0 +1,328 @@
+#include "layouts/LayoutStore.h"
+
+#include "HotKeyRegistry.h"
+#include "layouts/LayoutImportPrompter.h"
+#include "LocalKeyboardShortcuts.h"
+#include "Log.h"
+#include "RuntimeDirectory.h"
+#include "SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSaveFile>
+#include <QSettings>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("LayoutImport", text, comment);
+}
+
+QString fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString describeNames(const QStringList &names)
+{
+    return u"["_s + names.join(u", "_s) + u"]"_s;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+// Why an imported global shortcut cannot be used, or empty when it can.
+QString refusalText(KeyboardShortcuts::Refusal refusal)
+{
+    switch (refusal) {
+    case KeyboardShortcuts::Refusal::None:
+        return {};
+    case KeyboardShortcuts::Refusal::NeedsModifier:
+        return tr("a global shortcut needs a modifier besides Shift, so it was left out");
+    case KeyboardShortcuts::Refusal::NoKey:
+        return tr("its key is not on this keyboard, so it was left out");
+    case KeyboardShortcuts::Refusal::Taken:
+        return tr("another application already uses it");
+    }
+    return {};
+}
+
+} // namespace
+
+LayoutStore::LayoutStore(std::unique_ptr<LayoutImportPrompter> prompter, QObject *parent)
+    : QObject(parent)
+    , m_prompter(std::move(prompter))
+    , m_importExport(*m_prompter, [this](const LayoutImporterExporter::Import &import) { return handleImport(import); })
+{
+    load(true);
+}
+
+LayoutStore::~LayoutStore() = default;
+
+void LayoutStore::load(bool shouldResetHandler)
+{
+    Log::info(u"[LayoutStore] Loading layouts..."_s);
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    QList<Layout> layouts;
+    if (const QVariant stored = settings.value(storageKey); stored.isValid()) {
+        const QByteArray bytes = stored.toByteArray();
+        QString error;
+        if (auto decoded = Layout::decodeList(bytes, &error)) {
+            layouts = *std::move(decoded);
+        } else {
+            Log::error(u"[LayoutStore] Error decoding layouts. "_s + error);
+            keepAside(bytes);
+        }
+    }
+    std::stable_partition(layouts.begin(), layouts.end(), [](const Layout &layout) { return layout.pin; });
+    Log::info(u"[LayoutStore] Retrieved layouts:\n"_s + Layout::describeList(layouts));
+    m_layouts = layouts;
+    m_shouldResetHandler = shouldResetHandler;
+    Q_EMIT layoutsChanged(m_layouts, shouldResetHandler);
+}
+
+bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
+{
+    Log::info(u"[LayoutStore] Storing layouts:\n"_s + Layout::describeList(layouts));
+    QString error;
+    const auto bytes = Layout::encodeList(layouts, &error);
+    if (!bytes) {
+        Log::error(u"[LayoutStore] Unable to store layouts. Error encoding "_s + error);
+        return false;
+    }
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    settings.setValue(storageKey, *bytes);
+    settings.sync();
+    const bool written = settings.status() == QSettings::NoError;
+    if (!written)
+        Log::error(u"[LayoutStore] Unable to store layouts. Cannot write "_s + settings.fileName());
+    load(shouldResetHandler);
+    return written;
+}
+
+void LayoutStore::add(const Layout &layout)
+{
+    Log::info(u"[LayoutStore] Adding a new layout"_s);
+    Log::info(u"[LayoutStore] Existing layouts in memory:\n"_s + Layout::describeList(m_layouts));
+    const auto same = [&layout](const Layout &stored) { return stored.hasSameParameters(layout); };
+    if (std::any_of(m_layouts.cbegin(), m_layouts.cend(), same)) {
+        Log::info(u"[LayoutStore] There is already layout with the sameparameters"_s);
+        return;
+    }
+    Log::info(u"[LayoutStore] Inserting layout "_s + layout.description());
+    QList<Layout> layouts = m_layouts;
+    layouts.prepend(layout);
+    store(layouts, false);
+}
+
+void LayoutStore::remove(const Layout &layout)
+{
+    const qsizetype index = indexOf(layout);
+    if (index < 0)
+        return;
+    Log::info(u"[LayoutStore] Removing layout "_s + layout.description());
+    m_layoutShortcutHandler.unlink(m_layouts.at(index));
+    QList<Layout> layouts = m_layouts;
+    layouts.removeAt(index);
+    store(layouts, false);
+}
+
+void LayoutStore::togglePin(const Layout &layout)
+{
+    const qsizetype index = indexOf(layout);
+    if (index < 0)
+        return;
+    QList<Layout> layouts = m_layouts;
+    Layout &target = layouts[index];
+    target.pin = !target.pin;
+    if (target.pin)
+        target.updatedDate = Layout::now();
+    store(layouts, false);
+}
+
+void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layout::GlobalShortcut> &shortcut,
+                                  const std::optional<Layout::LocalShortcut> &localShortcut)
+{
+    const qsizetype index = indexOf(layout);
+    if (index < 0)
+        return;
+    QList<Layout> layouts = m_layouts;
+    Layout &target = layouts[index];
+    const std::optional<Layout::GlobalShortcut> previous = target.shortcut;
+    target.shortcut = shortcut;
+    target.localShortcut = localShortcut;
+    // A refused global shortcut leaves the registry as it was: so does the layout.
+    if (!m_layoutShortcutHandler.link(target, shortcut, localShortcut)) {
+        Log::warning(u"[LayoutStore] The global shortcut of layout "_s + target.id + u" was refused"_s);
+        target.shortcut = previous;
+    }
+    store(layouts, true);
+}
+
+void LayoutStore::clearAll(bool shouldResetHandler)
+{
+    if (m_layouts.isEmpty()) {
+        Log::info(u"[LayoutStore] Empty layouts, nothing to clear."_s);
+        return;
+    }
+    Log::info(u"[LayoutStore] Clear all..."_s);
+    QStringList globalNames;
+    QStringList localNames;
+    for (const Layout &layout : std::as_const(m_layouts)) {
+        if (layout.shortcut)
+            globalNames.append(layout.id);
+        if (layout.localShortcut)
+            localNames.append(layout.id);
+    }
+    Log::info(u"[LayoutStore] Resetting shortcuts: "_s + describeNames(globalNames));
+    QList<KeyboardShortcuts::Name> globals;
+    for (const QString &name : std::as_const(globalNames))
+        globals.append(KeyboardShortcuts::Name(name));
+    KeyboardShortcuts::reset(globals);
+    Log::info(u"[LayoutStore] Resetting local shortcuts: "_s + describeNames(localNames));
+    QList<LocalKeyboardShortcuts::Name> locals;
+    for (const QString &name : std::as_const(localNames))
+        locals.append(LocalKeyboardShortcuts::Name(name));
+    LocalKeyboardShortcuts::reset(locals);
+
+    QSettings(platform::settingsFilePath(), QSettings::IniFormat).remove(storageKey);
+    if (shouldResetHandler)
+        load(true);
+}
+
+bool LayoutStore::saveLayouts(const QString &filePath)
+{
+    QString error;
+    const auto bytes = Layout::encodeList(m_layouts, &error);
+    if (bytes && writeFile(filePath, *bytes, &error)) {
+        Log::info(u"[LayoutStore] User layouts were stored at "_s + fileUrl(filePath));
+        return true;
+    }
+    Log::error(u"[LayoutStore] Error saving user layouts. "_s + error);
+    return false;
+}
+
+std::optional<QString> LayoutStore::exportToTemporaryFile()
+{
+    const QString privateDirectory = platform::privateRuntimeDirectory();
+    const QString folder = privateDirectory + u"/PaneoLayouts"_s;
+    QString error = tr("There is no private folder for the export.");
+    if (!privateDirectory.isEmpty() && (QDir(folder).exists() || QDir().mkdir(folder))) {
+        if (const auto bytes = Layout::encodeList(m_layouts, &error)) {
+            const QString name = QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Md5).toHex());
+            const QString path = folder + u'/' + name + u".paneo"_s;
+            if (writeFile(path, *bytes, &error)) {
+                Log::info(u"[LayoutStore] User layouts were stored at "_s + fileUrl(path));
+                return path;
+            }
+        }
+    } else if (!privateDirectory.isEmpty()) {
+        error = tr("Cannot create the folder %1.").arg(folder);
+    }
+    Log::error(u"[LayoutStore] Error saving user layouts. "_s + error);
+    return std::nullopt;
+}
+
+LayoutStore::ImportResult LayoutStore::handleImport(const LayoutImporterExporter::Import &import)
+{
+    if (!m_layouts.isEmpty()) {
+        const auto confirmation = m_prompter->confirmImport(import.promptToDeleteFile);
+        return applyImport(confirmation.accepted, confirmation.deleteOriginal, import);
+    }
+    const ImportResult result = replaceWithImport(import);
+    if (result == ImportResult::Imported && import.promptToDeleteFile && m_prompter->showImportSuccess())
+        LayoutImporterExporter::deleteFile(import.filePath);
+    return result;
+}
+
+LayoutStore::ImportResult LayoutStore::applyImport(bool acceptsOverwrite, bool deleteOriginal,
+                                                   const LayoutImporterExporter::Import &import)
+{
+    Log::debug(u"[LayoutStore] acceptsOverwrite: "_s + (acceptsOverwrite ? u"true"_s : u"false"_s)
+               + u", deleteOriginal: "_s + (deleteOriginal ? u"true"_s : u"false"_s));
+    if (!acceptsOverwrite)
+        return ImportResult::Declined;
+    clearAll(false);
+    const ImportResult result = replaceWithImport(import);
+    if (result == ImportResult::Imported && import.promptToDeleteFile && deleteOriginal)
+        LayoutImporterExporter::deleteFile(import.filePath);
+    return result;
+}
+
+LayoutStore::ImportResult LayoutStore::replaceWithImport(const LayoutImporterExporter::Import &import)
+{
+    QList<Layout> layouts = import.layouts;
+    QStringList problems;
+    const auto report = [&layouts, &problems](const QString &id, const QString &problem) {
+        const auto found = std::find_if(layouts.cbegin(), layouts.cend(), [&id](const Layout &layout) { return layout.id == id; });
+        if (found == layouts.cend() || !found->shortcut)
+            return;
+        const QString text = tr("Layout %1, %2: %3.").arg(found - layouts.cbegin() + 1).arg(found->shortcut->description(), problem);
+        if (!problems.contains(text))
+            problems.append(text);
+    };
+    // Hot keys are grabbed as the shortcuts are linked and the observers register
+    // their handlers again: a combination another application holds fails there.
+    QMetaObject::Connection grabFailures;
+    if (auto *registry = KeyboardShortcuts::HotKeyRegistry::existing()) {
+        grabFailures = connect(registry, &KeyboardShortcuts::HotKeyRegistry::registrationFailed, this,
+                               [&report](const QString &name, const KeyboardShortcuts::Shortcut &, KeyboardShortcuts::Refusal reason) {
+                                   report(name, refusalText(reason));
+                               });
+    }
+    for (Layout &layout : layouts) {
+        // Imported global shortcuts meet the same rules as recorded ones.
+        if (layout.shortcut) {
+            if (const QString refusal = refusalText(KeyboardShortcuts::validate(*layout.shortcut)); !refusal.isEmpty()) {
+                report(layout.id, refusal);
+                layout.shortcut.reset();
+            }
+        }
+        if (!m_layoutShortcutHandler.link(layout, layout.shortcut, layout.localShortcut)) {
+            report(layout.id, tr("it could not be stored"));
+            layout.shortcut.reset();
+        }
+    }
+    const bool stored = store(layouts, true);
+    disconnect(grabFailures);
+    if (!stored) {
+        m_prompter->showImportFailure(tr("Your layouts could not be saved in the settings file."));
+        return ImportResult::NotStored;
+    }
+    if (!problems.isEmpty())
+        m_prompter->showShortcutProblems(problems);
+    return ImportResult::Imported;
+}
+
+qsizetype LayoutStore::indexOf(const Layout &layout) const
+{
+    const auto found = std::find_if(m_layouts.cbegin(), m_layouts.cend(),
+                                    [&layout](const Layout &stored) { return stored.id == layout.id; });
+    return found == m_layouts.cend() ? -1 : found - m_layouts.cbegin();
+}
+
+void LayoutStore::keepAside(const QByteArray &undecodable)
+{
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    if (settings.value(backupKey).toByteArray() == undecodable)
+        return;
+    settings.setValue(backupKey, undecodable);
+    Log::warning(u"[LayoutStore] The stored layouts that do not decode were kept under \""_s + backupKey + u"\""_s);
+}
+
+} // namespace paneo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "layouts/Layout.h"
+#include "layouts/LayoutImporterExporter.h"
+#include "layouts/LayoutShortcutHandler.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace paneo {
+
+class LayoutImportPrompter;
+
+// The user's saved layouts: one JSON array in the settings under "user-layouts",
+// published sorted (pinned first) after every change, with every layout's
+// shortcuts kept in the shortcut registries under its id.
+class LayoutStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString storageKey = QStringLiteral("user-layouts");
+    // Where a stored list that no longer decodes is kept before anything replaces it.
+    static inline const QString backupKey = QStringLiteral("user-layouts-backup");
+
+    // Loads and publishes the stored list with shouldResetHandler true.
+    explicit LayoutStore(std::unique_ptr<LayoutImportPrompter> prompter, QObject *parent = nullptr);
+    ~LayoutStore() override;
+
+    // The published list and the flag it came with.
+    const QList<Layout> &layouts() const { return m_layouts; }
+    bool shouldResetHandler() const { return m_shouldResetHandler; }
+
+    void load(bool shouldResetHandler);
+    bool store(const QList<Layout> &layouts, bool shouldResetHandler);
+
+    // Refused when a layout of the same proportions exists.
+    void add(const Layout &layout);
+    // These find their layout by id; an unknown id does nothing.
+    void remove(const Layout &layout);
+    void togglePin(const Layout &layout);
+    void updateShortcuts(const Layout &layout, const std::optional<Layout::GlobalShortcut> &shortcut,
+                         const std::optional<Layout::LocalShortcut> &localShortcut);
+    // Removes every layout and its shortcuts; publishes the empty list only with the flag.
+    void clearAll(bool shouldResetHandler);
+
+    bool saveLayouts(const QString &filePath);
+    // Writes the list to a private folder under the MD5 of its bytes; none on failure.
+    std::optional<QString> exportToTemporaryFile();
+
+    LayoutImporterExporter &importExport() { return m_importExport; }
+    LayoutShortcutHandler &layoutShortcutHandler() { return m_layoutShortcutHandler; }
+
+Q_SIGNALS:
+    // Observers rebuild their shortcut handlers only when shouldResetHandler is true.
+    void layoutsChanged(const QList<Layout> &layouts, bool shouldResetHandler);
+
+private:
+    using ImportResult = LayoutImporterExporter::ImportResult;
+
+    ImportResult handleImport(const LayoutImporterExporter::Import &import);
+    ImportResult applyImport(bool acceptsOverwrite, bool deleteOriginal, const LayoutImporterExporter::Import &import);
+    ImportResult replaceWithImport(const LayoutImporterExporter::Import &import);
+    qsizetype indexOf(const Layout &layout) const;
+    void keepAside(const QByteArray &undecodable);
+
+    QList<Layout> m_layouts;
+    bool m_shouldResetHandler = false;
+    std::unique_ptr<LayoutImportPrompter> m_prompter;
+    LayoutShortcutHandler m_layoutShortcutHandler;
+    LayoutImporterExporter m_importExport;
+};
+
+} // namespace paneo

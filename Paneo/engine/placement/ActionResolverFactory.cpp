@@ -1,0 +1,115 @@
+#include "placement/ActionResolverFactory.h"
+
+#include "AnalyticsSender.h"
+#include "AppSettingsStream.h"
+#include "placement/FocusModeResolver.h"
+#include "Log.h"
+#include "placement/MoveAndResizeResolver.h"
+#include "placement/QuickActionsResolver.h"
+#include "ReviewController.h"
+
+#include <x11/XConnection.h>
+#include <x11/XWindowControl.h>
+
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+ActionResolverFactory::ActionResolverFactory(AppSettingsStream &settings)
+    : sendLayoutUsage([](const LayoutUsage &usage) { AnalyticsSender::shared()->sendLayoutUsage(usage); })
+    , didResizeWindow([] { ReviewController::shared()->didResizeWindow(); })
+    , m_settings(settings)
+{
+}
+
+void ActionResolverFactory::performWindowAction(const WindowAction &action, const AccessibilityElementPtr &window,
+                                                Completion completion)
+{
+    if (!window) {
+        x11::ringBell(x11::XConnection::validInstance());
+        Log::info(u"Unable to obtain usable screens"_s);
+        if (action.kind() == WindowAction::Kind::moveAndResize && completion)
+            completion(false);
+        return;
+    }
+
+    switch (action.kind()) {
+    case WindowAction::Kind::moveAndResize:
+        moveAndResize(action, window, std::move(completion));
+        return;
+    case WindowAction::Kind::predefinedSize:
+        m_resizer.resizeToPredefinedSize(action.windowSize(), window);
+        return;
+    case WindowAction::Kind::focus:
+        FocusModeResolver().focusWindow(window);
+        return;
+    case WindowAction::Kind::previousDisplay:
+    case WindowAction::Kind::nextDisplay:
+    case WindowAction::Kind::center:
+    case WindowAction::Kind::increase:
+    case WindowAction::Kind::decrease:
+        break;
+    }
+
+    Log::debug(u"Quick action triggered: "_s + action.name());
+    const auto frame = QuickActionsResolver(m_settings).resolveTargetFrame({action, window});
+    if (!frame) {
+        x11::ringBell(x11::XConnection::validInstance());
+        Log::info(u"[ActionResolverFactory] No frame for "_s + action.name());
+        return;
+    }
+    const bool activate = action.kind() != WindowAction::Kind::increase
+        && action.kind() != WindowAction::Kind::decrease;
+    m_resizer.moveWindow(window, *frame, activate);
+}
+
+void ActionResolverFactory::moveAndResize(const WindowAction &action, const AccessibilityElementPtr &window,
+                                          Completion completion)
+{
+    Log::debug(u"Move and resize triggered"_s);
+    const ScreenInfo &screen = action.screen();
+    const Layout &layout = action.layout();
+    const auto frame = MoveAndResizeResolver(m_settings, screen, layout).resolve();
+
+    if (frame) {
+        const QRect target = pixelFrame(*frame);
+        std::weak_ptr<AccessibilityElement> weakWindow = window;
+        auto countResize = didResizeWindow;
+        m_resizer.moveWindow(window, target, true, [weakWindow, target, countResize, completion](bool moved) {
+            if (moved && countResize)
+                countResize();
+            if (!completion)
+                return;
+            const AccessibilityElementPtr window = weakWindow.lock();
+            const auto size = moved && window ? window->axSize() : std::nullopt;
+            if (!size)
+                return completion(false);
+            const auto hints = window->sizeHints();
+            const QSize increment = hints && hints->increment ? *hints->increment : QSize();
+            completion(Resizer::reachedTarget(*size, target.size(), increment));
+        });
+    } else {
+        x11::ringBell(x11::XConnection::validInstance());
+        Log::info(u"[ActionResolverFactory] The gap or room leave no area for "_s + layout.description());
+        if (completion)
+            completion(false);
+    }
+
+    if (sendLayoutUsage) {
+        LayoutUsage usage;
+        if (const auto pid = window->pid())
+            usage.processId = *pid;
+        usage.displayUuid = screen.displayUUID;
+        usage.screenSize = screen.frame.size();
+        usage.minItem = int(layout.minIndexPath.item);
+        usage.minSection = int(layout.minIndexPath.section);
+        usage.maxItem = int(layout.maxIndexPath.item);
+        usage.maxSection = int(layout.maxIndexPath.section);
+        usage.columns = int(layout.columns);
+        usage.rows = int(layout.rows);
+        sendLayoutUsage(usage);
+    }
+}
+
+} // namespace paneo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "windows/AccessibilityElement.h"
+#include "placement/WindowSize.h"
+
+#include <QRect>
+#include <functional>
+
+namespace paneo {
+
+namespace x11 {
+struct ClientWindow;
+struct Atoms;
+}
+
+// The one place that writes another application's window frame for an
+// action. It refuses windows that must not be moved, records the window
+// history, writes the frame, writes the size again 0.05 s later and, when
+// asked, activates the window 0.15 s after the move. Stateless: its delayed
+// work runs on the main thread even when the resizer is gone.
+class Resizer
+{
+public:
+    using Completion = std::function<void(bool)>;
+
+    // The frame is the window manager's frame in root coordinates. The
+    // completion runs on the main thread: at once with false when the window is
+    // refused, else after the second size write (0.05 s later) has taken
+    // effect or the settle time is over, with whether the window was still there.
+    void moveWindow(const AccessibilityElementPtr &window, const QRect &frame, bool activate,
+                    Completion completion = {}) const;
+
+    // Sets the size alone; the window keeps its top-left corner.
+    void resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window) const;
+
+    static void activateAndRaise(const AccessibilityElementPtr &window);
+    static void scheduleActivation(const AccessibilityElementPtr &window);
+
+    // Why a window must not be placed: a modal transient (a sheet), a system
+    // window (panel, desktop, menu, tooltip, ... or unmanaged) or one of ours.
+    // Empty when it may be placed.
+    static QString refusal(const x11::ClientWindow &client, const x11::Atoms &atoms);
+
+    // Whether a frame of this size counts as having reached the target: within
+    // 4 pixels, or one resize increment less one, in each direction.
+    static bool reachedTarget(const QSize &actual, const QSize &target, const QSize &increment);
+
+    static constexpr int reapplyDelayMs = 50;
+    static constexpr int activationDelayMs = 150;
+    // How long the read-back waits for the window manager to apply a size.
+    static constexpr int settleIntervalMs = 10;
+    static constexpr int settleTries = 20;
+};
+
+} // namespace paneo

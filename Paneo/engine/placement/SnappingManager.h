@@ -1,0 +1,69 @@
+#pragma once
+
+#include "windows/AccessibilityElement.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <optional>
+
+namespace paneo {
+
+class AppSettingsStream;
+class PassiveEventMonitor;
+struct MonitorEvent;
+
+// Drag-to-restore: when the user drags away a window that Paneo placed and
+// whose size they have not changed since, the window gets back the size it had
+// before Paneo first placed it, and stays under the pointer. Frames the user
+// gives windows by hand become their restore frames. Runs while the
+// restoreFrame setting is on and nobody has paused it (WindowSnapping).
+class SnappingManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SnappingManager(AppSettingsStream &settings, QObject *parent = nullptr);
+    ~SnappingManager() override;
+
+    // Starts the mouse monitor when allowed and the setting is on, else stops it.
+    void updateMonitor();
+    void handleMouseEvent(const MonitorEvent &event);
+
+    bool isMonitoring() const { return eventMonitor != nullptr; }
+    // The window the current drag began on; nothing between drags.
+    std::optional<quint32> trackedWindowId() const { return windowId; }
+
+private:
+    // A restored frame waiting for the button's release, for window managers
+    // that cannot take over a running move (no _NET_WM_MOVERESIZE).
+    struct PendingRestore {
+        quint32 window = 0;
+        QPoint offset; // from the dropped frame's top-left corner
+        QSize size;
+    };
+
+    void takeDragStart(const QPoint &pointer);
+    void handleDrag(const MonitorEvent &event);
+    void restoreSizeOnDrag(quint32 windowId, const QPoint &cursor, const QRect &frame);
+    void applyRestoredFrame(quint32 windowId, const QRect &target, const QRect &frame, const QPoint &heldPoint);
+    void applyPendingRestore();
+
+    std::unique_ptr<PassiveEventMonitor> eventMonitor;
+    AccessibilityElementPtr windowElement;
+    std::optional<quint32> windowId;
+    // A null rectangle when the frame could not be read.
+    std::optional<QRect> initialWindowRect;
+    bool windowMoving = false;
+    bool allowListening = true;
+
+    // Where the pointer holds the window, from its top-left corner. The window
+    // manager moves the window after the pointer, so the frame read during a
+    // drag may lag the pointer; the held point stays put within the window.
+    QPoint grabOffset;
+    std::optional<PendingRestore> pendingRestore;
+    AppSettingsStream &settings;
+};
+
+} // namespace paneo

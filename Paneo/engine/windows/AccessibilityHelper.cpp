@@ -1,0 +1,112 @@
+#include "windows/AccessibilityHelper.h"
+
+#include "windows/AccessibilityPermissionWindow.h"
+#include "Log.h"
+
+#include <x11/XConnection.h>
+#include <x11/XServerCapabilities.h>
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+constexpr int pollInterval = 500;
+
+AccessibilityHelper::WindowFactory &windowFactory()
+{
+    static AccessibilityHelper::WindowFactory factory;
+    return factory;
+}
+
+x11::XServerCapabilities probe()
+{
+    return x11::XServerCapabilities::probe(x11::XConnection::instance());
+}
+
+} // namespace
+
+void AccessibilityHelper::setWindowFactory(WindowFactory factory)
+{
+    windowFactory() = std::move(factory);
+}
+
+AccessibilityHelper::AccessibilityHelper(QObject *parent)
+    : QObject(parent)
+{
+    m_pollTimer.setInterval(pollInterval);
+    connect(&m_pollTimer, &QTimer::timeout, this, &AccessibilityHelper::poll);
+}
+
+AccessibilityHelper::~AccessibilityHelper()
+{
+    if (m_accessibilityWindowController)
+        m_accessibilityWindowController->closePermissionWindow();
+}
+
+bool AccessibilityHelper::checkAccess(std::function<void()> onGranted)
+{
+    const x11::XServerCapabilities capabilities = probe();
+    if (capabilities.isComplete()) {
+        if (onGranted)
+            onGranted();
+        return true;
+    }
+    if (onGranted)
+        m_continuations.push_back(std::move(onGranted));
+    showPermissionWindow();
+    if (m_accessibilityWindowController)
+        m_accessibilityWindowController->setMissingRequirements(capabilities);
+    // A second request while waiting joins the running check instead of starting another.
+    if (!m_pollTimer.isActive())
+        m_pollTimer.start();
+    return false;
+}
+
+bool AccessibilityHelper::requestAccess(bool prompt)
+{
+    Q_UNUSED(prompt)
+    const bool trusted = probe().isComplete();
+    qInfo("Reading Accessibility privileges - Current access status %s", trusted ? "true" : "false");
+    return trusted;
+}
+
+void AccessibilityHelper::showPermissionWindow()
+{
+    if (!m_accessibilityWindowController) {
+        if (!windowFactory()) {
+            Log::error(u"[AccessibilityHelper] No permission window was set up"_s);
+            return;
+        }
+        m_accessibilityWindowController = windowFactory()();
+        if (!m_accessibilityWindowController)
+            return;
+        m_accessibilityWindowController->setGrantAccess([gate = QPointer(this)] {
+            if (gate)
+                gate->requestAccess(true);
+        });
+    }
+    m_accessibilityWindowController->showPermissionWindow();
+}
+
+void AccessibilityHelper::poll()
+{
+    const x11::XServerCapabilities capabilities = probe();
+    if (!capabilities.isComplete()) {
+        if (m_accessibilityWindowController)
+            m_accessibilityWindowController->setMissingRequirements(capabilities);
+        return;
+    }
+    m_pollTimer.stop();
+    if (auto window = std::move(m_accessibilityWindowController))
+        window->closePermissionWindow();
+    // A continuation may ask the gate again; it then waits on a fresh list.
+    const auto continuations = std::exchange(m_continuations, {});
+    for (const auto &continuation : continuations)
+        continuation();
+}
+
+} // namespace paneo

@@ -1,0 +1,57 @@
+#include "windows/EventMonitor.h"
+
+#include "windows/EventTap.h"
+#include "Log.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+EventMonitor::EventMonitor(EventMask mask, MonitorType monitorType, GlobalHandler globalHandler,
+                           LocalHandler localHandler)
+    : mask(mask)
+    , monitorType(monitorType)
+    , globalHandler(std::move(globalHandler))
+    , localHandler(std::move(localHandler))
+{
+}
+
+EventMonitor::~EventMonitor()
+{
+    stop();
+}
+
+void EventMonitor::start()
+{
+    if (monitor)
+        return;
+    switch (monitorType) {
+    case MonitorType::local:
+        if (!localHandler)
+            return;
+        Log::info(u"Srating LocalMonitor"_s);
+        monitor = std::make_unique<LocalEventTap>(mask, [this](const MonitorEvent &event) {
+            return localHandler(event) == Delivery::pass ? LocalEventTap::Delivery::pass
+                                                         : LocalEventTap::Delivery::swallow;
+        });
+        break;
+    case MonitorType::global:
+        if (!globalHandler)
+            return;
+        Log::info(u"Srating GlobalMonitor"_s);
+        monitor = GlobalMouseTap::create(mask, [this](const MonitorEvent &event) { globalHandler(event); });
+        if (!monitor)
+            Log::warning(u"[EventMonitor] XInput 2.1 is missing: mouse events of other applications are not seen"_s);
+        break;
+    }
+}
+
+void EventMonitor::stop()
+{
+    if (!monitor)
+        return;
+    Log::info(u"Stoping monitor"_s);
+    monitor.reset();
+}
+
+} // namespace paneo

@@ -1,0 +1,39 @@
+#include "windows/PassiveEventMonitor.h"
+
+#include "windows/EventTap.h"
+#include "Log.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+PassiveEventMonitor::PassiveEventMonitor(Handler handler)
+    : handler(std::move(handler))
+{
+}
+
+PassiveEventMonitor::~PassiveEventMonitor()
+{
+    stop();
+}
+
+void PassiveEventMonitor::start()
+{
+    if (isRunning())
+        return;
+    localMonitor = std::make_unique<LocalEventTap>(mask, [this](const MonitorEvent &event) {
+        handler(event);
+        return LocalEventTap::Delivery::pass;
+    });
+    globalMonitor = GlobalMouseTap::create(mask, [this](const MonitorEvent &event) { handler(event); });
+    if (!globalMonitor)
+        Log::warning(u"[PassiveEventMonitor] XInput 2.1 is missing: drags of other applications' windows are not seen"_s);
+}
+
+void PassiveEventMonitor::stop()
+{
+    localMonitor.reset();
+    globalMonitor.reset();
+}
+
+} // namespace paneo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "windows/MonitorEvent.h"
+
+#include <functional>
+#include <memory>
+
+namespace paneo {
+
+class GlobalMouseTap;
+class LocalEventTap;
+
+// Watches, never changes, left-mouse events of every application, this one included.
+class PassiveEventMonitor
+{
+public:
+    using Handler = std::function<void(const MonitorEvent &event)>;
+
+    static constexpr EventMask mask =
+        MonitorEvent::Type::leftMouseDown | MonitorEvent::Type::leftMouseUp | eventMask(MonitorEvent::Type::leftMouseDragged);
+
+    explicit PassiveEventMonitor(Handler handler);
+    ~PassiveEventMonitor();
+
+    PassiveEventMonitor(const PassiveEventMonitor &) = delete;
+    PassiveEventMonitor &operator=(const PassiveEventMonitor &) = delete;
+
+    // Starting a running monitor changes nothing.
+    void start();
+    void stop();
+    bool isRunning() const { return localMonitor != nullptr; }
+
+private:
+    std::unique_ptr<LocalEventTap> localMonitor;
+    std::unique_ptr<GlobalMouseTap> globalMonitor;
+    Handler handler;
+};
+
+} // namespace paneo

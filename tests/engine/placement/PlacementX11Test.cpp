@@ -1,0 +1,384 @@
+// Real moves of real clients under openbox: the executor, the resizer's
+// refusals, the window history, display changes and focus mode.
+
+#include "LayoutBuilder.h"
+#include "windows/AccessibilityElement.h"
+#include "placement/ActionResolverFactory.h"
+#include "AnalyticsSender.h"
+#include "AppSettingsStream.h"
+#include "screens/DisplayConfiguration.h"
+#include "placement/FocusModeResolver.h"
+#include "screens/Screens.h"
+#include "WaitUntil.h"
+#include "placement/WindowHistory.h"
+#include "X11Test.h"
+
+#include <x11/XClientWindow.h>
+#include <x11/XConnection.h>
+
+#include <QWidget>
+#include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+namespace {
+
+using test::TestClient;
+using test::layout;
+using test::waitUntil;
+
+// The answer of one completion, once it came.
+struct Outcome {
+    std::optional<bool> value;
+    ActionResolverFactory::Completion completion()
+    {
+        return [this](bool ok) { value = ok; };
+    }
+};
+
+class PlacementTest : public test::X11Test
+{
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        settings = std::make_unique<AppSettingsStream>();
+        executor = std::make_unique<ActionResolverFactory>(*settings);
+        executor->sendLayoutUsage = [this](const LayoutUsage &usage) { usages.append(usage); };
+        executor->didResizeWindow = [this] { ++resizes; };
+    }
+
+    void TearDown() override
+    {
+        executor.reset();
+        settings.reset();
+        X11Test::TearDown();
+    }
+
+    void setGap(const ScreenInfo &screen, int gap)
+    {
+        DisplayConfiguration configuration;
+        configuration.gap = gap;
+        auto stored = settings->displayConfiguration().value_or(AppSettingsStream::DisplayConfigurations{});
+        stored.insert(screen.displayUUID, *configuration.encoded());
+        settings->setDisplayConfiguration(stored);
+    }
+
+    std::unique_ptr<TestClient> client(QStringList arguments = {})
+    {
+        auto started = bed->startClient(arguments);
+        EXPECT_TRUE(started) << arguments.join(u' ').toStdString();
+        return started;
+    }
+
+    static AccessibilityElementPtr element(xcb_window_t window)
+    {
+        return AccessibilityElement::windowWithNumber(window);
+    }
+
+    QRect frame(xcb_window_t window) { return bed->frameGeometry(window); }
+
+    bool isMinimised(xcb_window_t window)
+    {
+        auto *c = x11::XConnection::instance();
+        return x11::readClientWindow(c, window, x11::ClientField::State).hasState(c->atoms().netWmStateHidden);
+    }
+
+    // Moves and waits for the executor's answer.
+    std::optional<bool> place(const WindowAction &action, xcb_window_t window)
+    {
+        Outcome outcome;
+        executor->performWindowAction(action, element(window), outcome.completion());
+        waitUntil([&] { return outcome.value.has_value(); });
+        return outcome.value;
+    }
+
+    std::unique_ptr<AppSettingsStream> settings;
+    std::unique_ptr<ActionResolverFactory> executor;
+    QList<LayoutUsage> usages;
+    int resizes = 0;
+};
+
+// An xterm, which sizes itself in whole character cells.
+class XTerm
+{
+public:
+    explicit XTerm(test::XTestBed &bed)
+    {
+        m_process.start(u"xterm"_s, {u"-name"_s, u"paneo-xterm"_s, u"-geometry"_s, u"60x20+40+40"_s});
+        waitUntil([&] { return (m_window = find(bed)) != XCB_WINDOW_NONE; }, 10000);
+        if (m_window != XCB_WINDOW_NONE)
+            bed.waitForManaged(m_window);
+    }
+    ~XTerm()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    xcb_window_t window() const { return m_window; }
+
+private:
+    static xcb_window_t find(test::XTestBed &bed)
+    {
+        auto *c = x11::XConnection::instance();
+        for (xcb_window_t window : x11::readRootWindow(c, x11::RootField::Stacking).frontToBack) {
+            if (x11::readClientWindow(c, window, x11::ClientField::Identity).instanceName == "paneo-xterm")
+                return window;
+        }
+        Q_UNUSED(bed);
+        return XCB_WINDOW_NONE;
+    }
+
+    QProcess m_process;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+TEST_F(PlacementTest, AdjacentHalvesLeaveExactlyOneGap)
+{
+    const ScreenInfo screen = *Screens::main();
+    setGap(screen, 10);
+    const auto left = client({u"--geometry"_s, u"300x200+60+60"_s});
+    XTerm xterm(*bed);
+    ASSERT_TRUE(left);
+    ASSERT_NE(xterm.window(), XCB_WINDOW_NONE) << "xterm did not start";
+
+    const Layout leftHalf = layout({0, 0}, {0, 0}, 2, 1);
+    const Layout rightHalf = layout({1, 0}, {1, 0}, 2, 1);
+    EXPECT_EQ(place(WindowAction::moveAndResize(leftHalf, screen), left->window()), true);
+    EXPECT_EQ(place(WindowAction::moveAndResize(rightHalf, screen), xterm.window()), true)
+        << "the xterm's cell rounding counts as placed";
+
+    const QRect visible = screen.visibleFrame;
+    const QRect a = frame(left->window());
+    const QRect b = frame(xterm.window());
+    EXPECT_EQ(a.topLeft(), visible.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(a.x() + a.width(), visible.x() + visible.width() / 2 - 5);
+    EXPECT_EQ(b.x() - (a.x() + a.width()), 10) << "exactly one gap between the frames";
+    EXPECT_EQ(b.y(), a.y());
+    EXPECT_LE(b.x() + b.width(), visible.x() + visible.width() - 10);
+    EXPECT_EQ(resizes, 2);
+    ASSERT_EQ(usages.size(), 2);
+    EXPECT_EQ(usages.first().processId, left->pid());
+    EXPECT_EQ(usages.first().displayUuid, screen.displayUUID);
+}
+
+TEST_F(PlacementTest, RefusesSheetsSystemWindowsAndOurOwn)
+{
+    const auto parent = client();
+    ASSERT_TRUE(parent);
+    const auto sheet = client({u"--type"_s, u"dialog"_s, u"--transient-for"_s, QString::number(parent->window()),
+                               u"--modal"_s, u"--geometry"_s, u"200x100+150+150"_s});
+    const auto dock = client({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+770"_s});
+    QWidget own;
+    own.setGeometry(200, 200, 300, 200);
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return bed->frameGeometry(own.winId()).isValid(); }));
+    ASSERT_TRUE(sheet && dock);
+
+    const WindowAction whole = WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 1, 1), *Screens::main());
+    for (xcb_window_t window : {sheet->window(), dock->window(), xcb_window_t(own.winId())}) {
+        const QRect before = frame(window);
+        Outcome outcome;
+        executor->performWindowAction(whole, element(window), outcome.completion());
+        EXPECT_EQ(outcome.value, false) << "refused at once: " << window;
+        test::spinEventLoop(Resizer::reapplyDelayMs * 2);
+        EXPECT_EQ(frame(window), before);
+        EXPECT_FALSE(WindowHistory::shared()->restoreRect(window));
+        Resizer().resizeToPredefinedSize(WindowSize::sd, element(window));
+        test::spinEventLoop(Resizer::reapplyDelayMs * 2);
+        EXPECT_EQ(frame(window), before);
+    }
+    EXPECT_EQ(resizes, 0);
+    EXPECT_EQ(usages.size(), 3) << "refused moves are still reported";
+}
+
+TEST_F(PlacementTest, NoFrameAndGoneWindowsReportFalse)
+{
+    const ScreenInfo screen = *Screens::main();
+    const auto window = client();
+    ASSERT_TRUE(window);
+    const QRect before = frame(window->window());
+
+    setGap(screen, 700);
+    EXPECT_EQ(place(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 1, 1), screen), window->window()), false);
+    EXPECT_EQ(frame(window->window()), before) << "nothing written";
+
+    Resizer().resizeToPredefinedSize(WindowSize::_4k, element(window->window()));
+    test::spinEventLoop(Resizer::reapplyDelayMs * 2);
+    EXPECT_EQ(frame(window->window()), before) << "a group heading is no size";
+
+    setGap(screen, 0);
+    Outcome outcome;
+    executor->performWindowAction(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 2, 2), screen),
+                                  element(window->window()), outcome.completion());
+    window->kill();
+    ASSERT_TRUE(waitUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_EQ(outcome.value, false);
+
+    Outcome none;
+    executor->performWindowAction(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 2, 2), screen), nullptr,
+                                  none.completion());
+    EXPECT_EQ(none.value, false);
+}
+
+TEST_F(PlacementTest, HistoryKeepsTheFirstFrameAndForgetsDestroyedWindows)
+{
+    const ScreenInfo screen = *Screens::main();
+    auto window = client({u"--geometry"_s, u"320x240+70+80"_s});
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect original = frame(id);
+
+    ASSERT_EQ(place(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 2, 2), screen), id), true);
+    const QRect first = frame(id);
+    ASSERT_EQ(place(WindowAction::moveAndResize(layout({1, 0}, {1, 0}, 2, 2), screen), id), true);
+    const QRect second = frame(id);
+    ASSERT_NE(first, second);
+
+    WindowHistory *history = WindowHistory::shared();
+    EXPECT_EQ(history->restoreRect(id), original);
+    EXPECT_EQ(history->lastRectangleAction(id), second);
+
+    Resizer().resizeToPredefinedSize(WindowSize::sd, element(id));
+    ASSERT_TRUE(waitUntil([&] { return frame(id).size() == QSize(640, 480); }));
+    EXPECT_EQ(frame(id).topLeft(), second.topLeft()) << "a predefined size keeps the position";
+    EXPECT_TRUE(waitUntil([&] { return history->lastRectangleAction(id) == frame(id); }));
+    EXPECT_EQ(history->restoreRect(id), original);
+
+    window.reset();
+    EXPECT_TRUE(waitUntil([&] { return !history->restoreRect(id) && !history->lastRectangleAction(id); }));
+}
+
+TEST_F(PlacementTest, MaximisedWindowsAreRestoredBeforeTheMove)
+{
+    const ScreenInfo screen = *Screens::main();
+    const auto window = client();
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    ASSERT_EQ(bed->run(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(id), u"-b"_s,
+                                      u"add,maximized_vert,maximized_horz"_s}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return frame(id).width() == screen.visibleFrame.width(); }));
+
+    EXPECT_EQ(place(WindowAction::moveAndResize(layout({1, 0}, {1, 0}, 2, 1), screen), id), true);
+    auto *c = x11::XConnection::instance();
+    const auto client = x11::readClientWindow(c, id, x11::ClientField::State);
+    EXPECT_FALSE(client.hasState(c->atoms().netWmStateMaximizedHorz));
+    const QRect visible = screen.visibleFrame;
+    EXPECT_EQ(frame(id), QRect(visible.x() + visible.width() / 2, visible.y(), visible.width() / 2, visible.height()));
+}
+
+TEST_F(PlacementTest, DisplaysWithOneMonitor)
+{
+    const ScreenInfo screen = *Screens::main();
+    setGap(screen, 20);
+    const auto window = client({u"--geometry"_s, u"400x300+10+10"_s});
+    ASSERT_TRUE(window);
+    const QRect area = screen.visibleFrame.adjusted(20, 20, -20, -20);
+    for (auto kind : {WindowAction::Kind::nextDisplay, WindowAction::Kind::previousDisplay}) {
+        bed->run(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window->window()), u"-e"_s, u"0,10,10,-1,-1"_s});
+        ASSERT_TRUE(waitUntil([&] { return frame(window->window()).topLeft() == QPoint(10, 10); }));
+        const QSize size = frame(window->window()).size();
+        executor->performWindowAction(WindowAction(kind), element(window->window()));
+        const QRect expected(area.x() + (area.width() - size.width() + 1) / 2,
+                             area.y() + (area.height() - size.height() + 1) / 2, size.width(), size.height());
+        EXPECT_TRUE(waitUntil([&] { return frame(window->window()) == expected; }))
+            << "centred on the one display, inside its gap";
+    }
+
+    const QSize before = frame(window->window()).size();
+    executor->performWindowAction(WindowAction(WindowAction::Kind::increase), element(window->window()));
+    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).size() == before + QSize(20, 20); }));
+    executor->performWindowAction(WindowAction(WindowAction::Kind::decrease), element(window->window()));
+    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).size() == before; }));
+}
+
+TEST_F(PlacementTest, DecreaseStopsAtTheMinimumSize)
+{
+    setGap(*Screens::main(), 30);
+    const auto window = client({u"--geometry"_s, u"210x210+100+100"_s, u"--min-size"_s, u"200x200"_s});
+    ASSERT_TRUE(window);
+    const QRect before = frame(window->window());
+    const int chrome = before.width() - 210;
+    executor->performWindowAction(WindowAction(WindowAction::Kind::decrease), element(window->window()));
+    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).width() == 200 + chrome; }));
+    test::spinEventLoop(Resizer::reapplyDelayMs * 2);
+    EXPECT_EQ(frame(window->window()).width(), 200 + chrome);
+}
+
+class TwoMonitorPlacementTest : public PlacementTest
+{
+protected:
+    test::XTestBed::Options bedOptions() const override
+    {
+        test::XTestBed::Options options;
+        options.monitors = {{u"M1"_s, QRect(0, 0, 1280, 800), true}, {u"M2"_s, QRect(1280, 0, 1024, 768), false}};
+        return options;
+    }
+
+    ScreenInfo screenNamed(const QString &name)
+    {
+        for (const ScreenInfo &screen : Screens::all()) {
+            if (screen.monitorName == name)
+                return screen;
+        }
+        ADD_FAILURE() << "no monitor " << name.toStdString();
+        return {};
+    }
+};
+
+TEST_F(TwoMonitorPlacementTest, PreviousAndNextDisplayGoToTheOtherMonitor)
+{
+    const ScreenInfo second = screenNamed(u"M2"_s);
+    const auto window = client({u"--geometry"_s, u"400x300+100+100"_s});
+    ASSERT_TRUE(window);
+    const QSize size = frame(window->window()).size();
+    const QRect area = second.visibleFrame;
+    const QRect onSecond(area.x() + (area.width() - size.width() + 1) / 2,
+                         area.y() + (area.height() - size.height() + 1) / 2, size.width(), size.height());
+
+    executor->performWindowAction(WindowAction(WindowAction::Kind::nextDisplay), element(window->window()));
+    EXPECT_TRUE(waitUntil([&] { return frame(window->window()) == onSecond; })) << "next from the first monitor";
+
+    executor->performWindowAction(WindowAction(WindowAction::Kind::previousDisplay), element(window->window()));
+    const QRect first = screenNamed(u"M1"_s).visibleFrame;
+    EXPECT_TRUE(waitUntil([&] { return first.contains(frame(window->window())); })) << "previous from the second";
+}
+
+TEST_F(TwoMonitorPlacementTest, FocusModeHidesOnlyTheOtherWindowsOfThePointersMonitor)
+{
+    const auto target = client({u"--geometry"_s, u"300x300+50+50"_s, u"--no-pid"_s, u"--class"_s, u"t,Target"_s});
+    const auto sibling =
+        client({u"--geometry"_s, u"300x300+400+50"_s, u"--no-pid"_s, u"--class"_s, u"t,Target"_s});
+    const auto other = client({u"--geometry"_s, u"300x300+700+300"_s});
+    const auto small = client({u"--geometry"_s, u"60x60+800+50"_s});
+    const auto onSecond = client({u"--geometry"_s, u"300x300+1400+100"_s});
+    const auto dialog = client({u"--type"_s, u"utility"_s, u"--geometry"_s, u"200x200+100+450"_s});
+    ASSERT_TRUE(target && sibling && other && small && onSecond && dialog);
+    for (const auto *c : {target.get(), sibling.get(), other.get(), small.get(), onSecond.get(), dialog.get()})
+        ASSERT_FALSE(isMinimised(c->window()));
+
+    bed->movePointer(600, 600);
+    executor->performWindowAction(WindowAction(WindowAction::Kind::focus), element(target->window()));
+    EXPECT_TRUE(waitUntil([&] { return isMinimised(other->window()); }));
+    test::spinEventLoop(Resizer::activationDelayMs * 2);
+    EXPECT_FALSE(isMinimised(target->window()));
+    EXPECT_FALSE(isMinimised(sibling->window())) << "the target's application stays, its pid unknown";
+    EXPECT_FALSE(isMinimised(small->window())) << "smaller than 100 x 100";
+    EXPECT_FALSE(isMinimised(onSecond->window())) << "on the other monitor";
+    EXPECT_FALSE(isMinimised(dialog->window())) << "not a normal window";
+
+    bed->movePointer(1500, 300); // the second call brings back wherever the pointer is
+    executor->performWindowAction(WindowAction(WindowAction::Kind::focus), element(target->window()));
+    EXPECT_TRUE(waitUntil([&] { return !isMinimised(other->window()); }));
+    EXPECT_FALSE(isMinimised(onSecond->window()));
+    auto *c = x11::XConnection::instance();
+    EXPECT_TRUE(waitUntil([&] {
+        return x11::readRootWindow(c, x11::RootField::ActiveWindow).activeWindow == target->window();
+    })) << "the target is active again";
+    EXPECT_FALSE(isMissionControlActive());
+}
+
+} // namespace
+} // namespace paneo

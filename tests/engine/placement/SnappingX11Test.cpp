@@ -1,0 +1,396 @@
+// Drag-to-restore under openbox: real clients placed by the action executor,
+// real drags on their title bars through XTest.
+
+#include "LayoutBuilder.h"
+#include "windows/AccessibilityElement.h"
+#include "placement/ActionResolverFactory.h"
+#include "AppSettingsStream.h"
+#include "screens/Screens.h"
+#include "placement/SnappingManager.h"
+#include "WaitUntil.h"
+#include "placement/WindowHistory.h"
+#include "placement/WindowSnapping.h"
+#include "X11Test.h"
+
+#include <x11/XClientWindow.h>
+#include <x11/XConnection.h>
+#include <x11/XProperty.h>
+
+#include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Readable frames in failure messages.
+static void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
+}
+static std::ostream &operator<<(std::ostream &out, const QRect &rect)
+{
+    PrintTo(rect, &out);
+    return out;
+}
+static std::ostream &operator<<(std::ostream &out, const QSize &size)
+{
+    return out << size.width() << 'x' << size.height();
+}
+
+namespace paneo {
+namespace {
+
+using test::TestClient;
+using test::layout;
+using test::waitUntil;
+
+// 640x400 in the middle of the 1280x800 screen, clear of the edges that openbox makes windows stick to.
+const Layout middle = layout({1, 1}, {2, 2}, 4, 4);
+
+class SnappingTest : public test::X11Test
+{
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        settings = std::make_unique<AppSettingsStream>();
+        executor = std::make_unique<ActionResolverFactory>(*settings);
+        executor->sendLayoutUsage = [](const LayoutUsage &) {};
+        executor->didResizeWindow = [] {};
+        manager = std::make_unique<SnappingManager>(*settings);
+        manager->updateMonitor();
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        executor.reset();
+        settings.reset();
+        X11Test::TearDown();
+    }
+
+    std::unique_ptr<TestClient> client(const QString &geometry)
+    {
+        auto started = bed->startClient({u"--geometry"_s, geometry});
+        EXPECT_TRUE(started) << geometry.toStdString();
+        return started;
+    }
+
+    QRect frame(xcb_window_t window) { return bed->frameGeometry(window); }
+
+    // Places the window on the layout the way a shortcut would, and waits until
+    // the history holds the frame it was given.
+    QRect place(xcb_window_t window, const Layout &target = middle)
+    {
+        std::optional<bool> placed;
+        executor->performWindowAction(WindowAction::moveAndResize(target, *Screens::main()),
+                                      AccessibilityElement::windowWithNumber(window), [&](bool ok) { placed = ok; });
+        EXPECT_TRUE(waitUntil([&] { return placed.has_value(); }));
+        EXPECT_EQ(placed, true);
+        EXPECT_TRUE(waitUntil([&] { return history()->lastRectangleAction(window) == frame(window); }));
+        return frame(window);
+    }
+
+    static WindowHistory *history() { return WindowHistory::shared(); }
+
+    // A point on the window's title bar, `fromLeft` pixels right of the frame's left edge.
+    QPoint titleBar(xcb_window_t window, int fromLeft)
+    {
+        const x11::ClientWindow client =
+            x11::readClientWindow(x11::XConnection::instance(), window, x11::ClientField::Geometry);
+        return client.frame.topLeft() + QPoint(fromLeft, client.extents.top / 2);
+    }
+
+    // Presses the left button at the point; when the manager listens, waits until it took the window.
+    void press(const QPoint &point, xcb_window_t window)
+    {
+        bed->movePointer(point.x(), point.y());
+        bed->pressButton(1);
+        if (manager->isMonitoring()) {
+            EXPECT_TRUE(waitUntil([&] { return manager->trackedWindowId() == window; }));
+        }
+    }
+
+    // Moves the pressed pointer from `at` step by step until the window manager
+    // changes the window's frame: openbox starts a move or resize on one motion
+    // and acts on a later one, and motions it reads together count as one.
+    // Returns where the pointer is.
+    QPoint stepUntilFollowed(xcb_window_t window, QPoint at, const QPoint &step)
+    {
+        const QRect before = frame(window);
+        for (int steps = 0; steps < 10 && frame(window) == before; ++steps) {
+            at += step;
+            bed->movePointer(at.x(), at.y());
+            waitUntil([&] { return frame(window) != before; }, 300);
+        }
+        EXPECT_NE(frame(window), before) << "the window manager did not follow the pointer";
+        return at;
+    }
+
+    // Drags the window from `grab` by `by` and drops it. On its first movement
+    // the window takes `size`, and from then on the pointer holds it `held`
+    // from its top-left corner. Returns the frame it was dropped with.
+    QRect drag(xcb_window_t window, const QPoint &grab, const QPoint &by, const QSize &size, const QPoint &held)
+    {
+        press(grab, window);
+        const QPoint at = stepUntilFollowed(window, grab, {6, 5});
+        bed->movePointer(at.x() + 10, at.y() + 10);
+        EXPECT_TRUE(waitUntil([&] { return frame(window).size() == size; })) << frame(window).size();
+        // The server reads our connection and the test bed's in no fixed order: let it take
+        // everything we sent the window manager before the next motion.
+        roundTrip();
+
+        const QPoint to = grab + by;
+        bed->movePointer(to.x(), to.y());
+        const auto arrived = [&] { return frame(window) == QRect(to - held, size); };
+        for (int nudge = 0; nudge < 5 && !waitUntil(arrived, 1000); ++nudge) {
+            // On a busy machine openbox now and then drops a motion it read
+            // together with others: move once more.
+            bed->movePointer(to.x() + 1, to.y() + 1);
+            bed->movePointer(to.x(), to.y());
+        }
+        EXPECT_TRUE(arrived()) << frame(window);
+        bed->releaseButton(1);
+        settle();
+        return frame(window);
+    }
+
+    // A drag that leaves the size alone: the pointer keeps its place on the window.
+    QRect dragUnchanged(xcb_window_t window, const QPoint &grab, const QPoint &by)
+    {
+        const QRect start = frame(window);
+        return drag(window, grab, by, start.size(), grab - start.topLeft());
+    }
+
+    // Lets the window manager and the manager act on what was sent so far.
+    static void roundTrip()
+    {
+        xcb_connection_t *c = x11::XConnection::instance()->xcb();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+
+    void settle()
+    {
+        roundTrip();
+        x11::XConnection::instance()->dispatchPendingEvents();
+        test::spinEventLoop(100);
+        bed->sync();
+    }
+
+    std::unique_ptr<AppSettingsStream> settings;
+    std::unique_ptr<ActionResolverFactory> executor;
+    std::unique_ptr<SnappingManager> manager;
+};
+
+const QPoint dragBy(150, 120);
+
+// Where the restored window goes, by where the pointer holds the placed one.
+enum class Corner { kept, rightAligned, centred };
+
+TEST_F(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
+{
+    // The placed window is 640 pixels wide; the title bar buttons sit in its last 60 or so.
+    const struct {
+        const char *name;
+        QString geometry;
+        int grabX;
+        Corner corner;
+    } cases[] = {
+        {"within the earlier width from the left edge", u"400x300+700+300"_s, 100, Corner::kept},
+        {"within the earlier width from the right edge", u"400x300+700+300"_s, 500, Corner::rightAligned},
+        {"within neither", u"200x150+700+300"_s, 320, Corner::centred},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto window = client(row.geometry);
+        ASSERT_TRUE(window);
+        const xcb_window_t id = window->window();
+        const QRect original = frame(id);
+        const QRect placed = place(id);
+        ASSERT_NE(placed.size(), original.size());
+
+        const QPoint grab = titleBar(id, row.grabX);
+        const QPoint grabbed = grab - placed.topLeft();
+        QPoint held = grabbed;
+        if (row.corner == Corner::rightAligned)
+            held.rx() -= placed.width() - original.width();
+        else if (row.corner == Corner::centred)
+            held.setX(original.width() / 2);
+        drag(id, grab, dragBy, original.size(), held);
+
+        EXPECT_FALSE(history()->lastRectangleAction(id)) << "no longer counts as placed";
+        EXPECT_EQ(history()->restoreRect(id), original) << "kept for the next placement";
+    }
+}
+
+TEST_F(SnappingTest, ASecondDragDoesNotResizeAgain)
+{
+    const auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect original = frame(id);
+    const QRect placed = place(id);
+    const QPoint grab = titleBar(id, 100);
+    const QRect dropped = drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
+
+    const QRect again = dragUnchanged(id, titleBar(id, 50), {100, -100});
+    EXPECT_EQ(again.size(), original.size());
+    EXPECT_EQ(history()->restoreRect(id), dropped) << "the frame the user gave it";
+}
+
+TEST_F(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
+{
+    const auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect placed = place(id);
+
+    // Down by the handle along the bottom edge.
+    const x11::ClientWindow client =
+        x11::readClientWindow(x11::XConnection::instance(), id, x11::ClientField::Geometry);
+    const QPoint handle(placed.center().x(), placed.bottom() - client.extents.bottom / 2);
+    press(handle, id);
+    stepUntilFollowed(id, handle, {0, 5});
+    bed->movePointer(handle.x(), handle.y() + 40);
+    ASSERT_TRUE(waitUntil([&] { return frame(id).height() == placed.height() + 40; })) << frame(id);
+    bed->releaseButton(1);
+    settle();
+    const QRect resized = frame(id);
+    EXPECT_FALSE(history()->lastRectangleAction(id)) << "resized by the user, no longer placed";
+
+    const QRect moved = dragUnchanged(id, titleBar(id, 100), dragBy);
+    EXPECT_EQ(moved.size(), resized.size());
+    EXPECT_EQ(history()->restoreRect(id), resized);
+
+    // Placed again, the next drag gives back the size the user chose.
+    const QRect placedAgain = place(id);
+    const QPoint grab = titleBar(id, 100);
+    drag(id, grab, dragBy, resized.size(), grab - placedAgain.topLeft());
+}
+
+TEST_F(SnappingTest, PausingStopsItAndResumingStartsItAgain)
+{
+    const auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect original = frame(id);
+    place(id);
+
+    WindowSnapping::post(false);
+    EXPECT_FALSE(manager->isMonitoring());
+    dragUnchanged(id, titleBar(id, 100), dragBy);
+    EXPECT_FALSE(manager->trackedWindowId());
+
+    // Placed again where the user dropped it, then resumed.
+    const QRect placed = place(id);
+    WindowSnapping::post(true);
+    EXPECT_TRUE(manager->isMonitoring());
+    const QPoint grab = titleBar(id, 100);
+    drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
+}
+
+TEST_F(SnappingTest, NothingHappensWithTheRestoreSettingOff)
+{
+    const auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect original = frame(id);
+    place(id);
+
+    // Written but not yet published: the monitor still runs, the drag restores nothing.
+    settings->setRestoreFrame(false);
+    ASSERT_TRUE(manager->isMonitoring());
+    const QRect dropped = dragUnchanged(id, titleBar(id, 100), dragBy);
+    EXPECT_EQ(history()->lastRectangleAction(id).has_value(), true) << "the history is left alone";
+
+    settings->publish(AppSettingsKey::restoreFrame);
+    EXPECT_FALSE(manager->isMonitoring());
+    const QRect placed = place(id);
+    ASSERT_NE(placed, dropped);
+    dragUnchanged(id, titleBar(id, 100), dragBy);
+
+    settings->setRestoreFrame(true);
+    settings->publish(AppSettingsKey::restoreFrame);
+    EXPECT_TRUE(manager->isMonitoring());
+    const QRect placedAgain = place(id);
+    const QPoint grab = titleBar(id, 100);
+    drag(id, grab, dragBy, original.size(), grab - placedAgain.topLeft());
+}
+
+TEST_F(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
+{
+    // A window manager that cannot take over a running move: no _NET_WM_MOVERESIZE.
+    auto *c = x11::XConnection::instance();
+    std::vector<uint32_t> supported =
+        x11::PropertyReply(c->xcb(), x11::requestProperty(c->xcb(), c->root(), c->atoms().netSupported,
+                                                          XCB_ATOM_ATOM, 4096))
+            .cardinals();
+    std::erase(supported, c->atoms().netWmMoveresize);
+    xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, c->root(), c->atoms().netSupported, XCB_ATOM_ATOM, 32,
+                        uint32_t(supported.size()), supported.data());
+    c->flush();
+
+    const auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect original = frame(id);
+    const QRect placed = place(id);
+    // The drag itself keeps the placed size; the release brings the earlier one back where the window was dropped.
+    dragUnchanged(id, titleBar(id, 100), dragBy);
+    EXPECT_TRUE(waitUntil([&] { return frame(id) == QRect(placed.topLeft() + dragBy, original.size()); }))
+        << frame(id);
+}
+
+TEST_F(SnappingTest, NeverRestoresToAnUnreadableFrame)
+{
+    const auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    const QRect placed = place(id);
+    // What a window whose frame could not be read before its placement leaves behind.
+    history()->setRestoreRect(id, QRect());
+
+    const QRect dropped = dragUnchanged(id, titleBar(id, 100), dragBy);
+    EXPECT_EQ(dropped.size(), placed.size());
+    EXPECT_FALSE(history()->lastRectangleAction(id));
+    EXPECT_FALSE(history()->restoreRect(id)) << "the next placement records a real frame";
+}
+
+TEST_F(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
+{
+    auto first = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(first);
+    const xcb_window_t id = first->window();
+    place(id);
+    // The next client gets the same resource base, so its window the same XID,
+    // possibly before we have read the first window's DestroyNotify.
+    first.reset();
+    const auto second = client(u"200x150+100+500"_s);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->window(), id);
+
+    const QRect original = frame(id);
+    const QRect placed = place(id);
+    EXPECT_EQ(history()->restoreRect(id), original);
+    const QPoint grab = titleBar(id, 100);
+    drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
+}
+
+TEST_F(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
+{
+    auto window = client(u"400x300+700+300"_s);
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    window.reset();
+    auto *c = x11::XConnection::instance();
+    ASSERT_TRUE(waitUntil([&] { return !x11::readClientWindow(c, id, {}).exists; }));
+
+    // Its XID goes to the next window made: nothing of this one may stay behind.
+    const QRect frame(10, 20, 300, 200);
+    EXPECT_FALSE(history()->recordRestoreRect(id, frame));
+    history()->setRestoreRect(id, frame);
+    history()->setLastRectangleAction(id, frame);
+    EXPECT_FALSE(history()->restoreRect(id));
+    EXPECT_FALSE(history()->lastRectangleAction(id));
+}
+
+} // namespace
+} // namespace paneo

@@ -1,0 +1,218 @@
+#include "windows/AccessibilityElement.h"
+#include "AppSettingsStream.h"
+#include "screens/DesktopPictures.h"
+#include "screens/DesktopProbes.h"
+#include "screens/DisplayManager.h"
+#include "LogCapture.h"
+#include "screens/Screen.h"
+#include "screens/ScreenDetection.h"
+#include "screens/Screens.h"
+#include "WaitUntil.h"
+#include "X11Test.h"
+#include "XScreenWatcher.h"
+
+#include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace paneo;
+
+namespace {
+
+class ScreensX11Test : public test::X11Test
+{
+protected:
+    test::XTestBed::Options bedOptions() const override
+    {
+        test::XTestBed::Options options;
+        options.monitors = {{u"M1"_s, QRect(0, 0, 1280, 800), true}, {u"M2"_s, QRect(1280, 0, 1280, 800), false}};
+        return options;
+    }
+
+    std::optional<ScreenInfo> screenNamed(const QString &name)
+    {
+        for (const ScreenInfo &screen : Screens::all()) {
+            if (screen.monitorName == name)
+                return screen;
+        }
+        return std::nullopt;
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_connection_t *c = bed->connection();
+        auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, strlen(name), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    }
+
+    void setCardinals(xcb_window_t window, const char *property, const QList<uint32_t> &values)
+    {
+        xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
+                            values.size(), values.constData());
+        bed->sync();
+    }
+
+    // A root background of two colours split at x = 1280, published the way setters do.
+    void setTwoColourBackground()
+    {
+        xcb_connection_t *c = bed->connection();
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_create_pixmap(c, screen->root_depth, pixmap, bed->root(), screen->width_in_pixels,
+                          screen->height_in_pixels);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, pixmap, 0, nullptr);
+        const auto fill = [&](uint32_t colour, const xcb_rectangle_t &rect) {
+            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+            xcb_poly_fill_rectangle(c, pixmap, gc, 1, &rect);
+        };
+        fill(0xff0000, {0, 0, 1280, screen->height_in_pixels});
+        fill(0x0000ff, {1280, 0, uint16_t(screen->width_in_pixels - 1280), screen->height_in_pixels});
+        xcb_free_gc(c, gc);
+        // The pixmap must outlive this connection's requests: keep it until the server ends.
+        xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
+                            &pixmap);
+        bed->sync();
+    }
+
+    std::optional<QImage> capture(const ScreenInfo &screen, const std::optional<QSizeF> &size)
+    {
+        std::optional<std::optional<QImage>> result;
+        DesktopPictures::captureDesktopImage(screen, size, nullptr,
+                                             [&](const std::optional<QImage> &image) { result = image; });
+        EXPECT_FALSE(result) << "delivered inside the call";
+        EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+        return result.value_or(std::nullopt);
+    }
+};
+
+} // namespace
+
+TEST_F(ScreensX11Test, panelStrutShrinksOnlyItsMonitor)
+{
+    const auto before = screenNamed(u"M1"_s);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->isMain);
+    EXPECT_EQ(before->visibleFrame, before->frame);
+
+    const auto dock = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"40x800+0+0"_s,
+                                        u"--strut-partial"_s, u"40,0,0,0,0,799,0,0,0,0,0,0"_s});
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(40, 0, 1240, 800); }));
+    const auto left = screenNamed(u"M1"_s);
+    const auto right = screenNamed(u"M2"_s);
+    EXPECT_EQ(right->visibleFrame, right->frame);
+    EXPECT_TRUE(left->isVisibleFrameReduced());
+    EXPECT_TRUE(isDockOnLeft(*left));
+    EXPECT_FALSE(isDockOnLeft(*right));
+    EXPECT_FALSE(isStageManagerEnabled());
+}
+
+TEST_F(ScreensX11Test, windowOnTheRightMonitorHasTheLeftAsNeighbour)
+{
+    const auto client = bed->startClient({u"--geometry"_s, u"300x200+1500+200"_s});
+    ASSERT_TRUE(client);
+    const QRect frame = bed->frameGeometry(client->window());
+    const AccessibilityElementPtr window = AccessibilityElement::window(frame.center());
+    ASSERT_TRUE(window);
+    const auto usable = ScreenDetection().usableScreens(window.get());
+    ASSERT_TRUE(usable && usable->adjacentScreens);
+    EXPECT_EQ(usable->currentScreen.monitorName, u"M2"_s);
+    EXPECT_EQ(usable->adjacentScreens->prev.monitorName, u"M1"_s);
+    EXPECT_EQ(usable->frameOfCurrentScreen, QRect(1280, 0, 1280, 800));
+    EXPECT_EQ(usable->numScreens, 2);
+
+    // No window in particular: the screen at the origin.
+    EXPECT_EQ(ScreenDetection().usableScreens(nullptr)->currentScreen.monitorName, u"M1"_s);
+}
+
+TEST_F(ScreensX11Test, dockCountsApplicationsWithNormalWindows)
+{
+    const auto &probes = DesktopProbes::current();
+    EXPECT_EQ(probes.regularApplicationCount(), 0);
+    std::vector<std::unique_ptr<test::TestClient>> clients;
+    for (const QStringList &arguments : {QStringList{u"--pid"_s, u"4001"_s}, QStringList{u"--pid"_s, u"4001"_s},
+                                         QStringList{u"--pid"_s, u"4002"_s},
+                                         QStringList{u"--pid"_s, u"4003"_s, u"--type"_s, u"dialog"_s},
+                                         QStringList{u"--pid"_s, u"4004"_s, u"--type"_s, u"dock"_s}}) {
+        clients.push_back(bed->startClient(arguments));
+        ASSERT_TRUE(clients.back());
+    }
+    EXPECT_EQ(probes.regularApplicationCount(), 2);
+}
+
+TEST_F(ScreensX11Test, monitorAddedAtRunTimeIsConfiguredAndKept)
+{
+    test::LogCapture log;
+    AppSettingsStream settings;
+    settings.reset();
+    DisplayManager manager(&settings, {&paneo::Display::onlineDisplays, &Screens::all});
+    QObject::connect(x11::XScreenWatcher::instance(), &x11::XScreenWatcher::monitorsChanged, &manager,
+                     &DisplayManager::handleReconfiguration);
+    ASSERT_EQ(manager.displays().size(), 2);
+    EXPECT_EQ(settings.displayConfiguration()->size(), 2);
+
+    ASSERT_TRUE(bed->addMonitor({u"M3"_s, QRect(2560, 0, 1024, 768), false}));
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains(u"Monitor added"_s); }));
+    ASSERT_EQ(manager.displays().size(), 3);
+    const QString added = manager.displays().last().uuid;
+    EXPECT_EQ(DisplayConfiguration::fromData(settings.displayConfiguration()->value(added)), DisplayConfiguration{});
+    EXPECT_EQ(manager.displaysState()->size(), 3);
+
+    ASSERT_TRUE(bed->removeMonitor(u"M3"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains(u"Monitor removed"_s); }));
+    EXPECT_EQ(manager.displays().size(), 2);
+    EXPECT_TRUE(settings.displayConfiguration()->contains(added));
+
+    // Ids are the same when the displays are read again.
+    EXPECT_EQ(paneo::Display::onlineDisplays(), manager.displays());
+}
+
+TEST_F(ScreensX11Test, desktopPictureIsTheRootBackgroundOfEachMonitor)
+{
+    const auto left = screenNamed(u"M1"_s);
+    const auto right = screenNamed(u"M2"_s);
+    ASSERT_TRUE(left && right);
+    test::LogCapture log;
+    EXPECT_FALSE(capture(*left, std::nullopt));
+    EXPECT_TRUE(log.contains(u"Could not fetch root pixmap with desktop image"_s));
+
+    setTwoColourBackground();
+    const auto leftImage = capture(*left, std::nullopt);
+    ASSERT_TRUE(leftImage);
+    EXPECT_EQ(leftImage->size(), QSize(1280, 800));
+    EXPECT_EQ(leftImage->pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(leftImage->pixelColor(1279, 799), QColor(Qt::red));
+
+    const auto rightImage = capture(*right, QSizeF(256, 100));
+    ASSERT_TRUE(rightImage);
+    EXPECT_EQ(rightImage->size(), QSize(256, 160));
+    EXPECT_EQ(rightImage->pixelColor(128, 80), QColor(Qt::blue));
+}
+
+TEST_F(ScreensX11Test, observerHearsDesktopMonitorAndStrutChanges)
+{
+    const auto dock = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"40x800+0+0"_s,
+                                        u"--strut-partial"_s, u"40,0,0,0,0,799,0,0,0,0,0,0"_s});
+    ASSERT_TRUE(dock);
+    QList<Screen::State> states;
+    Screen *screen = Screen::shared();
+    QObject::connect(screen, &Screen::didChangeScreen, screen, [&](Screen::State state) { states.append(state); });
+    ASSERT_TRUE(test::waitUntil([&] { return states.contains(Screen::State::initial); }));
+
+    const auto await = [&](Screen::State state) {
+        const bool arrived = test::waitUntil([&] { return states.contains(state); });
+        states.clear();
+        return arrived;
+    };
+    EXPECT_EQ(bed->run(u"wmctrl"_s, {u"-s"_s, u"1"_s}), 0);
+    EXPECT_TRUE(await(Screen::State::activeSpaceChanged));
+
+    setCardinals(dock->window(), "_NET_WM_STRUT_PARTIAL", {60, 0, 0, 0, 0, 799, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(await(Screen::State::screenParametersChanged));
+
+    ASSERT_TRUE(bed->addMonitor({u"M3"_s, QRect(2560, 0, 1024, 768), false}));
+    EXPECT_TRUE(await(Screen::State::displaysChanged));
+}

@@ -1,0 +1,357 @@
+#include "windows/AccessibilityElement.h"
+#include "LogCapture.h"
+#include "WaitUntil.h"
+#include "windows/WindowUtil.h"
+#include "X11Frames.h"
+#include "X11Test.h"
+
+#include <x11/XConnection.h>
+#include <x11/XWindowControl.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using AX = AccessibilityElement;
+
+class AccessibilityElementTest : public X11Test
+{
+protected:
+    std::unique_ptr<TestClient> start(const QStringList &arguments)
+    {
+        auto client = bed->startClient(arguments);
+        EXPECT_TRUE(client) << "the test client did not start: " << arguments.join(u' ').toStdString();
+        return client;
+    }
+
+    QRect wmFrame(xcb_window_t window) { return outerFrame(bed->connection(), bed->root(), window); }
+
+    std::optional<quint32> focusedWindowNumber()
+    {
+        const auto focused = AX::focusedWindow();
+        return focused ? focused->windowID() : std::nullopt;
+    }
+
+    static QString hex(xcb_window_t window) { return u"0x"_s + QString::number(window, 16); }
+};
+
+TEST_F(AccessibilityElementTest, focusedWindowFollowsActivationByAnotherClient)
+{
+    auto first = start({u"--geometry"_s, u"300x200+50+50"_s});
+    auto second = start({u"--geometry"_s, u"300x200+500+50"_s});
+    ASSERT_TRUE(first && second);
+
+    for (const TestClient *client : {first.get(), second.get(), first.get()}) {
+        ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())}), 0);
+        EXPECT_TRUE(waitUntil([&] { return focusedWindowNumber() == client->window(); }))
+            << "focused window should be " << client->window();
+    }
+}
+
+TEST_F(AccessibilityElementTest, focusedWindowSkipsOurOwnWindowsAndPanels)
+{
+    auto other = start({u"--geometry"_s, u"300x200+50+50"_s});
+    auto panel = start({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+0"_s});
+    ASSERT_TRUE(other && panel);
+    QWidget own;
+    own.setGeometry(400, 300, 200, 150);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return own.isActiveWindow(); }));
+
+    EXPECT_EQ(focusedWindowNumber(), other->window()) << "the topmost normal window of another application";
+}
+
+TEST_F(AccessibilityElementTest, windowUnderThePointerCoversBodyAndTitleBarButNotTheRoot)
+{
+    auto client = start({u"--geometry"_s, u"300x200+300+200"_s});
+    ASSERT_TRUE(client);
+    const QRect frame = wmFrame(client->window());
+    ASSERT_GT(frame.height(), 200) << "openbox gave the window a title bar";
+
+    const struct {
+        const char *where;
+        QPoint point;
+        bool hit;
+    } cases[] = {
+        {"client body", frame.center() + QPoint(0, 40), true},
+        {"title bar", QPoint(frame.center().x(), frame.top() + 4), true},
+        {"bare root", QPoint(1200, 760), false},
+    };
+    for (const auto &c : cases) {
+        bed->movePointer(c.point.x(), c.point.y());
+        const auto element = AX::windowUnderMouse();
+        EXPECT_EQ(element != nullptr, c.hit) << c.where;
+        if (element && c.hit) {
+            EXPECT_EQ(element->windowID(), client->window()) << c.where;
+        }
+        const auto atPoint = AX::window(c.point);
+        EXPECT_EQ(atPoint ? atPoint->windowID() : std::nullopt,
+                  c.hit ? std::optional<quint32>(client->window()) : std::nullopt)
+            << c.where;
+    }
+}
+
+TEST_F(AccessibilityElementTest, theTopmostOfOverlappingWindowsIsHit)
+{
+    auto below = start({u"--geometry"_s, u"400x300+100+100"_s});
+    auto above = start({u"--geometry"_s, u"400x300+250+200"_s});
+    ASSERT_TRUE(below && above);
+    const auto hit = AX::window(QPoint(300, 300));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->windowID(), above->window());
+    EXPECT_EQ(AX::window(QPoint(150, 150))->windowID(), below->window());
+}
+
+TEST_F(AccessibilityElementTest, frameReadsEqualTheWindowManagersFrame)
+{
+    for (const QString &geometry : {u"300x200+40+60"_s, u"640x480+500+250"_s}) {
+        auto client = start({u"--geometry"_s, geometry});
+        ASSERT_TRUE(client);
+        const auto element = AX::windowWithNumber(client->window());
+        const QRect expected = wmFrame(client->window());
+        ASSERT_TRUE(expected.isValid());
+        EXPECT_EQ(element->axPosition(), expected.topLeft()) << geometry.toStdString();
+        EXPECT_EQ(element->axSize(), expected.size()) << geometry.toStdString();
+        EXPECT_EQ(bed->frameGeometry(client->window()), expected);
+    }
+}
+
+TEST_F(AccessibilityElementTest, writesMoveAndResizeTheFrame)
+{
+    auto client = start({u"--geometry"_s, u"300x200+100+100"_s});
+    ASSERT_TRUE(client);
+    const auto element = AX::windowWithNumber(client->window());
+    ASSERT_TRUE(element->isAttributeSettable(AX::sizeAttribute));
+    ASSERT_TRUE(element->isAttributeSettable(AX::positionAttribute));
+
+    EXPECT_TRUE(element->setSize(QSize(520, 410)));
+    EXPECT_TRUE(element->setPosition(QPoint(60, 70)));
+    EXPECT_TRUE(waitUntil([&] { return wmFrame(client->window()) == QRect(60, 70, 520, 410); }))
+        << "frame is " << wmFrame(client->window()).x() << "," << wmFrame(client->window()).y() << " "
+        << wmFrame(client->window()).width() << "x" << wmFrame(client->window()).height();
+    EXPECT_EQ(element->axPosition(), QPoint(60, 70));
+    EXPECT_EQ(element->axSize(), QSize(520, 410));
+
+    EXPECT_TRUE(element->minimize());
+    EXPECT_TRUE(waitUntil([&] { return element->boolAttribute(AX::minimizedAttribute) == true; }));
+}
+
+TEST_F(AccessibilityElementTest, sizeHintsAreRead)
+{
+    auto client = start({u"--min-size"_s, u"120x90"_s, u"--size-inc"_s, u"8x16"_s, u"--base-size"_s, u"4x2"_s});
+    ASSERT_TRUE(client);
+    const auto hints = AX::windowWithNumber(client->window())->sizeHints();
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->minimum, QSize(120, 90));
+    EXPECT_EQ(hints->increment, QSize(8, 16));
+    EXPECT_EQ(hints->base, QSize(4, 2));
+    EXPECT_FALSE(hints->maximum);
+}
+
+TEST_F(AccessibilityElementTest, bringToFrontActivatesTheWindowOnce)
+{
+    auto first = start({u"--geometry"_s, u"300x200+50+50"_s});
+    auto second = start({u"--geometry"_s, u"300x200+100+100"_s});
+    ASSERT_TRUE(first && second);
+    const auto element = AX::windowWithNumber(first->window());
+    ASSERT_TRUE(waitUntil([&] { return element->boolAttribute(AX::mainAttribute) == false; }));
+
+    LogCapture log;
+    element->bringToFront();
+    EXPECT_TRUE(waitUntil([&] { return element->boolAttribute(AX::mainAttribute) == true; }));
+    EXPECT_TRUE(log.contains(u"Bringing window to front..."_s));
+    EXPECT_EQ(AX::window(QPoint(120, 120))->windowID(), first->window()) << "raised above the other window";
+
+    LogCapture again;
+    element->bringToFront();
+    EXPECT_FALSE(again.contains(u"Bringing window to front..."_s)) << "an active window is left alone";
+}
+
+TEST_F(AccessibilityElementTest, rolesAndSubrolesFollowTheWindowKind)
+{
+    auto parent = start({});
+    ASSERT_TRUE(parent);
+    const QString parentId = QString::number(parent->window());
+    const struct {
+        QStringList arguments;
+        QString role;
+        QString subrole;
+        bool movable;
+    } cases[] = {
+        {{}, AX::windowRole, AX::standardWindowSubrole, true},
+        {{u"--type"_s, u"dialog"_s}, AX::windowRole, AX::dialogSubrole, true},
+        {{u"--type"_s, u"utility"_s}, AX::windowRole, AX::floatingWindowSubrole, true},
+        {{u"--transient-for"_s, parentId}, AX::windowRole, AX::dialogSubrole, true},
+        {{u"--type"_s, u"dialog"_s, u"--transient-for"_s, parentId, u"--modal"_s}, AX::sheetRole, AX::dialogSubrole,
+         true},
+        {{u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+770"_s}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{u"--type"_s, u"desktop"_s}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{u"--type"_s, u"notification"_s}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{u"--override-redirect"_s}, AX::windowRole, AX::systemDialogSubrole, false},
+    };
+    for (const auto &c : cases) {
+        auto client = start(c.arguments);
+        ASSERT_TRUE(client);
+        const auto element = AX::windowWithNumber(client->window());
+        const std::string label = c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return element->stringAttribute(AX::roleAttribute) == c.role; })) << label;
+        EXPECT_EQ(element->stringAttribute(AX::subroleAttribute), c.subrole) << label;
+        EXPECT_EQ(element->isAttributeSettable(AX::positionAttribute), c.movable) << label;
+    }
+}
+
+TEST_F(AccessibilityElementTest, applicationsGroupWindowsByPidThenLeaderThenClass)
+{
+    auto a1 = start({u"--pid"_s, u"424242"_s, u"--class"_s, u"one,One"_s});
+    auto a2 = start({u"--pid"_s, u"424242"_s, u"--class"_s, u"two,Two"_s});
+    auto leader = start({u"--no-pid"_s, u"--class"_s, u"lead,Lead"_s});
+    ASSERT_TRUE(a1 && a2 && leader);
+    const QString leaderId = QString::number(leader->window());
+    auto led1 = start({u"--no-pid"_s, u"--leader"_s, leaderId, u"--class"_s, u"x,X"_s});
+    auto led2 = start({u"--no-pid"_s, u"--leader"_s, leaderId, u"--class"_s, u"y,Y"_s});
+    auto classed1 = start({u"--no-pid"_s, u"--class"_s, u"c,Classy"_s});
+    auto classed2 = start({u"--no-pid"_s, u"--class"_s, u"d,Classy"_s});
+    ASSERT_TRUE(led1 && led2 && classed1 && classed2);
+
+    const auto windowsOfApplication = [](const TestClient &client) {
+        std::vector<quint32> numbers;
+        const auto app = AX::windowWithNumber(client.window())->application();
+        EXPECT_TRUE(app);
+        if (!app)
+            return numbers;
+        EXPECT_EQ(app->stringAttribute(AX::roleAttribute), AX::applicationRole);
+        const auto windows = app->elementsAttribute(AX::windowsAttribute);
+        EXPECT_TRUE(windows);
+        for (const auto &window : windows.value_or(std::vector<AccessibilityElementPtr>{}))
+            numbers.push_back(*window->windowID());
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    const auto sorted = [](std::vector<quint32> numbers) {
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    EXPECT_EQ(windowsOfApplication(*a1), sorted({a1->window(), a2->window()}));
+    EXPECT_EQ(windowsOfApplication(*led1), sorted({led1->window(), led2->window()}));
+    EXPECT_EQ(windowsOfApplication(*classed1), sorted({classed1->window(), classed2->window()}));
+
+    EXPECT_EQ(AX::windowWithNumber(a1->window())->applicationElement()->pid(), 424242);
+    EXPECT_FALSE(AX::windowWithNumber(led1->window())->applicationElement()) << "no process id to read";
+}
+
+TEST_F(AccessibilityElementTest, applicationByBundleIdentifierMatchesTheWindowClass)
+{
+    auto client = start({u"--pid"_s, u"515151"_s, u"--class"_s, u"editor,org.example.Editor"_s});
+    ASSERT_TRUE(client);
+    for (const QString &identifier : {u"org.example.Editor"_s, u"org.example.Editor.desktop"_s}) {
+        const auto app = AX::application(identifier);
+        ASSERT_TRUE(app) << identifier.toStdString();
+        EXPECT_EQ(app->pid(), 515151);
+        EXPECT_EQ(app->stringAttribute(AX::titleAttribute), u"org.example.Editor"_s);
+    }
+    EXPECT_FALSE(AX::application(u"org.example.Missing"_s));
+    EXPECT_FALSE(AX::application(u"org.example.editor"_s)) << "the match is exact";
+}
+
+TEST_F(AccessibilityElementTest, applicationFocusedWindowAndMinimiseButtons)
+{
+    auto window = start({u"--pid"_s, u"616161"_s});
+    ASSERT_TRUE(window);
+    ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window->window())}), 0);
+    const auto app = AX::applicationForProcess(616161);
+    ASSERT_TRUE(app);
+    const auto focused = app->elementAttribute(AX::focusedWindowAttribute);
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->windowID(), window->window());
+
+    const auto children = focused->elementsAttribute(AX::childrenAttribute);
+    ASSERT_TRUE(children);
+    ASSERT_EQ(children->size(), 1u);
+    EXPECT_EQ(children->front()->stringAttribute(AX::subroleAttribute), AX::minimizeButtonSubrole);
+    EXPECT_EQ(children->front()->application()->pid(), 616161) << "button -> window -> application";
+
+    EXPECT_EQ(AX::applicationForProcess(999999)->elementsAttribute(AX::windowsAttribute)->size(), 0u)
+        << "an application without windows has an empty list, not none";
+}
+
+TEST_F(AccessibilityElementTest, appIconComesFromTheWindowIcon)
+{
+    auto client = start({u"--pid"_s, u"717171"_s, u"--icon"_s, u"32x32"_s});
+    ASSERT_TRUE(client);
+
+    const auto icon = appIcon(717171, 16);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+    EXPECT_EQ(icon->pixelColor(8, 8), QColor(0x33, 0x66, 0xcc));
+
+    EXPECT_FALSE(appIcon(std::nullopt, 16));
+    EXPECT_FALSE(appIcon(737373, 16)) << "no window of that process";
+}
+
+TEST_F(AccessibilityElementTest, aWindowIconLongerThanItsPropertyIsIgnored)
+{
+    auto client = start({u"--pid"_s, u"747474"_s, u"--class"_s, u"nothing,NoSuchIconAnywhere"_s});
+    ASSERT_TRUE(client);
+    // Claims a 64 x 64 icon but carries three pixels.
+    const uint32_t lying[] = {64, 64, 0xffff0000u, 0xffff0000u, 0xffff0000u};
+    xcb_connection_t *c = bed->connection();
+    const auto atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, 12, "_NET_WM_ICON"), nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, client->window(), atom->atom, XCB_ATOM_CARDINAL, 32, 5, lying);
+    std::free(atom);
+    bed->sync();
+
+    // openbox may put its own default icon back; the three red pixels are never read as an icon.
+    const auto icon = appIcon(747474, 24);
+    ASSERT_TRUE(icon) << "the application is known";
+    EXPECT_EQ(icon->size(), QSize(24, 24));
+    EXPECT_NE(icon->pixelColor(0, 0), QColor(Qt::red)) << icon->pixelColor(12, 12).name().toStdString();
+    EXPECT_NE(icon->pixelColor(12, 12), QColor(Qt::red));
+}
+
+TEST_F(AccessibilityElementTest, readsOfAClosedWindowFailQuietly)
+{
+    auto client = start({u"--geometry"_s, u"300x200+100+100"_s});
+    ASSERT_TRUE(client);
+    const xcb_window_t number = client->window();
+    const auto element = AX::windowWithNumber(number);
+    ASSERT_TRUE(element->windowID());
+    client->kill();
+    ASSERT_TRUE(waitUntil([&] { return wmFrame(number).isNull(); }));
+
+    LogCapture log;
+    EXPECT_FALSE(element->stringAttribute(AX::roleAttribute));
+    EXPECT_FALSE(element->stringAttribute(AX::subroleAttribute));
+    EXPECT_FALSE(element->stringAttribute(AX::titleAttribute));
+    EXPECT_FALSE(element->axPosition());
+    EXPECT_FALSE(element->axSize());
+    EXPECT_FALSE(element->boolAttribute(AX::mainAttribute));
+    EXPECT_FALSE(element->boolAttribute(AX::minimizedAttribute));
+    EXPECT_FALSE(element->elementAttribute(AX::parentAttribute));
+    EXPECT_FALSE(element->elementAttribute(AX::windowAttribute));
+    EXPECT_FALSE(element->elementsAttribute(AX::childrenAttribute));
+    EXPECT_FALSE(element->application());
+    EXPECT_FALSE(element->applicationElement());
+    EXPECT_FALSE(element->pid());
+    EXPECT_FALSE(element->windowID());
+    EXPECT_FALSE(element->sizeHints());
+    EXPECT_FALSE(element->enhancedUserInterface());
+    EXPECT_FALSE(element->isAttributeSettable(AX::positionAttribute));
+    EXPECT_FALSE(element->setPosition(QPoint(10, 10)));
+    EXPECT_FALSE(element->setSize(QSize(100, 100)));
+    EXPECT_FALSE(element->minimize());
+    element->bringToFront();
+    EXPECT_TRUE(WindowUtil::windows(std::vector<quint32>{number}, WindowUtil::optionAll).isEmpty());
+
+    EXPECT_TRUE(log.contains(u"Unable to determine if attribute is settable. Assuming it is NOT."_s));
+    EXPECT_TRUE(log.contains(u"Unable to obtain window id"_s));
+    EXPECT_TRUE(x11::XConnection::instance()->isValid()) << "no X error closed the connection";
+}
+
+} // namespace

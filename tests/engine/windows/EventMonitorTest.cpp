@@ -1,0 +1,242 @@
+#include "windows/EventMonitor.h"
+#include "windows/KeyboardObserver.h"
+#include "LogCapture.h"
+#include "windows/PassiveEventMonitor.h"
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <QKeyEvent>
+#include <QWindow>
+#include <QWidget>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <iterator>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Type = MonitorEvent::Type;
+
+// A window of our own that records the keys and clicks it receives.
+class RecordingWidget : public QWidget
+{
+public:
+    RecordingWidget()
+    {
+        setGeometry(700, 300, 300, 200);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QList<int> keys;
+    int clicks = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+    void mousePressEvent(QMouseEvent *) override { ++clicks; }
+};
+
+qsizetype countOf(const LogCapture &log, const QString &text)
+{
+    const QStringList lines = log.lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(text); });
+}
+
+class EventMonitorTest : public X11Test
+{
+protected:
+    void showActive(QWidget &widget)
+    {
+        widget.show();
+        widget.activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return widget.isActiveWindow(); }));
+    }
+
+    void tapKey(uint32_t keysym)
+    {
+        const uint8_t code = bed->keycodeForKeysym(keysym);
+        ASSERT_NE(code, 0);
+        bed->pressKey(code);
+        bed->releaseKey(code);
+    }
+};
+
+TEST_F(EventMonitorTest, aRealClickReachesTheGlobalMonitorOnce)
+{
+    auto client = bed->startClient({u"--geometry"_s, u"300x200+100+100"_s});
+    ASSERT_TRUE(client);
+    QList<MonitorEvent> seen;
+    EventMonitor monitor(EventMonitor::mouseDownMask, EventMonitor::MonitorType::global,
+                         [&](const MonitorEvent &event) { seen.append(event); });
+    LogCapture log;
+    monitor.start();
+    monitor.start();
+    ASSERT_TRUE(monitor.isRunning());
+    EXPECT_EQ(countOf(log, u"Srating GlobalMonitor"_s), 1) << "a running monitor is not started again";
+
+    bed->click(250, 200);
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
+    spinEventLoop(200);
+    ASSERT_EQ(seen.size(), 1) << "one press, no release (not in the mask)";
+    EXPECT_EQ(seen.front().type, Type::leftMouseDown);
+    EXPECT_EQ(seen.front().location, QPoint(250, 200));
+
+    bed->click(260, 210, 3);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.back().type, Type::rightMouseDown);
+
+    monitor.stop();
+    monitor.stop();
+    EXPECT_EQ(countOf(log, u"Stoping monitor"_s), 1);
+    bed->click(250, 200);
+    spinEventLoop(200);
+    EXPECT_EQ(seen.size(), 2) << "stopping removed the only monitor";
+}
+
+TEST_F(EventMonitorTest, clicksOnOurOwnWindowsGoToTheLocalMonitorOnly)
+{
+    RecordingWidget own;
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    int global = 0;
+    QList<MonitorEvent> local;
+    EventMonitor globalMonitor(EventMonitor::mouseDownMask, EventMonitor::MonitorType::global,
+                               [&](const MonitorEvent &) { ++global; });
+    EventMonitor localMonitor(EventMonitor::mouseDownMask, EventMonitor::MonitorType::local, {},
+                              [&](const MonitorEvent &event) {
+                                  local.append(event);
+                                  return EventMonitor::Delivery::pass;
+                              });
+    globalMonitor.start();
+    localMonitor.start();
+
+    const QPoint inside = own.geometry().center();
+    bed->click(inside.x(), inside.y());
+    ASSERT_TRUE(waitUntil([&] { return own.clicks == 1; }));
+    spinEventLoop(200);
+    EXPECT_EQ(global, 0);
+    ASSERT_EQ(local.size(), 1) << "the event is seen once, not once per receiving widget";
+    EXPECT_EQ(local.front().type, Type::leftMouseDown);
+    EXPECT_EQ(local.front().location, inside);
+}
+
+TEST_F(EventMonitorTest, aLocalMonitorWithoutHandlerDoesNothing)
+{
+    LogCapture log;
+    EventMonitor monitor(EventMonitor::mouseDownMask, EventMonitor::MonitorType::local, {}, {});
+    monitor.start();
+    EXPECT_FALSE(monitor.isRunning());
+    monitor.stop();
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(EventMonitorTest, thePassiveMonitorSeesADragOfAnotherApplicationsWindow)
+{
+    auto client = bed->startClient({u"--geometry"_s, u"300x200+100+100"_s});
+    ASSERT_TRUE(client);
+    QList<Type> types;
+    PassiveEventMonitor monitor([&](const MonitorEvent &event) { types.append(event.type); });
+    monitor.start();
+    monitor.start();
+
+    bed->movePointer(200, 200);
+    bed->pressButton(1);
+    bed->movePointer(220, 210);
+    bed->movePointer(240, 220);
+    bed->releaseButton(1);
+    bed->movePointer(300, 300);
+    ASSERT_TRUE(waitUntil([&] { return types.contains(Type::leftMouseUp); }));
+    spinEventLoop(100);
+    ASSERT_GE(types.size(), 3);
+    EXPECT_EQ(types.front(), Type::leftMouseDown);
+    EXPECT_EQ(types.back(), Type::leftMouseUp);
+    EXPECT_EQ(types.count(Type::leftMouseDown), 1) << "a running monitor is not started twice";
+    EXPECT_TRUE(types.contains(Type::leftMouseDragged));
+
+    monitor.stop();
+    types.clear();
+    bed->click(200, 200);
+    spinEventLoop(200);
+    EXPECT_TRUE(types.isEmpty());
+}
+
+TEST_F(EventMonitorTest, aBurstOfDragMotionsArrivesAsFewerEventsEndingWhereThePointerIs)
+{
+    QList<MonitorEvent> events;
+    PassiveEventMonitor monitor([&](const MonitorEvent &event) { events.append(event); });
+    monitor.start();
+
+    bed->movePointer(200, 200);
+    bed->pressButton(1);
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    // All of these reach our connection before it is read again.
+    for (int step = 1; step <= 20; ++step)
+        bed->movePointer(200 + step * 5, 200 + step * 3);
+    bed->releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return events.constLast().type == Type::leftMouseUp; }));
+
+    QList<MonitorEvent> drags;
+    std::copy_if(events.cbegin(), events.cend(), std::back_inserter(drags),
+                 [](const MonitorEvent &event) { return event.type == Type::leftMouseDragged; });
+    ASSERT_FALSE(drags.isEmpty());
+    EXPECT_LT(drags.size(), 20);
+    EXPECT_EQ(drags.constLast().location, QPoint(300, 260)) << "the last drag tells where the pointer went";
+    EXPECT_EQ(events.at(events.size() - 2).type, Type::leftMouseDragged) << "drags come before the release";
+}
+
+TEST_F(EventMonitorTest, theKeyboardObserverSwallowsEscapeAndPassesOtherKeys)
+{
+    RecordingWidget own;
+    showActive(own);
+    KeyboardObserver observer;
+    QList<int> caught;
+    observer.startObserving({Qt::Key_Escape}, {}, [&](const MonitorEvent &event) { caught.append(event.key); });
+    ASSERT_TRUE(observer.isObserving());
+
+    tapKey(XK_Escape);
+    tapKey(XK_a);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_A); }));
+    EXPECT_EQ(caught, QList<int>{Qt::Key_Escape});
+    EXPECT_FALSE(own.keys.contains(Qt::Key_Escape)) << "Escape is swallowed";
+
+    const uint8_t shift = bed->keycodeForKeysym(XK_Shift_L);
+    bed->pressKey(shift);
+    tapKey(XK_Escape);
+    bed->releaseKey(shift);
+    ASSERT_TRUE(waitUntil([&] { return caught.size() == 2; })) << "caught with a modifier held too";
+    EXPECT_FALSE(own.keys.contains(Qt::Key_Escape));
+
+    observer.stopObserving();
+    tapKey(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_Escape); }));
+    EXPECT_EQ(caught.size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventMonitorTest, thePassiveMonitorSeesADragInOurOwnWindowOnceAndLeavesItThere)
+{
+    RecordingWidget own;
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    QList<Type> types;
+    PassiveEventMonitor monitor([&](const MonitorEvent &event) { types.append(event.type); });
+    monitor.start();
+
+    const QPoint start = own.geometry().center();
+    bed->movePointer(start.x(), start.y());
+    bed->pressButton(1);
+    bed->movePointer(start.x() + 20, start.y() + 10);
+    bed->releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return types.contains(Type::leftMouseUp); }));
+    spinEventLoop(200);
+    EXPECT_EQ(types.count(Type::leftMouseDown), 1) << "seen by the local monitor only, not twice";
+    EXPECT_EQ(types.count(Type::leftMouseUp), 1);
+    EXPECT_GE(types.count(Type::leftMouseDragged), 1);
+    EXPECT_EQ(own.clicks, 1) << "the window still gets its events";
+}
+
+} // namespace
