@@ -1,8 +1,8 @@
-#include "windows/AccessibilityHelper.h"
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
 #include "SingleInstance.h"
 #include "Version.h"
+#include "windows/AccessibilityHelper.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

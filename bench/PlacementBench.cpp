@@ -9,15 +9,15 @@
 // their own, then a read-back of the frame. The last line gives the ratios of
 // the medians. Before that, Google Benchmark times the frame computation alone.
 
-#include "windows/AccessibilityElement.h"
-#include "placement/ActionResolverFactory.h"
 #include "AppSettingsStream.h"
-#include "screens/DisplayConfiguration.h"
-#include "placement/MoveAndResizeResolver.h"
-#include "screens/Screens.h"
 #include "TestEnvironment.h"
 #include "WaitUntil.h"
 #include "XTestBed.h"
+#include "placement/ActionResolverFactory.h"
+#include "placement/MoveAndResizeResolver.h"
+#include "screens/DisplayConfiguration.h"
+#include "screens/Screens.h"
+#include "windows/AccessibilityElement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

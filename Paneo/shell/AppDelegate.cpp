@@ -1,21 +1,21 @@
 #include "AppDelegate.h"
 
-#include "windows/AccessibilityHelper.h"
 #include "AppMover.h"
 #include "AppSettingsStream.h"
 #include "AppUpdateDelegate.h"
-#include "screens/DisplayManager.h"
 #include "HttpTrackingProvider.h"
 #include "InstallationIdentifier.h"
-#include "layouts/LayoutStore.h"
 #include "Log.h"
 #include "MenuUtility.h"
 #include "MessageBoxLayoutImportPrompter.h"
 #include "RemoteConfigStream.h"
 #include "ServiceSettings.h"
-#include "placement/SnappingManager.h"
 #include "Track.h"
 #include "Version.h"
+#include "layouts/LayoutStore.h"
+#include "placement/SnappingManager.h"
+#include "screens/DisplayManager.h"
+#include "windows/AccessibilityHelper.h"
 
 #include <KeyboardShortcuts.h>
 #include <QApplication>

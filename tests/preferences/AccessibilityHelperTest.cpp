@@ -1,9 +1,9 @@
-#include "windows/AccessibilityHelper.h"
 #include "AccessibilityViewController.h"
 #include "AccessibilityWindowController.h"
 #include "StoryboardScene.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
+#include "windows/AccessibilityHelper.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "windows/AccessibilityHelper.h"
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
 #include "AppSettingsStream.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
+#include "windows/AccessibilityHelper.h"
 
 #include <QProcess>
 #include <QSystemTrayIcon>

@@ -1,5 +1,5 @@
-#include "screens/DesktopProbes.h"
 #include "DockView.h"
+#include "screens/DesktopProbes.h"
 #include "screens/ScreenInfo.h"
 
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "layouts/LayoutImporterExporter.h"
 
-#include "layouts/LayoutImportPrompter.h"
 #include "Log.h"
+#include "layouts/LayoutImportPrompter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "layouts/LayoutStore.h"
 
 #include "HotKeyRegistry.h"
-#include "layouts/LayoutImportPrompter.h"
 #include "LocalKeyboardShortcuts.h"
 #include "Log.h"
 #include "RuntimeDirectory.h"
 #include "SettingsFile.h"
+#include "layouts/LayoutImportPrompter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

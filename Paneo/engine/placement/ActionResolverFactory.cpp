@@ -2,11 +2,11 @@
 
 #include "AnalyticsSender.h"
 #include "AppSettingsStream.h"
-#include "placement/FocusModeResolver.h"
 #include "Log.h"
+#include "ReviewController.h"
+#include "placement/FocusModeResolver.h"
 #include "placement/MoveAndResizeResolver.h"
 #include "placement/QuickActionsResolver.h"
-#include "ReviewController.h"
 
 #include <x11/XConnection.h>
 #include <x11/XWindowControl.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "windows/AccessibilityElement.h"
 #include "placement/Resizer.h"
 #include "placement/WindowAction.h"
+#include "windows/AccessibilityElement.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "placement/MoveAndResizeResolver.h"
 
 #include "AppSettingsStream.h"
-#include "screens/DesktopProbes.h"
 #include "placement/GapCalculation.h"
+#include "screens/DesktopProbes.h"
 
 #include <cmath>
 

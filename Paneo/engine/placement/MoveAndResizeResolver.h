@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/DisplayConfiguration.h"
 #include "layouts/Layout.h"
+#include "screens/DisplayConfiguration.h"
 #include "screens/ScreenInfo.h"
 
 #include <QRectF>

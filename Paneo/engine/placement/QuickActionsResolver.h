@@ -1,8 +1,8 @@
 #pragma once
 
-#include "windows/AccessibilityElement.h"
-#include "screens/ScreenDetection.h"
 #include "placement/WindowAction.h"
+#include "screens/ScreenDetection.h"
+#include "windows/AccessibilityElement.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/AccessibilityElement.h"
 #include "placement/WindowSize.h"
+#include "windows/AccessibilityElement.h"
 
 #include <QRect>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "placement/SnappingManager.h"
 
 #include "AppSettingsStream.h"
-#include "windows/MonitorEvent.h"
-#include "windows/PassiveEventMonitor.h"
 #include "placement/WindowHistory.h"
 #include "placement/WindowSnapping.h"
+#include "windows/MonitorEvent.h"
+#include "windows/PassiveEventMonitor.h"
 
 #include <x11/XConnection.h>
 #include <x11/XProperty.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "layouts/Layout.h"
-#include "screens/ScreenInfo.h"
 #include "placement/WindowSize.h"
+#include "screens/ScreenInfo.h"
 
 #include <QString>
 #include <optional>

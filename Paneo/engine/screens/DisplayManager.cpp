@@ -3,8 +3,8 @@
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
 #include "Log.h"
-#include "screens/Screens.h"
 #include "XScreenWatcher.h"
+#include "screens/Screens.h"
 
 #include <QCoreApplication>
 #include <QPointer>

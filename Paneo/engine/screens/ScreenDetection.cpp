@@ -1,8 +1,8 @@
 #include "screens/ScreenDetection.h"
 
-#include "windows/AccessibilityElement.h"
 #include "Log.h"
 #include "screens/Screens.h"
+#include "windows/AccessibilityElement.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "windows/AccessibilityHelper.h"
 
-#include "windows/AccessibilityPermissionWindow.h"
 #include "Log.h"
+#include "windows/AccessibilityPermissionWindow.h"
 
 #include <x11/XConnection.h>
 #include <x11/XServerCapabilities.h>

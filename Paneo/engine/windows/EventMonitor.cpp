@@ -1,7 +1,7 @@
 #include "windows/EventMonitor.h"
 
-#include "windows/EventTap.h"
 #include "Log.h"
+#include "windows/EventTap.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,19 +1,19 @@
 // Frame computation for layouts and quick actions, predefined sizes, quick
 // actions and the window history's bookkeeping.
 
-#include "LayoutBuilder.h"
-#include "placement/ActionResolverFactory.h"
 #include "AppSettingsStream.h"
+#include "LayoutBuilder.h"
+#include "SettingsFile.h"
+#include "placement/ActionResolverFactory.h"
 #include "placement/CenterCalculation.h"
-#include "screens/DesktopProbes.h"
-#include "screens/DisplayConfiguration.h"
 #include "placement/GapCalculation.h"
 #include "placement/MoveAndResizeResolver.h"
 #include "placement/QuickAction.h"
 #include "placement/QuickActionsResolver.h"
-#include "SettingsFile.h"
 #include "placement/WindowHistory.h"
 #include "placement/WindowSize.h"
+#include "screens/DesktopProbes.h"
+#include "screens/DisplayConfiguration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Real moves of real clients under openbox: the executor, the resizer's
 // refusals, the window history, display changes and focus mode.
 
-#include "LayoutBuilder.h"
-#include "windows/AccessibilityElement.h"
-#include "placement/ActionResolverFactory.h"
 #include "AnalyticsSender.h"
 #include "AppSettingsStream.h"
-#include "screens/DisplayConfiguration.h"
-#include "placement/FocusModeResolver.h"
-#include "screens/Screens.h"
+#include "LayoutBuilder.h"
 #include "WaitUntil.h"
-#include "placement/WindowHistory.h"
 #include "X11Test.h"
+#include "placement/ActionResolverFactory.h"
+#include "placement/FocusModeResolver.h"
+#include "placement/WindowHistory.h"
+#include "screens/DisplayConfiguration.h"
+#include "screens/Screens.h"
+#include "windows/AccessibilityElement.h"
 
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>

@@ -1,16 +1,16 @@
 // Drag-to-restore under openbox: real clients placed by the action executor,
 // real drags on their title bars through XTest.
 
-#include "LayoutBuilder.h"
-#include "windows/AccessibilityElement.h"
-#include "placement/ActionResolverFactory.h"
 #include "AppSettingsStream.h"
-#include "screens/Screens.h"
-#include "placement/SnappingManager.h"
+#include "LayoutBuilder.h"
 #include "WaitUntil.h"
+#include "X11Test.h"
+#include "placement/ActionResolverFactory.h"
+#include "placement/SnappingManager.h"
 #include "placement/WindowHistory.h"
 #include "placement/WindowSnapping.h"
-#include "X11Test.h"
+#include "screens/Screens.h"
+#include "windows/AccessibilityElement.h"
 
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>

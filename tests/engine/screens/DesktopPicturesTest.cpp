@@ -1,8 +1,8 @@
-#include "screens/DesktopPictures.h"
 #include "LogCapture.h"
+#include "WaitUntil.h"
+#include "screens/DesktopPictures.h"
 #include "screens/Screen.h"
 #include "screens/ScreenInfo.h"
-#include "WaitUntil.h"
 
 #include <QImage>
 #include <QTemporaryDir>

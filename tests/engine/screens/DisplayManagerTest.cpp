@@ -1,7 +1,7 @@
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
-#include "screens/DisplayManager.h"
 #include "LogCapture.h"
+#include "screens/DisplayManager.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

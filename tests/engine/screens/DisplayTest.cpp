@@ -1,8 +1,8 @@
+#include "XPanels.h"
+#include "XRandrMonitors.h"
 #include "screens/Display.h"
 #include "screens/DisplayConfiguration.h"
 #include "screens/Screens.h"
-#include "XPanels.h"
-#include "XRandrMonitors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "windows/AccessibilityElement.h"
 #include "AppSettingsStream.h"
-#include "screens/DesktopPictures.h"
-#include "screens/DesktopProbes.h"
-#include "screens/DisplayManager.h"
 #include "LogCapture.h"
-#include "screens/Screen.h"
-#include "screens/ScreenDetection.h"
-#include "screens/Screens.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 #include "XScreenWatcher.h"
+#include "screens/DesktopPictures.h"
+#include "screens/DesktopProbes.h"
+#include "screens/DisplayManager.h"
+#include "screens/Screen.h"
+#include "screens/ScreenDetection.h"
+#include "screens/Screens.h"
+#include "windows/AccessibilityElement.h"
 
 #include <xcb/xcb.h>
 

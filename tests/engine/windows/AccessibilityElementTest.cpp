@@ -1,9 +1,9 @@
-#include "windows/AccessibilityElement.h"
 #include "LogCapture.h"
 #include "WaitUntil.h"
-#include "windows/WindowUtil.h"
 #include "X11Frames.h"
 #include "X11Test.h"
+#include "windows/AccessibilityElement.h"
+#include "windows/WindowUtil.h"
 
 #include <x11/XConnection.h>
 #include <x11/XWindowControl.h>

@@ -1,9 +1,9 @@
-#include "windows/EventMonitor.h"
-#include "windows/KeyboardObserver.h"
 #include "LogCapture.h"
-#include "windows/PassiveEventMonitor.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
+#include "windows/EventMonitor.h"
+#include "windows/KeyboardObserver.h"
+#include "windows/PassiveEventMonitor.h"
 
 #include <QKeyEvent>
 #include <QWindow>

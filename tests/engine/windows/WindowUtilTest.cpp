@@ -1,7 +1,7 @@
 #include "WaitUntil.h"
-#include "windows/WindowUtil.h"
 #include "X11Frames.h"
 #include "X11Test.h"
+#include "windows/WindowUtil.h"
 
 #include <x11/XConnection.h>
 
