@@ -113,7 +113,7 @@ PendingRequest HTTPClient::send(const Endpoint &endpoint, bool isUpload, bool is
     // The reply ends with this client, so no completion outlives it.
     reply->setParent(this);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumReplySize && reply->isRunning()) {
+        if (received > maximumReplySize) {
             reply->setProperty(tooLargeProperty, true);
             reply->abort();
         }
@@ -128,6 +128,9 @@ PendingRequest HTTPClient::send(const Endpoint &endpoint, bool isUpload, bool is
 void HTTPClient::finish(QNetworkReply *reply, const QUrl &url, const AnswerHandler &handler)
 {
     reply->deleteLater();
+    // A reply that arrived whole at once passes no progress check on the way.
+    if (reply->bytesAvailable() > maximumReplySize)
+        reply->setProperty(tooLargeProperty, true);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportFailure(reply->error()) || reply->property(tooLargeProperty).toBool()) {
         handler(NetworkingError::unknown(transportError(reply, url)));

@@ -26,8 +26,8 @@ struct Endpoint {
     int port = -1; // configured addresses may name one; -1 is the scheme's default
     QString path;  // begins with "/"
     HTTPMethod method = HTTPMethod::Get;
-    // The request's header fields; nothing else is set on top of them (upload
-    // replaces Content-Type and Content-Length).
+    // The request's header fields; nothing of ours is added to them (upload
+    // replaces Content-Type and Content-Length), only the transport's own.
     QMap<QString, QString> headers;
     std::optional<QJsonDocument> body;
     // Query items; credentials travel here, so they never reach a log line.

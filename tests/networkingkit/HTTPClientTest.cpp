@@ -219,6 +219,16 @@ TEST_F(HTTPClientTest, StalledTransferTimesOut)
     EXPECT_EQ(error.errorDescription(), u"Unknown error. The request timed out."_s);
 }
 
+TEST_F(HTTPClientTest, OversizedReplyFails)
+{
+    // A reply beyond the size cap is cut off and fails as a transport error instead of being read whole.
+    server.enqueue({200, {}, QByteArray(HTTPClient::maximumReplySize + 1024, 'x')});
+    const NetworkingError error = errorOf(send(endpointAt(u"/big"_s)));
+    EXPECT_FALSE(error.cause());
+    ASSERT_TRUE(error.transportError());
+    EXPECT_TRUE(error.transportError()->description.contains(u"larger than"_s));
+}
+
 TEST_F(HTTPClientTest, CancelledRequestCompletesOnce)
 {
     // A cancelled request ends with the transport's cancellation, and only once.
