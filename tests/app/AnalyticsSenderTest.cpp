@@ -4,6 +4,7 @@
 #include <AppSettingsStream.h>
 #include <LoopbackHttpServer.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <WaitUntil.h>
 #include <gtest/gtest.h>
@@ -51,6 +52,16 @@ LayoutUsage usage(std::optional<qint64> pid, const QString &display)
     return usage;
 }
 
+// QProcess reports a start once the fork succeeded; the child has its own
+// name and environment only after its exec.
+bool hasExecuted(const QProcess &child, const QByteArray &name)
+{
+    return paneo::test::waitUntil([&] {
+        QFile comm(u"/proc/%1/comm"_s.arg(child.processId()));
+        return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name;
+    });
+}
+
 } // namespace
 
 TEST_F(AnalyticsSenderTest, PathOfTheTwelveValues)
@@ -77,6 +88,7 @@ TEST_F(AnalyticsSenderTest, OtherApplicationsNamesAreOneSegmentEach)
     child.setProcessEnvironment(environment);
     child.start(u"sleep"_s, {u"30"_s});
     ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(hasExecuted(child, "sleep"));
 
     const QByteArray path = sendAndReceive(usage(child.processId(), u"NONE"_s));
     child.kill();
@@ -92,6 +104,7 @@ TEST_F(AnalyticsSenderTest, OtherApplicationsNamesAreOneSegmentEach)
     child.setProcessEnvironment(environment);
     child.start(u"sleep"_s, {u"30"_s});
     ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(hasExecuted(child, "sleep"));
     EXPECT_EQ(sendAndReceive(usage(child.processId(), u"NONE"_s)), "/learn/unknown_bundleID/sleep/1440/900/0/0/0/0/2/1/4/3");
     child.kill();
     child.waitForFinished();
