@@ -15,6 +15,8 @@
 #include "layouts/LayoutStore.h"
 #include "placement/SnappingManager.h"
 #include "screens/DisplayManager.h"
+#include "screens/Screen.h"
+#include "window/MainWindowController.h"
 #include "windows/AccessibilityHelper.h"
 
 #include <KeyboardShortcuts.h>
@@ -73,6 +75,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppSettingsStream *settings = AppSettingsStream::shared();
     DisplayManager::shared();
+    setupMainWindow();
 
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
         if (self)
@@ -107,6 +110,21 @@ void AppDelegate::continueLaunch()
         m_snappingManager->updateMonitor();
     if (!settings->hideMenuBarIcon())
         setupStatusItem();
+}
+
+// The main window and, with it, every global shortcut: live from the start.
+void AppDelegate::setupMainWindow()
+{
+    MenuUtility *menus = MenuUtility::shared();
+    m_mainWindowController = std::make_unique<MainWindowController>(MainWindowController::Dependencies{
+        *AppSettingsStream::shared(), layoutStore(), *m_accessibilityHelper, *RemoteConfigStream::shared(),
+        *Screen::shared(), [menus] { return menus->appMenu(); }, menus->predefinedSizesMenu()});
+    MainWindowController *controller = m_mainWindowController.get();
+    menus->onSizeChange = [controller = QPointer(controller)](WindowSize size) {
+        if (controller)
+            controller->applyPredefinedSize(size);
+    };
+    connect(menus, &MenuUtility::willPerformAction, controller, &MainWindowController::closeWidget);
 }
 
 void AppDelegate::handleSettingsChange(AppSettingsKey key)
