@@ -50,6 +50,17 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     , m_sizesMenu(dependencies.sizesMenu)
     , m_window(std::make_unique<MainWindow>())
 {
+    m_targetActivation.setSingleShot(true);
+    m_targetActivation.setInterval(kReactivationDelayMs);
+    connect(&m_targetActivation, &QTimer::timeout, this, [this] {
+        // The target may have closed meanwhile.
+        if (!m_appWindow || !m_appWindow->windowID()) {
+            Log::info(u"[MainWindow] The target window has gone; nothing to activate"_s);
+            return;
+        }
+        m_appWindow->bringToFront();
+    });
+
     QPointer<MainWindowController> self(this);
     m_globalEventMonitor = std::make_unique<EventMonitor>(
         EventMonitor::mouseDownMask, EventMonitor::MonitorType::global, [self](const MonitorEvent &) {
@@ -154,6 +165,8 @@ AccessibilityElementPtr MainWindowController::findTargetWindow(const std::option
 
 void MainWindowController::showWidget()
 {
+    // A quick hide and show: the widget keeps the focus.
+    m_targetActivation.stop();
     m_globalEventMonitor->start();
     const std::optional<QPoint> mouse = x11::queryPointer(x11::XConnection::validInstance());
     const AccessibilityElementPtr target = findTargetWindow(mouse);
@@ -184,6 +197,8 @@ void MainWindowController::showWidget()
         nameParts << u"⚠️"_s;
     m_window->appName()->setText(nameParts.join(u' '));
     m_window->appIcon()->setPixmap(QPixmap::fromImage(application.icon));
+    // Read by screen readers and window lists, which add our own name.
+    m_window->setWindowTitle(application.name);
 
     setContentMode(m_settings.contentMode());
     if (m_rebuildScreens)
@@ -275,14 +290,7 @@ void MainWindowController::onToggleWidgetShortcut()
 
 void MainWindowController::scheduleTargetActivation()
 {
-    QTimer::singleShot(kReactivationDelayMs, this, [window = m_appWindow] {
-        // The target may have closed meanwhile.
-        if (!window || !window->windowID()) {
-            Log::info(u"[MainWindow] The target window has gone; nothing to activate"_s);
-            return;
-        }
-        window->bringToFront();
-    });
+    m_targetActivation.start();
 }
 
 void MainWindowController::closeWidget()

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,6 +176,8 @@ private:
     // The server time of the key press that asked for the widget, for its activation.
     uint32_t m_activationTime = 0;
     bool m_activationPending = false;
+    // Gives the focus back to the target shortly after a hide; a new show cancels it.
+    QTimer m_targetActivation;
     // "name shortcut" pairs already reported as taken in this run.
     QSet<QString> m_reportedTaken;
     QStringList m_pendingTaken;
