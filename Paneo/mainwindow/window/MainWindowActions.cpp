@@ -8,6 +8,10 @@
 #include "KeyboardShortcuts.h"
 #include "LocalKeyboardShortcuts.h"
 #include "Log.h"
+#include "floating/PreviewWindow.h"
+#include "floating/Toast.h"
+#include "floating/ToastWindow.h"
+#include "gridpicker/GridPickerContext.h"
 #include "RemoteConfigStream.h"
 #include "layouts/LayoutStore.h"
 #include "placement/ActionResolverFactory.h"
@@ -182,13 +186,13 @@ void MainWindowController::showLayoutToast(bool success, const Layout &layout, c
     Q_EMIT layoutShortcutFinished(success, layout);
     if (!m_settings.showOSD() || !shownOn)
         return;
-    Log::debug(u"[MainWindow] Layout result on "_s + shownOn->localizedName + (success ? u": moved"_s : u": failed"_s));
+    m_toast->show(success ? Toast::State::layout(layout) : Toast::State::warning(layout), *shownOn);
 }
 
 void MainWindowController::showQuickActionToast(QuickAction action, const std::optional<ScreenInfo> &screen)
 {
     if (screen)
-        Log::debug(u"[MainWindow] Quick action "_s + action.title() + u" on "_s + screen->localizedName);
+        m_toast->show(Toast::State::icon(action.icon().pixmap(64), action.title()), *screen);
 }
 
 void MainWindowController::performQuickAction(QuickAction action, bool fromShortcut)
@@ -325,7 +329,7 @@ std::optional<QRect> MainWindowController::selectionRect(const IndexPath &min, c
     return frame ? std::optional(pixelFrame(*frame)) : std::nullopt;
 }
 
-void MainWindowController::handlePreview(const GridSelection &selection, std::optional<qint64> columns,
+void MainWindowController::handlePreview(const SelectionState &selection, std::optional<qint64> columns,
                                          std::optional<qint64> rows, const ScreenInfo &screen)
 {
     if (m_remoteConfig.isEnabled(RemoteConfigStream::deprecated)) {
@@ -346,52 +350,71 @@ void MainWindowController::handlePreview(const GridSelection &selection, std::op
         rows = configuration->rows;
     }
 
-    switch (selection.state) {
-    case GridSelection::State::selection:
+    switch (selection.kind) {
+    case SelectionState::Kind::selection:
         m_currentScreen = screen;
         showPreview(selection, *columns, *rows, screen);
         return;
-    case GridSelection::State::finish: {
+    case SelectionState::Kind::finish: {
         Log::info(u"Handling preview - finished selection"_s);
-        const Layout layout = layoutOfSpan(selection.min, selection.max, *columns, *rows);
+        const Layout layout = layoutOfSpan(selection.span.min, selection.span.max, *columns, *rows);
         perform(WindowAction::moveAndResize(layout, screen), m_appWindow);
         if (m_settings.recordMode()) {
             Log::info(u"Record mode is on"_s);
             m_layoutStore.add(layout);
         }
-        hidePreview();
-        m_window->hide();
-        setShouldShowWidget(false);
+        hidePreview([self = QPointer(this)] {
+            if (!self)
+                return;
+            self->m_window->hide();
+            self->setShouldShowWidget(false);
+        });
         return;
     }
-    case GridSelection::State::none:
+    case SelectionState::Kind::none:
         m_currentScreen.reset();
-        hidePreview();
+        m_previewWindow->hide(false);
         startEscapeObserver();
         return;
     }
 }
 
-void MainWindowController::showPreview(const GridSelection &selection, qint64 columns, qint64 rows,
+void MainWindowController::showPreview(const SelectionState &selection, qint64 columns, qint64 rows,
                                        const ScreenInfo &screen)
 {
     if (!m_window->isVisible())
         return;
     m_currentScreen = screen;
-    const std::optional<QRect> rect = selectionRect(selection.min, selection.max, columns, rows, screen);
+    const std::optional<QRect> rect = selectionRect(selection.span.min, selection.span.max, columns, rows, screen);
     // One cell can still be given up with Escape; a span is being dragged.
-    if (selection.min == selection.max)
+    if (selection.span.min == selection.span.max)
         startEscapeObserver();
     else
         stopEscapeObserver();
-    if (!rect || !isValidFrame(QRectF(*rect)))
+    if (!rect)
         return;
-    m_previewFrame = rect;
+    const bool animated = !isMotionReduced(m_settings);
+    if (m_previewWindow->isVisible()) {
+        m_previewWindow->updateFrame(QRectF(*rect), animated);
+    } else {
+        m_previewWindow->showBehind(m_window.get());
+        m_previewWindow->updateFrame(QRectF(*rect), false);
+    }
+    if (m_pid) {
+        m_previewWindow->setAppName(m_window->windowTitle());
+        if (const auto icon = appIcon(m_pid, 64))
+            m_previewWindow->setIcon(*icon);
+    }
 }
 
-void MainWindowController::hidePreview()
+void MainWindowController::hidePreview(std::function<void()> completion)
 {
-    m_previewFrame.reset();
+    if (!m_previewWindow->isVisible()) {
+        if (completion)
+            completion();
+        return;
+    }
+    m_previewWindow->hide(!isMotionReduced(m_settings), std::move(completion));
 }
 
 void MainWindowController::reportTakenShortcut(const QString &name, const KeyboardShortcuts::Shortcut &shortcut)

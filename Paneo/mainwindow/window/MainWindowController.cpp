@@ -3,7 +3,12 @@
 #include "AppSettingsStream.h"
 #include "HotKeyRegistry.h"
 #include "LocalEventMonitor.h"
+#include "AppearanceMonitor.h"
 #include "Log.h"
+#include "floating/PreviewWindow.h"
+#include "floating/Toast.h"
+#include "floating/ToastWindow.h"
+#include "floating/WindgetPresenter.h"
 #include "RemoteConfigStream.h"
 #include "Tooltip.h"
 #include "layouts/LayoutStore.h"
@@ -49,7 +54,15 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     , m_appMenu(std::move(dependencies.appMenu))
     , m_sizesMenu(dependencies.sizesMenu)
     , m_window(std::make_unique<MainWindow>())
+    , m_toast(std::make_unique<Toast>(1.0, dependencies.appearanceMonitor))
+    , m_previewWindow(std::make_unique<PreviewWindow>(x11::XConnection::validInstance()))
+    , m_widgetPresenter(std::make_unique<WindgetPresenter>(&m_settings))
 {
+    if (dependencies.appearanceMonitor) {
+        m_previewWindow->applyAppearance(dependencies.appearanceMonitor->appearance());
+        connect(dependencies.appearanceMonitor, &AppearanceMonitor::appearanceChanged, m_previewWindow.get(),
+                &PreviewWindow::applyAppearance);
+    }
     m_targetActivation.setSingleShot(true);
     m_targetActivation.setInterval(kReactivationDelayMs);
     connect(&m_targetActivation, &QTimer::timeout, this, [this] {
@@ -204,7 +217,7 @@ void MainWindowController::showWidget()
     if (m_rebuildScreens)
         m_rebuildScreens();
     m_window->adjustSize();
-    placeWidget(*target, mouse.value_or(QPoint()));
+    m_widgetPresenter->placePanel(m_window.get(), target.get(), mouse.value_or(QPoint()));
 
     QPointer<MainWindowController> self(this);
     m_eventMonitor = std::make_unique<LocalKeyboardShortcuts::LocalEventMonitor>(
@@ -248,27 +261,6 @@ void MainWindowController::activateWidgetWindow()
     const auto window = xcb_window_t(m_window->winId());
     if (!x11::requestActivation(x11::XConnection::validInstance(), window, m_activationTime))
         m_window->activateWindow();
-}
-
-void MainWindowController::placeWidget(const AccessibilityElement &target, const QPoint &mouse)
-{
-    const QSize size = m_window->size();
-    const auto position = target.axPosition();
-    const auto targetSize = target.axSize();
-    QPoint centre = mouse;
-    if (position && targetSize)
-        centre = QRect(*position, *targetSize).center();
-    const std::optional<ScreenInfo> screen = Screens::screenAt(Screens::all(), centre)
-                                                 ? Screens::screenAt(Screens::all(), centre)
-                                                 : Screens::withMouse();
-    QRect frame(QPoint(), size);
-    frame.moveCenter(centre);
-    if (screen) {
-        const QRect area = screen->visibleFrame;
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
-        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
-    }
-    m_window->move(frame.topLeft());
 }
 
 void MainWindowController::onToggleWidgetShortcut()

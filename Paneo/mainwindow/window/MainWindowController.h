@@ -2,6 +2,7 @@
 
 #include "AppSettingsKey.h"
 #include "ContentMode.h"
+#include "gridpicker/SelectionState.h"
 #include "layouts/Layout.h"
 #include "placement/QuickAction.h"
 #include "placement/WindowSize.h"
@@ -26,6 +27,10 @@ class LocalEventMonitor;
 namespace paneo {
 
 class AccessibilityHelper;
+class AppearanceMonitor;
+class PreviewWindow;
+class Toast;
+class WindgetPresenter;
 class AppSettingsStream;
 class EventMonitor;
 class KeyboardObserver;
@@ -33,14 +38,6 @@ class LayoutStore;
 class MainWindow;
 class RemoteConfigStream;
 class WindowAction;
-
-// A span of grid cells and what the user is doing with it.
-struct GridSelection {
-    enum class State { selection, finish, none };
-    State state = State::none;
-    IndexPath min;
-    IndexPath max;
-};
 
 // Runs the main window: shows it over the window the user wants to place
 // (the toggle shortcut, the tray), hides it on Escape, an outside click, a
@@ -60,6 +57,8 @@ public:
         AccessibilityHelper &accessibilityHelper;
         RemoteConfigStream &remoteConfig;
         Screen &screen;
+        // The toast and the preview follow it; none keeps them light.
+        AppearanceMonitor *appearanceMonitor = nullptr;
         // The application menu, popped up from the preferences button while the tray icon is hidden.
         std::function<std::unique_ptr<QMenu>()> appMenu;
         // The predefined-sizes menu; its choices come back through applyPredefinedSize().
@@ -107,7 +106,7 @@ public:
 
     // The grid picker's report; columns and rows come with a saved layout and
     // are read from the display's configuration for the grid.
-    void handlePreview(const GridSelection &selection, std::optional<qint64> columns, std::optional<qint64> rows,
+    void handlePreview(const SelectionState &selection, std::optional<qint64> columns, std::optional<qint64> rows,
                        const ScreenInfo &screen);
     void applyLayout(const Layout &layout, const std::optional<ScreenInfo> &screen);
 
@@ -136,15 +135,14 @@ private:
     void closeIfOtherWindowBecameMain();
     void scheduleTargetActivation();
     void activateWidgetWindow();
-    void placeWidget(const AccessibilityElement &target, const QPoint &mouse);
     bool handleLocalKeyDown(QEvent *event);
     void onQuickActionSegment(int index);
     void popSizesMenu(const QPoint &globalPosition);
     bool isLayoutShortcutAllowed(const QString &shortcutText) const;
     void perform(const WindowAction &action, const AccessibilityElementPtr &window,
                  std::function<void(bool)> completion = {});
-    void showPreview(const GridSelection &selection, qint64 columns, qint64 rows, const ScreenInfo &screen);
-    void hidePreview();
+    void showPreview(const SelectionState &selection, qint64 columns, qint64 rows, const ScreenInfo &screen);
+    void hidePreview(std::function<void()> completion = {});
     void flushTakenShortcuts();
     void showLayoutToast(bool success, const Layout &layout, const ScreenInfo &screen);
     void showQuickActionToast(QuickAction action, const std::optional<ScreenInfo> &screen);
@@ -161,6 +159,9 @@ private:
     std::unique_ptr<QMenu> m_shownAppMenu;
 
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Toast> m_toast;
+    std::unique_ptr<PreviewWindow> m_previewWindow;
+    std::unique_ptr<WindgetPresenter> m_widgetPresenter;
     std::function<void()> m_rebuildScreens;
     std::function<QWidget *()> m_galleryFactory;
     QPointer<QWidget> m_gallery;
@@ -181,7 +182,6 @@ private:
     // "name shortcut" pairs already reported as taken in this run.
     QSet<QString> m_reportedTaken;
     QStringList m_pendingTaken;
-    std::optional<QRect> m_previewFrame;
 };
 
 } // namespace paneo
