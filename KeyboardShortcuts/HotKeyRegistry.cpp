@@ -230,6 +230,7 @@ bool HotKeyRegistry::xcbEvent(const xcb_generic_event_t *event)
     if (m_pressed.contains(key->detail))
         return true; // auto-repeat
     m_pressed.insert(key->detail);
+    m_lastKeyPressTime = key->time;
     trigger(combination);
     return true;
 }

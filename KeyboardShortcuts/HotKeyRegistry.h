@@ -39,6 +39,10 @@ public:
 
     bool isRegistered(const QString &name) const { return m_grabs.contains(name); }
 
+    // The server time of the last grabbed key press: the user action that a
+    // handler answers, for requests such as window activation. 0 before any.
+    uint32_t lastKeyPressTime() const { return m_lastKeyPressTime; }
+
     // Whether a shortcut can be grabbed: validate() first, then Taken when another
     // client holds the combination. Shortcuts grabbed by this registry are free.
     Refusal probe(const Shortcut &shortcut);
@@ -73,6 +77,7 @@ private:
     QHash<QString, QList<Handler>> m_handlers;
     QHash<QString, XKeyCombination> m_grabs;
     QSet<uint8_t> m_pressed;
+    uint32_t m_lastKeyPressTime = 0;
 };
 
 } // namespace KeyboardShortcuts

@@ -3,6 +3,7 @@
 #include "AppMover.h"
 #include "AppSettingsStream.h"
 #include "AppUpdateDelegate.h"
+#include "AppearanceMonitor.h"
 #include "HttpTrackingProvider.h"
 #include "InstallationIdentifier.h"
 #include "Log.h"
@@ -15,6 +16,9 @@
 #include "layouts/LayoutStore.h"
 #include "placement/SnappingManager.h"
 #include "screens/DisplayManager.h"
+#include "screens/Screen.h"
+#include "gridpicker/ScreenContainer.h"
+#include "window/MainWindowController.h"
 #include "windows/AccessibilityHelper.h"
 
 #include <KeyboardShortcuts.h>
@@ -73,6 +77,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppSettingsStream *settings = AppSettingsStream::shared();
     DisplayManager::shared();
+    setupMainWindow();
 
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
         if (self)
@@ -107,6 +112,32 @@ void AppDelegate::continueLaunch()
         m_snappingManager->updateMonitor();
     if (!settings->hideMenuBarIcon())
         setupStatusItem();
+}
+
+// The main window and, with it, every global shortcut: live from the start.
+void AppDelegate::setupMainWindow()
+{
+    MenuUtility *menus = MenuUtility::shared();
+    m_mainWindowController = std::make_unique<MainWindowController>(MainWindowController::Dependencies{
+        *AppSettingsStream::shared(), layoutStore(), *m_accessibilityHelper, *RemoteConfigStream::shared(),
+        *Screen::shared(), AppearanceMonitor::shared(), [menus] { return menus->appMenu(); },
+        menus->predefinedSizesMenu()});
+    MainWindowController *controller = m_mainWindowController.get();
+    auto *picker = new ScreenContainer(
+        GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(), Screen::shared()));
+    picker->selectionHandler = [controller = QPointer(controller)](const SelectionState &state, const ScreenInfo &screen) {
+        if (controller)
+            controller->handlePreview(state, std::nullopt, std::nullopt, screen);
+    };
+    controller->setScreensContainer(picker, [picker = QPointer(picker)] {
+        if (picker)
+            picker->rebuildScreens();
+    });
+    menus->onSizeChange = [controller = QPointer(controller)](WindowSize size) {
+        if (controller)
+            controller->applyPredefinedSize(size);
+    };
+    connect(menus, &MenuUtility::willPerformAction, controller, &MainWindowController::closeWidget);
 }
 
 void AppDelegate::handleSettingsChange(AppSettingsKey key)

@@ -14,6 +14,7 @@ namespace paneo {
 class AccessibilityHelper;
 class AppSettingsStream;
 class LayoutStore;
+class MainWindowController;
 class SnappingManager;
 
 // Starts the application in its fixed order and keeps the tray icon, the
@@ -41,6 +42,7 @@ public:
 
     // The user's saved layouts, made on first use.
     LayoutStore &layoutStore();
+    MainWindowController *mainWindowController() const { return m_mainWindowController.get(); }
 
     static void removeEmptyGlobalShortcuts();
     // (version, build)
@@ -54,12 +56,14 @@ private:
     void handleSettingsChange(AppSettingsKey key);
     void updateStatusItemMenu();
     void updateStatusItemToolTip();
+    void setupMainWindow();
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
     std::unique_ptr<SnappingManager> m_snappingManager;
     std::unique_ptr<LayoutStore> m_layoutStore;
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<MainWindowController> m_mainWindowController;
     bool m_trusted = false;
 };
 

@@ -62,12 +62,12 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     return sendToRoot(connection, window, connection->atoms().netMoveresizeWindow, {flags, x, y, width, height});
 }
 
-bool requestActivation(XConnection *connection, xcb_window_t window)
+bool requestActivation(XConnection *connection, xcb_window_t window, xcb_timestamp_t userTime)
 {
     if (!isUsable(connection, window) || !readClientWindow(connection, window, {}).exists)
         return false;
     const auto active = readRootWindow(connection, RootField::ActiveWindow).activeWindow;
-    const xcb_timestamp_t time = connection->serverTime();
+    const xcb_timestamp_t time = userTime != XCB_CURRENT_TIME ? userTime : connection->serverTime();
     return sendToRoot(connection, window, connection->atoms().netActiveWindow,
                       {sourcePager, time, active.value_or(XCB_WINDOW_NONE), 0, 0});
 }

@@ -26,8 +26,9 @@ struct SizeHints {
 bool requestMoveResize(XConnection *connection, xcb_window_t window, std::optional<QPoint> framePosition,
                        std::optional<QSize> frameSize);
 
-// _NET_ACTIVE_WINDOW as a pager (source 2) would send it, with a server timestamp.
-bool requestActivation(XConnection *connection, xcb_window_t window);
+// _NET_ACTIVE_WINDOW as a pager (source 2) would send it (EWMH 1.5, _NET_ACTIVE_WINDOW),
+// stamped with the user action that asked for it (say, a key press), else the server's time.
+bool requestActivation(XConnection *connection, xcb_window_t window, xcb_timestamp_t userTime = XCB_CURRENT_TIME);
 
 // WM_CHANGE_STATE to IconicState.
 bool requestIconify(XConnection *connection, xcb_window_t window);

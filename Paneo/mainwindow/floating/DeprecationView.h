@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace paneo {
+
+class Updater;
+
+// The banner laid over the main window while this version is no longer
+// supported; it offers to check for updates.
+class DeprecationView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeprecationView(Updater *updater, QWidget *parent = nullptr);
+
+    void onCheckUpdates();
+
+private:
+    Updater *m_updater;
+};
+
+} // namespace paneo

@@ -1,0 +1,197 @@
+#include "floating/PreviewWindow.h"
+
+#include "floating/FloatingWindow.h"
+
+#include <Color.h>
+#include <ImageColors.h>
+#include <InsetTextfield.h>
+#include <Log.h>
+#include <ViewHelpers.h>
+#include <Window.h>
+#include <XConnection.h>
+#include <XStacking.h>
+#include <screens/Screens.h>
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+constexpr int kStackMargin = 8;
+constexpr int kStackSpacing = 8;
+
+QString colorCss(const QColor &color)
+{
+    return u"rgba(%1, %2, %3, %4)"_s.arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alphaF());
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(x11::XConnection *connection, QWidget *parent)
+    : QWidget(parent)
+    , m_connection(connection)
+    , m_iconView(new QLabel(this))
+    , m_label(new ui::InsetTextfield(this))
+    , m_fade(new QPropertyAnimation(this, "windowOpacity", this))
+    , m_move(new QPropertyAnimation(this, "geometry", this))
+{
+    makeOverlayWindow(this);
+    setWindowOpacity(0);
+
+    m_blurLayer.cornerRadius = 9;
+    m_blurLayer.blurRadius = 15;
+    m_blurLayer.saturation = 1;
+    m_blurLayer.adaptiveTintOpacity = 0;
+    m_blurLayer.fillOpacity = 0;
+    m_blurLayer.borderColor = QColor::fromRgbF(1, 1, 1, 0.1f);
+    m_blurLayer.borderWidth = 2;
+
+    m_iconView->setAlignment(Qt::AlignCenter);
+
+    auto *shadow = new QGraphicsDropShadowEffect(m_label);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.1f));
+    shadow->setBlurRadius(1);
+    m_label->setGraphicsEffect(shadow);
+    m_label->setPadding(QSizeF(8, 0));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(false);
+    QFont font = m_label->font();
+    font.setPointSize(44);
+    font.setWeight(QFont::Medium);
+    m_label->setFont(font);
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setLabelColors(QColor::fromRgbF(0, 0, 0, 0.13f), palette().color(QPalette::WindowText));
+
+    auto *stack = new QHBoxLayout(this);
+    stack->setContentsMargins(kStackMargin, 0, kStackMargin, 0);
+    stack->setSpacing(kStackSpacing);
+    stack->addStretch();
+    stack->addWidget(m_iconView);
+    stack->addWidget(m_label, 1);
+    stack->addStretch();
+
+    m_move->setDuration(animationMs);
+    m_move->setEasingCurve(ui::easeOut());
+}
+
+void PreviewWindow::showBehind(QWidget *widget)
+{
+    m_fade->stop();
+    m_fade->disconnect(this);
+    m_translucent = ui::Window::isCompositing();
+    show();
+    if (widget && m_connection && m_connection->isValid()) {
+        if (!x11::restackBelow(m_connection, xcb_window_t(winId()), xcb_window_t(widget->winId())))
+            Log::warning(u"[PreviewWindow] Could not put the preview below the widget window"_s);
+    }
+    m_fade->setStartValue(windowOpacity());
+    m_fade->setEndValue(1.0);
+    m_fade->setDuration(animationMs);
+    m_fade->start();
+}
+
+void PreviewWindow::hide(bool animated, std::function<void()> completion)
+{
+    m_fade->stop();
+    m_fade->disconnect(this);
+    const auto finish = [this, completion = std::move(completion)] {
+        QWidget::hide();
+        setWindowOpacity(0);
+        if (completion)
+            completion();
+    };
+    if (!animated) {
+        finish();
+        return;
+    }
+    m_fade->setStartValue(windowOpacity());
+    m_fade->setEndValue(0.0);
+    m_fade->setDuration(animationMs);
+    connect(m_fade, &QAbstractAnimation::finished, this, finish);
+    m_fade->start();
+}
+
+void PreviewWindow::updateFrame(const QRectF &rootFrame, bool animated)
+{
+    if (rootFrame == m_frame || !isValidFrame(rootFrame))
+        return;
+    m_frame = rootFrame;
+    m_label->setVisible(rootFrame.width() > labelHidingWidth);
+
+    const QRect geometry = rootToLogical(rootFrame, this);
+    m_move->stop();
+    if (!animated) {
+        setGeometry(geometry);
+        return;
+    }
+    m_move->setStartValue(this->geometry());
+    m_move->setEndValue(geometry);
+    m_move->start();
+}
+
+void PreviewWindow::applyAppearance(AppearanceMonitor::Appearance appearance)
+{
+    if (appearance == AppearanceMonitor::Appearance::light) {
+        m_blurLayer.backgroundColor = ui::colorFromHex(u"#2e2e2e"_s, 0.1);
+        m_blurLayer.borderColor = QColor::fromRgbF(0, 0, 0, 0.1f);
+    } else {
+        m_blurLayer.backgroundColor = ui::colorFromHex(u"#c9c9c9"_s, 0.3);
+        m_blurLayer.borderColor = QColor::fromRgbF(1, 1, 1, 0.3f);
+    }
+    update();
+}
+
+void PreviewWindow::setAppName(const std::optional<QString> &name)
+{
+    if (!name || name == m_appName)
+        return;
+    m_appName = name;
+    updateLabelText();
+}
+
+void PreviewWindow::setIcon(const QImage &icon)
+{
+    m_icon = icon;
+    m_iconView->setPixmap(QPixmap::fromImage(icon));
+    if (icon.isNull())
+        return;
+    ui::getColors(icon, QSize(), this, [this](const ui::ImageColors &colors) {
+        setLabelColors(colors.background.value_or(Qt::black), colors.primary.value_or(Qt::white));
+    });
+}
+
+void PreviewWindow::setLabelColors(const QColor &background, const QColor &text)
+{
+    m_label->setStyleSheet(u"background-color: %1; color: %2; border-radius: 9px;"_s.arg(colorCss(background),
+                                                                                        colorCss(text)));
+}
+
+void PreviewWindow::updateLabelText()
+{
+    const int available = m_label->width() - 2 * int(m_label->padding().width());
+    const QString name = m_appName.value_or(QString());
+    m_label->setText(available > 0 ? m_label->fontMetrics().elidedText(name, Qt::ElideRight, available) : name);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    roundOverlayCorners(this, m_blurLayer.cornerRadius);
+    updateLabelText();
+}
+
+void PreviewWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_blurLayer.paint(painter, rect(), m_translucent);
+}
+
+} // namespace paneo

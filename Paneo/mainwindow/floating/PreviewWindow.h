@@ -1,0 +1,83 @@
+#pragma once
+
+#include <AppearanceMonitor.h>
+#include <MaterialLayer.h>
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPropertyAnimation;
+
+namespace paneo {
+
+namespace x11 {
+class XConnection;
+}
+
+namespace ui {
+class InsetTextfield;
+}
+
+// The translucent outline of the frame a grid selection will give the target
+// window, with the target application's icon and name. It sits directly
+// below the widget window, never takes the focus or a click (so a drag on
+// the grid goes on underneath) and follows the selection with short
+// animations.
+class PreviewWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int animationMs = 150;
+    // At this width or less the name is left out.
+    static constexpr qreal labelHidingWidth = 160;
+
+    // Without a connection (no X server) the window is not restacked.
+    explicit PreviewWindow(x11::XConnection *connection, QWidget *parent = nullptr);
+
+    // Shows the preview directly below the widget window (when given) and fades it in.
+    void showBehind(QWidget *widget);
+    // Fades out (or not) and hides; then runs the completion.
+    void hide(bool animated, std::function<void()> completion = {});
+    // The frame in root pixels; the same frame again, or one that is not a
+    // valid frame, changes nothing.
+    void updateFrame(const QRectF &rootFrame, bool animated);
+    // The frame last asked for, in root pixels.
+    QRectF targetFrame() const { return m_frame; }
+
+    void applyAppearance(AppearanceMonitor::Appearance appearance);
+
+    std::optional<QString> appName() const { return m_appName; }
+    void setAppName(const std::optional<QString> &name);
+    QImage icon() const { return m_icon; }
+    // The name takes the icon's dominant colours once they are computed.
+    void setIcon(const QImage &icon);
+
+    ui::InsetTextfield *label() const { return m_label; }
+    const ui::MaterialLayer &blurLayer() const { return m_blurLayer; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateLabelText();
+    void setLabelColors(const QColor &background, const QColor &text);
+
+    x11::XConnection *m_connection;
+    std::optional<QString> m_appName;
+    QImage m_icon;
+    QLabel *m_iconView;
+    ui::InsetTextfield *m_label;
+    ui::MaterialLayer m_blurLayer;
+    QRectF m_frame;
+    bool m_translucent = false;
+    QPropertyAnimation *m_fade;
+    QPropertyAnimation *m_move;
+};
+
+} // namespace paneo

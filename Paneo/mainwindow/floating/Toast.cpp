@@ -1,0 +1,159 @@
+#include "floating/Toast.h"
+
+#include "floating/FloatingWindow.h"
+#include "floating/ToastLayoutView.h"
+#include "floating/ToastWindow.h"
+
+#include <Icon.h>
+#include <Log.h>
+#include <screens/Screens.h>
+
+#include <QLabel>
+#include <QStringList>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+constexpr int kFadeInMs = 250;
+const QSize kIconSize(90, 78);
+
+QPixmap warningImage()
+{
+    return ui::symbolImage(ui::SymbolConfiguration{.pointSize = 44, .palette = {}}, QColor(255, 149, 0),
+                           ui::Icon::warning);
+}
+
+} // namespace
+
+Toast::Toast(double dismissInterval, AppearanceMonitor *appearanceMonitor, QObject *parent)
+    : QObject(parent)
+    , m_appearanceMonitor(appearanceMonitor)
+    , m_debouncer(dismissInterval)
+{
+}
+
+Toast::~Toast()
+{
+    delete m_window;
+}
+
+QString Toast::shortcutText(const Layout &layout)
+{
+    QStringList parts;
+    if (layout.shortcut)
+        parts << layout.shortcut->description();
+    if (layout.localShortcut)
+        parts << layout.localShortcut->description();
+    return parts.join(u" | "_s);
+}
+
+QRectF Toast::frame(const ScreenInfo &screen)
+{
+    const QRectF usable = screen.visibleFrame;
+    const qreal side = ToastWindow::side;
+    const qreal x = usable.x() + usable.width() / 2 - side / 2;
+    const qreal y = usable.y() + usable.height() - usable.height() * 5 / 100 - side;
+    return {x, y, side, side};
+}
+
+ToastWindow *Toast::makeWindow()
+{
+    return new ToastWindow(m_appearanceMonitor);
+}
+
+void Toast::show(const State &state, const ScreenInfo &screen)
+{
+    if (!m_window)
+        m_window = makeWindow();
+    ToastWindow *window = m_window;
+
+    switch (state.kind) {
+    case State::Kind::layout:
+        window->imageView()->hide();
+        window->layoutView()->setLayout(state.shownLayout);
+        window->layoutView()->show();
+        window->titleLabel()->setText(shortcutText(state.shownLayout));
+        window->subtitleLabel()->hide();
+        break;
+    case State::Kind::warning:
+        window->imageView()->setPixmap(warningImage());
+        window->imageView()->show();
+        window->layoutView()->setLayout(state.shownLayout);
+        window->layoutView()->show();
+        window->titleLabel()->setText(shortcutText(state.shownLayout));
+        window->subtitleLabel()->setText(tr("Can't set desired size", "OSD warning message"));
+        window->subtitleLabel()->show();
+        break;
+    case State::Kind::icon:
+        window->imageView()->setPixmap(
+            state.image.scaled(kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        window->imageView()->show();
+        window->titleLabel()->setText(state.text);
+        window->layoutView()->hide();
+        // A warning shown before must not linger under a quick action.
+        window->subtitleLabel()->hide();
+        break;
+    }
+
+    QPointer<ToastWindow> guarded(window);
+    m_debouncer.call([this, guarded] {
+        if (guarded)
+            dismiss(guarded);
+    });
+    present(window, screen);
+}
+
+void Toast::showDemo()
+{
+    const std::optional<ScreenInfo> screen = Screens::withMouse();
+    if (!screen) {
+        Log::warning(u"[Toast] No screen to show the demonstration on"_s);
+        return;
+    }
+    showDemo(*screen);
+}
+
+void Toast::showDemo(const ScreenInfo &screen)
+{
+    Layout demo;
+    demo.id = Layout::newId();
+    demo.minIndexPath = {1, 0};
+    demo.maxIndexPath = {4, 3};
+    demo.columns = 6;
+    demo.rows = 4;
+    demo.updatedDate = Layout::now();
+
+    ToastWindow *window = makeWindow();
+    window->layoutView()->setLayout(demo);
+    window->titleLabel()->setText(u"⌘⌃C"_s);
+    window->subtitleLabel()->setText(tr("This is a demo OSD", "Preferences screen"));
+    window->subtitleLabel()->show();
+    present(window, screen);
+
+    // The demonstration outlives a toast that goes away before it fades.
+    QTimer::singleShot(int(dismissInterval() * 1000), window, [window] {
+        window->fadeTo(0, fadeOutMs, [window] { window->deleteLater(); });
+    });
+}
+
+void Toast::present(ToastWindow *window, const ScreenInfo &screen)
+{
+    window->setGeometry(rootToLogical(frame(screen), window));
+    window->show();
+    window->raise();
+    window->fadeTo(1, kFadeInMs);
+}
+
+void Toast::dismiss(ToastWindow *window)
+{
+    window->fadeTo(0, fadeOutMs, [this, window] {
+        window->hide();
+        Q_EMIT dismissed(window);
+    });
+}
+
+} // namespace paneo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <Debouncer.h>
+#include <layouts/Layout.h>
+#include <screens/ScreenInfo.h>
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <optional>
+
+namespace paneo {
+
+class AppearanceMonitor;
+class ToastWindow;
+
+// The on-screen display that confirms an action without taking the focus: a
+// small square panel near the bottom of a screen showing the applied layout
+// with its shortcuts, a warning when the window did not take the desired
+// size, or a quick action's icon and title. It fades away by itself
+// `dismissInterval` seconds after the last show. One window serves the whole
+// run; a show while it is up (or fading) reuses it and restarts the interval.
+class Toast : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct State {
+        enum class Kind { layout, warning, icon };
+
+        static State layout(const Layout &layout) { return {Kind::layout, layout, {}, {}}; }
+        static State warning(const Layout &layout) { return {Kind::warning, layout, {}, {}}; }
+        static State icon(const QPixmap &image, const QString &text) { return {Kind::icon, {}, image, text}; }
+
+        Kind kind;
+        Layout shownLayout;
+        QPixmap image;
+        QString text;
+    };
+
+    static constexpr int fadeOutMs = 500;
+
+    Toast(double dismissInterval, AppearanceMonitor *appearanceMonitor, QObject *parent = nullptr);
+    ~Toast() override;
+
+    double dismissInterval() const { return m_debouncer.timeInterval(); }
+
+    void show(const State &state, const ScreenInfo &screen);
+
+    // A demonstration in a window of its own on the screen under the pointer,
+    // dismissed after the interval whatever else is shown.
+    void showDemo();
+    void showDemo(const ScreenInfo &screen);
+
+    // The run's window; none before the first show.
+    ToastWindow *window() const { return m_window; }
+
+    // Where the toast goes on a screen, in root pixels: centred in the usable
+    // area, its bottom 5 % of the usable height above the usable area's bottom.
+    static QRectF frame(const ScreenInfo &screen);
+
+    // The layout's global and in-app shortcuts, " | " between them.
+    static QString shortcutText(const Layout &layout);
+
+Q_SIGNALS:
+    // The window has faded out and is hidden.
+    void dismissed(paneo::ToastWindow *window);
+
+private:
+    ToastWindow *makeWindow();
+    void present(ToastWindow *window, const ScreenInfo &screen);
+    void dismiss(ToastWindow *window);
+
+    AppearanceMonitor *m_appearanceMonitor;
+    Debouncer m_debouncer;
+    QPointer<ToastWindow> m_window;
+};
+
+} // namespace paneo

@@ -1,0 +1,106 @@
+#include "floating/ToastWindow.h"
+
+#include "floating/FloatingWindow.h"
+#include "floating/ToastLayoutView.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace paneo {
+
+namespace {
+
+constexpr qreal kCornerRadius = 16;
+constexpr int kMargin = 10;
+constexpr int kPreviewHeight = 120;
+
+QLabel *makeLabel(qreal pointSize, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    label->setFont(font);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return label;
+}
+
+} // namespace
+
+ToastWindow::ToastWindow(AppearanceMonitor *appearanceMonitor, QWidget *parent)
+    : QWidget(parent)
+    , m_layoutView(new ToastLayoutView(appearanceMonitor, this))
+    , m_titleLabel(makeLabel(18, this))
+    , m_subtitleLabel(makeLabel(10, this))
+    , m_imageView(new QLabel(this))
+    , m_fade(new QPropertyAnimation(this, "windowOpacity", this))
+{
+    makeOverlayWindow(this);
+    setFixedSize(side, side);
+    setWindowOpacity(0);
+
+    m_layoutView->setGeometry(kMargin, kMargin, side - 2 * kMargin, kPreviewHeight);
+
+    auto *texts = new QWidget(this);
+    texts->setGeometry(kMargin, kMargin + kPreviewHeight + 2, side - 2 * kMargin,
+                       side - (kMargin + kPreviewHeight + 2) - 2);
+    auto *stack = new QVBoxLayout(texts);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    stack->addStretch();
+    stack->addWidget(m_titleLabel);
+    stack->addWidget(m_subtitleLabel);
+    stack->addStretch();
+
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->hide();
+
+    applyAppearance(appearanceMonitor->appearance());
+    connect(appearanceMonitor, &AppearanceMonitor::appearanceChanged, this, &ToastWindow::applyAppearance);
+}
+
+void ToastWindow::fadeTo(qreal opacity, int milliseconds, std::function<void()> done)
+{
+    m_fade->stop();
+    m_fade->disconnect(this);
+    m_fade->setStartValue(windowOpacity());
+    m_fade->setEndValue(opacity);
+    m_fade->setDuration(milliseconds);
+    if (done)
+        connect(m_fade, &QAbstractAnimation::finished, this, std::move(done));
+    m_fade->start();
+}
+
+void ToastWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    roundOverlayCorners(this, kCornerRadius);
+}
+
+void ToastWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QPainterPath shape;
+    shape.addRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, m_background);
+}
+
+void ToastWindow::applyAppearance(AppearanceMonitor::Appearance appearance)
+{
+    // The heads-up material: a frosted panel in the desktop's own appearance.
+    const bool dark = appearance == AppearanceMonitor::Appearance::dark;
+    m_background = dark ? QColor(30, 30, 32, 224) : QColor(236, 236, 238, 232);
+    QPalette texts = palette();
+    texts.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(28, 28, 30));
+    m_titleLabel->setPalette(texts);
+    m_subtitleLabel->setPalette(texts);
+    update();
+}
+
+} // namespace paneo

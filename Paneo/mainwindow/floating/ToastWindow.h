@@ -1,0 +1,50 @@
+#pragma once
+
+#include <AppearanceMonitor.h>
+
+#include <QWidget>
+
+class QLabel;
+class QPropertyAnimation;
+
+namespace paneo {
+
+class ToastLayoutView;
+
+// The toast's 170 x 170 overlay: a layout preview (150 x 120) with an image
+// centred over it, and a title and a subtitle below. It never takes the focus
+// or a click.
+class ToastWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int side = 170;
+
+    explicit ToastWindow(AppearanceMonitor *appearanceMonitor, QWidget *parent = nullptr);
+
+    ToastLayoutView *layoutView() const { return m_layoutView; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QLabel *subtitleLabel() const { return m_subtitleLabel; }
+    QLabel *imageView() const { return m_imageView; }
+
+    // Fades the window's opacity to the value; a fade already running stops
+    // where it is. `done` runs only when this fade reaches its end.
+    void fadeTo(qreal opacity, int milliseconds, std::function<void()> done = {});
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyAppearance(AppearanceMonitor::Appearance appearance);
+
+    ToastLayoutView *m_layoutView;
+    QLabel *m_titleLabel;
+    QLabel *m_subtitleLabel;
+    QLabel *m_imageView;
+    QColor m_background;
+    QPropertyAnimation *m_fade;
+};
+
+} // namespace paneo

@@ -1,0 +1,68 @@
+#include "floating/WindgetPresenter.h"
+
+#include "floating/FloatingWindow.h"
+
+#include <AppSettingsStream.h>
+#include <screens/Screens.h>
+#include <windows/AccessibilityElement.h>
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace paneo {
+
+namespace {
+
+QPoint atMouse(QSize widgetSize, QPoint mouse, const QList<ScreenInfo> &screens)
+{
+    std::optional<ScreenInfo> screen = Screens::screenAt(screens, mouse);
+    if (!screen && !screens.isEmpty())
+        screen = screens.first();
+    const QRect usable = screen ? screen->visibleFrame : QRect();
+    const int usableRight = usable.x() + usable.width();
+    const int usableBottom = usable.y() + usable.height();
+    // The right and top edges of the usable area win over the left and bottom.
+    const int x = std::min(usableRight - widgetSize.width(),
+                           std::max(mouse.x() - int(std::lround(widgetSize.width() * 0.5)), usable.x()));
+    const int y = std::max(usable.y(), std::min(mouse.y() - int(std::lround(widgetSize.height() * 0.5)),
+                                                usableBottom - widgetSize.height()));
+    return {x, y};
+}
+
+} // namespace
+
+WindgetPresenter::WindgetPresenter(AppSettingsStream *settings, ScreenList screens)
+    : m_settings(settings)
+    , m_screens(screens ? std::move(screens) : ScreenList(&Screens::all))
+{
+}
+
+QPoint WindgetPresenter::origin(QSize widgetSize, const std::optional<QRect> &targetFrame, QPoint mouseLocation,
+                                const QList<ScreenInfo> &screens, bool followsMouse)
+{
+    if (followsMouse || !targetFrame)
+        return atMouse(widgetSize, mouseLocation, screens);
+    // Centred on the target, even when part of the widget ends off screen.
+    const QRect &frame = *targetFrame;
+    return {frame.x() + int(std::lround((frame.width() - widgetSize.width()) / 2.0)),
+            frame.y() + int(std::lround((frame.height() - widgetSize.height()) / 2.0))};
+}
+
+void WindgetPresenter::placePanel(QWidget *panel, const AccessibilityElement *target, QPoint mouseLocation) const
+{
+    const bool followsMouse = m_settings->windowFollowsMouse();
+    std::optional<QRect> targetFrame;
+    if (!followsMouse && target) {
+        const std::optional<QPoint> position = target->axPosition();
+        const std::optional<QSize> size = target->axSize();
+        if (position && size)
+            targetFrame = QRect(*position, *size);
+    }
+    const qreal ratio = panel->devicePixelRatioF();
+    const QSize rootSize(int(std::lround(panel->width() * ratio)), int(std::lround(panel->height() * ratio)));
+    const QPoint rootOrigin = origin(rootSize, targetFrame, mouseLocation, m_screens(), followsMouse);
+    panel->move(rootToLogical(QRectF(rootOrigin, rootSize), panel).topLeft());
+}
+
+} // namespace paneo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <screens/ScreenInfo.h>
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace paneo {
+
+class AccessibilityElement;
+class AppSettingsStream;
+
+// Decides where the widget window goes each time it is shown: centred under
+// the mouse and kept inside the usable area of the mouse's screen, or, when
+// the window does not follow the mouse, centred on the target window.
+class WindgetPresenter
+{
+public:
+    using ScreenList = std::function<QList<ScreenInfo>()>;
+
+    explicit WindgetPresenter(AppSettingsStream *settings, ScreenList screens = {});
+
+    // Moves the widget window for the target; the mouse in root coordinates.
+    void placePanel(QWidget *panel, const AccessibilityElement *target, QPoint mouseLocation) const;
+
+    // The widget's top-left corner in root pixels. A target frame that could
+    // not be read places the widget at the mouse.
+    static QPoint origin(QSize widgetSize, const std::optional<QRect> &targetFrame, QPoint mouseLocation,
+                         const QList<ScreenInfo> &screens, bool followsMouse);
+
+private:
+    AppSettingsStream *m_settings;
+    ScreenList m_screens;
+};
+
+} // namespace paneo

@@ -1,0 +1,302 @@
+#include "gridpicker/ScreenView.h"
+
+#include "Animation.h"
+#include "AppSettingsStream.h"
+#include "Bookmark.h"
+#include "ClickThroughView.h"
+#include "Log.h"
+#include "ViewHelpers.h"
+#include "gridpicker/GridView.h"
+#include "gridpicker/NamedColor.h"
+#include "gridpicker/ScreenElementsView.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+
+// The platform's default for an animated change of a view's alpha.
+constexpr double kFadeSeconds = 0.25;
+constexpr int kEmphasisMs = 150;
+
+// The picture, drawn at its own size (the loaders deliver it at the view's
+// size) in the middle of the view, inside the view's rounded corners.
+class DesktopImageView : public ui::ClickThroughImageView
+{
+public:
+    explicit DesktopImageView(QWidget *parent = nullptr)
+        : ui::ClickThroughImageView(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull() || width() <= 0 || height() <= 0)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = ScreenView::borderWidth;
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ScreenView::cornerRadius,
+                            ScreenView::cornerRadius);
+        painter.setClipPath(clip);
+        const QSizeF size = picture.deviceIndependentSize();
+        painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), picture);
+    }
+};
+
+std::optional<QUrl> customPictureLocation(const std::optional<DisplayConfiguration> &configuration)
+{
+    if (!configuration || !configuration->bookmarkData)
+        return std::nullopt;
+    const auto bookmark = Bookmark::fromData(*configuration->bookmarkData, false);
+    if (!bookmark)
+        return std::nullopt;
+    // A stale bookmark is used as it resolves.
+    const auto target = bookmark->resolve();
+    if (!target || target->state == Bookmark::State::invalid || !target->url.isLocalFile())
+        return std::nullopt;
+    return target->url;
+}
+
+} // namespace
+
+ScreenView::ScreenView(quint32 displayID, const GridPickerContext &context, QWidget *parent)
+    : PreviewModeView(parent)
+    , m_displayID(displayID)
+    , m_context(context)
+    , m_desktopImageView(new DesktopImageView)
+{
+    setup();
+}
+
+ScreenView::ScreenView(const GridPickerContext &context, QWidget *parent)
+    : PreviewModeView(parent)
+    , m_context(context)
+    , m_desktopImageView(new DesktopImageView)
+{
+    const QList<ScreenInfo> screens = m_context.screens();
+    m_displayID = screens.isEmpty() ? 0 : screens.first().displayID;
+    setPreviewMode(true);
+    setup();
+    updateUI(true);
+}
+
+ScreenView::~ScreenView()
+{
+    Log::info(u"Remove from superview"_s);
+}
+
+void ScreenView::setup()
+{
+    m_opacityEffect = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(m_opacityEffect);
+    ui::pin(m_desktopImageView, this);
+    ui::pin(screenElementsView(), this);
+    connect(m_context.settings, &AppSettingsStream::objectDidChange, this,
+            [this](AppSettingsKey key) { onSettingsChange(key); });
+    updateWallpaperVisibility(false);
+}
+
+ScreenElementsView *ScreenView::screenElementsView()
+{
+    if (!m_screenElementsView) {
+        m_screenElementsView = new ScreenElementsView(m_displayID, m_context, this);
+        m_screenElementsView->setPreviewMode(isPreviewMode());
+        m_screenElementsView->setSelectedConfiguration(m_selectedConfiguration);
+    }
+    return m_screenElementsView;
+}
+
+void ScreenView::setSelectedConfiguration(std::function<void(const SelectionState &)> callback)
+{
+    m_selectedConfiguration = callback;
+    screenElementsView()->setSelectedConfiguration(std::move(callback));
+}
+
+void ScreenView::setPreviewMode(bool on)
+{
+    PreviewModeView::setPreviewMode(on);
+    if (m_screenElementsView)
+        m_screenElementsView->setPreviewMode(on);
+}
+
+void ScreenView::updateUI(bool shouldUpdateImage, std::function<void()> completion)
+{
+    const auto finish = [completion] {
+        if (completion)
+            completion();
+    };
+    const auto screen = m_context.screen(m_displayID);
+    if (!screen || screen->displayUUID.isEmpty()) {
+        finish();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF size = QSizeF(this->size()) * ratio;
+    auto imageCompletion = [view = QPointer(this), ratio, finish](const std::optional<QImage> &image) {
+        if (image && view) {
+            QPixmap picture = QPixmap::fromImage(*image);
+            picture.setDevicePixelRatio(ratio);
+            view->m_desktopImageView->setPixmap(picture);
+        }
+        finish();
+    };
+    if (const auto location = customPictureLocation(m_context.storedConfiguration(screen->displayUUID))) {
+        if (shouldUpdateImage)
+            m_context.fetchWallpaperImage(*screen, location, size, nullptr, std::move(imageCompletion));
+        else
+            finish();
+        return;
+    }
+    m_context.captureDesktopImage(*screen, size, nullptr, std::move(imageCompletion));
+}
+
+qreal ScreenView::wallpaperOpacity() const
+{
+    return ui::opacityEffect(m_desktopImageView)->opacity();
+}
+
+void ScreenView::setAlpha(qreal alpha)
+{
+    m_alpha = alpha;
+    applyOpacity();
+}
+
+void ScreenView::setLayerOpacity(qreal opacity)
+{
+    m_layerOpacity = opacity;
+    applyOpacity();
+}
+
+void ScreenView::applyOpacity()
+{
+    m_opacityEffect->setOpacity(std::clamp(m_alpha * m_layerOpacity, 0.0, 1.0));
+}
+
+void ScreenView::removeAllAnimations()
+{
+    for (QPropertyAnimation *animation : findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly)) {
+        animation->setCurrentTime(animation->totalDuration());
+        animation->stop();
+    }
+    if (m_wallpaperAnimation) {
+        m_wallpaperAnimation->setCurrentTime(m_wallpaperAnimation->totalDuration());
+        m_wallpaperAnimation->stop();
+    }
+}
+
+void ScreenView::onSettingsChange(AppSettingsKey key)
+{
+    switch (key) {
+    case AppSettingsKey::reduceAnimations:
+        removeAllAnimations();
+        break;
+    case AppSettingsKey::showWallpaper:
+        updateWallpaperVisibility(true);
+        break;
+    case AppSettingsKey::dimmInactiveScreens:
+        removeAllAnimations();
+        setLayerOpacity(!isPreviewMode() && m_context.settings->dimmInactiveScreens() ? dimmedOpacity : 1);
+        break;
+    case AppSettingsKey::displayConfiguration:
+        updateUI(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScreenView::updateWallpaperVisibility(bool animated)
+{
+    const bool shown = m_context.settings->showWallpaper();
+    const qreal target = shown ? 1 : 0;
+    if (m_wallpaperAnimation)
+        m_wallpaperAnimation->stop();
+    if (animated && !m_context.settings->reduceAnimations()) {
+        m_wallpaperAnimation = ui::opacityAnimation(m_desktopImageView, QVariant(), target, kFadeSeconds);
+        m_wallpaperAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        ui::opacityEffect(m_desktopImageView)->setOpacity(target);
+    }
+    update();
+}
+
+void ScreenView::paintEvent(QPaintEvent *)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = borderWidth / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+    if (!m_context.settings->showWallpaper()) {
+        QColor tint = palette().color(QPalette::Window);
+        tint.setAlphaF(0.7f);
+        painter.fillPath(shape, tint);
+    }
+    QColor border = namedColor(NamedColor::gridBorderColor, this);
+    border.setAlphaF(0.15f);
+    painter.strokePath(shape, QPen(border, borderWidth));
+}
+
+void ScreenView::enterEvent(QEnterEvent *event)
+{
+    PreviewModeView::enterEvent(event);
+    if (screenNameHandler) {
+        const auto screen = m_context.screen(m_displayID);
+        screenNameHandler(screen ? std::optional(screen->localizedName) : std::nullopt);
+    }
+    // The picture under the pointer is the active one: above its
+    // neighbours and, while inactive ones are dimmed, at full strength.
+    raise();
+    if (!isPreviewMode() && m_context.settings->dimmInactiveScreens())
+        animateLayerOpacity(1);
+}
+
+void ScreenView::leaveEvent(QEvent *event)
+{
+    PreviewModeView::leaveEvent(event);
+    if (!isPreviewMode() && m_context.settings->dimmInactiveScreens())
+        animateLayerOpacity(dimmedOpacity);
+    if (screenNameHandler)
+        screenNameHandler(std::nullopt);
+    // The main window hides any preview a hovered cell left.
+    screenElementsView()->gridView()->setSelectionState(SelectionState::none());
+}
+
+void ScreenView::animateLayerOpacity(qreal to)
+{
+    if (m_layerAnimation)
+        m_layerAnimation->stop();
+    if (m_context.motionReduced()) {
+        setLayerOpacity(to);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(this, "layerOpacity", this);
+    animation->setEndValue(to);
+    animation->setDuration(kEmphasisMs);
+    animation->setEasingCurve(ui::easeOut());
+    m_layerAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ScreenView::changeEvent(QEvent *event)
+{
+    PreviewModeView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+} // namespace paneo

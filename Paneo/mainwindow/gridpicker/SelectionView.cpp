@@ -1,0 +1,164 @@
+#include "gridpicker/SelectionView.h"
+
+#include "Animation.h"
+#include "Log.h"
+#include "RoundedCornersView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+namespace {
+constexpr int kBandFadeMs = 300;
+}
+
+SelectionView::SelectionView(const GridPickerContext &context, QWidget *parent)
+    : PreviewModeView(parent)
+    , m_context(context)
+    , m_selectionView(new ui::RoundedCornersView(this))
+{
+    m_selectionView->setBorderColor(QColor::fromRgbF(1, 1, 1, 0.5));
+    m_selectionView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.2));
+    m_selectionView->setBorderWidth(1);
+    m_selectionView->setGeometry(QRect());
+    m_selectionView->hide();
+}
+
+SelectionView::~SelectionView() = default;
+
+void SelectionView::setSelectionCornerRadius(qreal radius)
+{
+    m_selectionCornerRadius = radius;
+    m_selectionView->setCornerRadius(radius);
+}
+
+QRect SelectionView::bandFrame(const QPointF &from, const QPointF &to)
+{
+    const int x0 = int(std::trunc(from.x())), y0 = int(std::trunc(from.y()));
+    const int x1 = int(std::trunc(to.x())), y1 = int(std::trunc(to.y()));
+    return QRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
+}
+
+void SelectionView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (QWidget *focused = window()->focusWidget())
+        focused->clearFocus();
+    armEscapeObserver();
+
+    if (m_bandAnimation)
+        m_bandAnimation->stop();
+    m_selectionView->show();
+    m_selectionView->raise();
+    if (m_context.motionReduced()) {
+        setBandOpacity(1);
+    } else {
+        setBandOpacity(0);
+        animateSelection(false, nullptr);
+    }
+    m_mouseDownLocation = event->position();
+}
+
+void SelectionView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_mouseDownLocation) {
+        event->ignore();
+        return;
+    }
+    m_selectionView->setGeometry(bandFrame(*m_mouseDownLocation, event->position()));
+    updateSelection();
+}
+
+void SelectionView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    hideSelection();
+    finishSelection();
+    m_mouseDownLocation.reset();
+    m_keyboardObserver.stopObserving();
+}
+
+void SelectionView::hideEvent(QHideEvent *event)
+{
+    PreviewModeView::hideEvent(event);
+    // The mouse-up of a drag may never come back to a hidden view.
+    if (m_mouseDownLocation) {
+        cancelSelection();
+        m_mouseDownLocation.reset();
+    }
+    m_keyboardObserver.stopObserving();
+}
+
+void SelectionView::armEscapeObserver()
+{
+    // Arming anew replaces the keys and the callback; stop first, so that a
+    // press that never saw its release leaves no second observer behind.
+    m_keyboardObserver.stopObserving();
+    m_keyboardObserver.startObserving({Qt::Key_Escape}, {Qt::NoModifier},
+                                      [this](const MonitorEvent &event) { escapePressed(event); });
+}
+
+void SelectionView::escapePressed(const MonitorEvent &event)
+{
+    if (event.key != Qt::Key_Escape)
+        return;
+    Log::info(u"KeyboardObserver → Escape pressed"_s);
+    cancelSelection();
+    m_mouseDownLocation.reset();
+    m_keyboardObserver.stopObserving();
+}
+
+void SelectionView::cancelSelection()
+{
+    hideSelection();
+}
+
+void SelectionView::hideSelection()
+{
+    if (m_context.motionReduced()) {
+        if (m_bandAnimation)
+            m_bandAnimation->stop();
+        m_selectionView->setGeometry(QRect());
+        m_selectionView->hide();
+        return;
+    }
+    animateSelection(true, [band = QPointer(m_selectionView)] {
+        if (band)
+            band->setGeometry(QRect());
+    });
+}
+
+void SelectionView::animateSelection(bool fadeOut, std::function<void()> completion)
+{
+    if (m_bandAnimation)
+        m_bandAnimation->stop();
+    const qreal from = fadeOut ? 1 : 0;
+    const qreal to = fadeOut ? 0 : 1;
+    setBandOpacity(to);
+    auto *animation = ui::opacityAnimation(m_selectionView, from, to, kBandFadeMs / 1000.0);
+    animation->setEasingCurve(QEasingCurve::Linear);
+    animation->setObjectName(fadeOut ? u"opacity-out"_s : u"opacity-in"_s);
+    if (completion)
+        ui::setOnComplete(animation, [completion](QAbstractAnimation *, bool) { completion(); });
+    m_bandAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SelectionView::setBandOpacity(qreal opacity)
+{
+    ui::opacityEffect(m_selectionView)->setOpacity(opacity);
+}
+
+} // namespace paneo

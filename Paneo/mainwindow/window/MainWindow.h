@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Window.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace paneo {
+
+// The widget: the target application's name and icon, the grid picker or the
+// layouts gallery, the quick-action segments, the grid/layouts switch and,
+// while the tray icon is hidden, a preferences button. A tool window without
+// a frame, above the others, with rounded corners. It holds no logic: its
+// controller fills it and reacts to its controls.
+class MainWindow : public ui::Window
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QLabel *appName() const { return m_appName; }
+    QLabel *appIcon() const { return m_appIcon; }
+    QToolButton *preferencesButton() const { return m_preferencesButton; }
+    // Buttons with ids 0 (grid) and 1 (layouts).
+    QButtonGroup *contentModeSegments() const { return m_contentModeSegments; }
+    // One checkable button per quick action offered; rebuilt by the controller.
+    QButtonGroup *quickActionSegments() const { return m_quickActionSegments; }
+    void setQuickActionSegmentCount(int count);
+    QAbstractButton *quickActionSegment(int index) const;
+
+    // The two contents; each holds at most one view, given by the controller.
+    QWidget *screensContainerView() const { return m_screensHost; }
+    QWidget *layoutsContainer() const { return m_layoutsHost; }
+    // The host takes ownership and drops any earlier content.
+    void setScreensContainer(QWidget *container);
+    void setLayoutsContent(QWidget *content);
+
+Q_SIGNALS:
+    // The window is on screen and can take the focus.
+    void exposed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    static void replaceContent(QWidget *host, QWidget *content);
+
+    QLabel *m_appIcon;
+    QLabel *m_appName;
+    QToolButton *m_preferencesButton;
+    QButtonGroup *m_contentModeSegments;
+    QButtonGroup *m_quickActionSegments;
+    QWidget *m_quickActionBar;
+    QWidget *m_screensHost;
+    QWidget *m_layoutsHost;
+};
+
+} // namespace paneo
