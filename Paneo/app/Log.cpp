@@ -131,14 +131,14 @@ QJsonObject LogEntry::toJson() const
 std::optional<LogEntry> LogEntry::fromJson(const QJsonObject &object)
 {
     const QJsonValue level = object.value(u"level");
-    const QJsonValue subsystem = object.value(u"subsystem");
-    const QJsonValue category = object.value(u"category");
+    const QJsonValue subsystemValue = object.value(u"subsystem");
+    const QJsonValue categoryValue = object.value(u"category");
     const QJsonValue message = object.value(u"composedMessage");
     const QDateTime date = QDateTime::fromString(object.value(u"date").toString(), Qt::ISODateWithMs);
-    if (!level.isDouble() || !subsystem.isString() || !category.isString() || !message.isString()
+    if (!level.isDouble() || !subsystemValue.isString() || !categoryValue.isString() || !message.isString()
         || !date.isValid())
         return std::nullopt;
-    return LogEntry{level.toInteger(), subsystem.toString(), category.toString(), message.toString(), date};
+    return LogEntry{level.toInteger(), subsystemValue.toString(), categoryValue.toString(), message.toString(), date};
 }
 
 std::shared_ptr<LogStore> sharedStore()

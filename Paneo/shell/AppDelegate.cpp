@@ -62,8 +62,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    const auto [version, build] = appVersion();
-    Log::info(u"Staring the app. Version: %1 (%2)"_s.arg(version, build));
+    const auto [number, build] = appVersion();
+    Log::info(u"Staring the app. Version: %1 (%2)"_s.arg(number, build));
 
     // The installation identifier comes from the keychain asynchronously;
     // the start event is tracked once the providers know it.
@@ -212,9 +212,9 @@ std::pair<QString, QString> AppDelegate::appVersion()
 
 QString AppDelegate::currentVersionString()
 {
-    const auto [version, build] = appVersion();
+    const auto [number, build] = appVersion();
     //: Current version of the app. Example: "Current version: 0.9.20 (74)"
-    return tr("Current version: %1 (%2)").arg(version, build);
+    return tr("Current version: %1 (%2)").arg(number, build);
 }
 
 } // namespace paneo

@@ -217,8 +217,8 @@ QImage onCanvas(const QImage &icon, int size)
 
 } // namespace
 
-AccessibilityElement::AccessibilityElement(ElementRef elementRef)
-    : elementRef(std::move(elementRef))
+AccessibilityElement::AccessibilityElement(ElementRef ref)
+    : elementRef(std::move(ref))
 {
 }
 

@@ -7,12 +7,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace paneo {
 
-EventMonitor::EventMonitor(EventMask mask, MonitorType monitorType, GlobalHandler globalHandler,
-                           LocalHandler localHandler)
-    : mask(mask)
-    , monitorType(monitorType)
-    , globalHandler(std::move(globalHandler))
-    , localHandler(std::move(localHandler))
+EventMonitor::EventMonitor(EventMask eventMask, MonitorType type, GlobalHandler onGlobalEvent,
+                           LocalHandler onLocalEvent)
+    : mask(eventMask)
+    , monitorType(type)
+    , globalHandler(std::move(onGlobalEvent))
+    , localHandler(std::move(onLocalEvent))
 {
 }
 

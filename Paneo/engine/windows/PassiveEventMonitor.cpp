@@ -7,8 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace paneo {
 
-PassiveEventMonitor::PassiveEventMonitor(Handler handler)
-    : handler(std::move(handler))
+PassiveEventMonitor::PassiveEventMonitor(Handler onEvent)
+    : handler(std::move(onEvent))
 {
 }
 
