@@ -129,7 +129,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_LOGGING_RULES", "paneo.main.info=false;paneo.main.debug=false");
+    qputenv("QT_LOGGING_RULES", "paneo.*.info=false;paneo.*.debug=false");
     QApplication app(argc, argv);
     AppSettingsStream settings;
 

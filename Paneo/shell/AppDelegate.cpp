@@ -20,6 +20,7 @@
 #include <KeyboardShortcuts.h>
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -28,6 +29,8 @@
 #include <SettingsFile.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcShell, "paneo.shell")
 
 namespace paneo {
 
@@ -63,7 +66,7 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching()
 {
     const auto [number, build] = appVersion();
-    Log::info(u"Staring the app. Version: %1 (%2)"_s.arg(number, build));
+    Log::info(lcShell, u"Staring the app. Version: %1 (%2)"_s.arg(number, build));
 
     // The installation identifier comes from the keychain asynchronously;
     // the start event is tracked once the providers know it.
@@ -93,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    Log::debug(u"applicationDidBecomeActive"_s);
+    Log::debug(lcShell, u"applicationDidBecomeActive"_s);
     AppSettingsStream *settings = AppSettingsStream::shared();
     if (settings->iCloudPreferences())
         settings->startSynchronisation();
@@ -128,7 +131,7 @@ void AppDelegate::handleSettingsChange(AppSettingsKey key)
 void AppDelegate::setupStatusItem()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        Log::info(u"No system tray yet: the icon appears when one starts."_s);
+        Log::info(lcShell, u"No system tray yet: the icon appears when one starts."_s);
     m_item = std::make_unique<QSystemTrayIcon>(QIcon(u":/paneo/MenubarIcon.svg"_s));
     m_menu = MenuUtility::shared()->appMenu();
     m_item->setContextMenu(m_menu.get());
@@ -167,7 +170,7 @@ void AppDelegate::updateStatusItemToolTip()
 
 bool AppDelegate::openFile(const QString &path)
 {
-    Log::info(u"Wants open the file "_s + path);
+    Log::info(lcShell, u"Wants open the file "_s + path);
     using Result = LayoutImporterExporter::ImportResult;
     const Result result = layoutStore().importExport().importLayouts(path, true);
     // The user choosing not to import is an answer, not a failure.
@@ -199,7 +202,7 @@ void AppDelegate::removeEmptyGlobalShortcuts()
         const int number = value.toString().toInt(&isNumber);
         const bool isFalse = value.toString() == u"false"_s;
         if ((isNumber && number == 0) || isFalse) {
-            Log::info(u"Found Global Shortcut with no key assigned."_s);
+            Log::info(lcShell, u"Found Global Shortcut with no key assigned."_s);
             settings.remove(key);
         }
     }
