@@ -37,12 +37,12 @@ void refreshGrabs()
 
 } // namespace
 
-Name::Name(QString name, std::optional<Shortcut> defaultShortcut)
+Name::Name(QString name, std::optional<Shortcut> defaultValue)
     : rawValue(std::move(name))
-    , defaultShortcut(std::move(defaultShortcut))
+    , defaultShortcut(std::move(defaultValue))
 {
-    if (this->defaultShortcut && !settings().contains(storageKey(rawValue)))
-        write(storageKey(rawValue), this->defaultShortcut);
+    if (defaultShortcut && !settings().contains(storageKey(rawValue)))
+        write(storageKey(rawValue), defaultShortcut);
 }
 
 std::optional<Shortcut> Name::shortcut() const

@@ -22,7 +22,7 @@ inline constexpr char16_t storagePrefix[] = u"KeyboardShortcuts_";
 // when it is made and nothing is stored for it yet.
 struct Name
 {
-    explicit Name(QString rawValue, std::optional<Shortcut> defaultShortcut = std::nullopt);
+    explicit Name(QString name, std::optional<Shortcut> defaultValue = std::nullopt);
 
     std::optional<Shortcut> shortcut() const;
 

@@ -10,9 +10,9 @@ namespace LocalKeyboardShortcuts {
 // The storage name of one in-app shortcut, with what reset() puts back.
 struct Name
 {
-    explicit Name(QString rawValue, std::optional<Shortcut> defaultShortcut = std::nullopt)
-        : rawValue(std::move(rawValue))
-        , defaultShortcut(std::move(defaultShortcut))
+    explicit Name(QString name, std::optional<Shortcut> defaultValue = std::nullopt)
+        : rawValue(std::move(name))
+        , defaultShortcut(std::move(defaultValue))
     {
     }
 

@@ -1,11 +1,11 @@
 #include "Tooltip.h"
 
 #include "ToolTipViewController.h"
-#include "TooltipDelegate.h"
 #include "TooltipIdentifiers.h"
 #include "TooltipPopover.h"
 
 #include <SettingsFile.h>
+#include <TooltipDelegate.h>
 
 #include <QApplication>
 #include <QLoggingCategory>

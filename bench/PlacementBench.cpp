@@ -129,7 +129,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_LOGGING_RULES", "paneo.main.info=false;paneo.main.debug=false");
+    qputenv("QT_LOGGING_RULES", "paneo.*.info=false;paneo.*.debug=false");
     QApplication app(argc, argv);
     AppSettingsStream settings;
 
@@ -218,10 +218,10 @@ int main(int argc, char **argv)
     };
     const auto moveByWmctrl = [&](size_t i) {
         const QRect &t = targets[i];
-        const QString geometry = u"0,%1,%2,%3,%4"_s.arg(t.x()).arg(t.y())
+        const QString moveArgument = u"0,%1,%2,%3,%4"_s.arg(t.x()).arg(t.y())
                                      .arg(t.width() - chrome.width())
                                      .arg(t.height() - chrome.height());
-        QProcess::execute(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window), u"-e"_s, geometry});
+        QProcess::execute(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window), u"-e"_s, moveArgument});
     };
 
     // Each round starts with another of the three, so none always follows the same one.

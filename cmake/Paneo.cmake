@@ -1,7 +1,7 @@
 # Shared compile settings and helpers for every Paneo target.
 
 add_library(paneo_options INTERFACE)
-target_compile_options(paneo_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(paneo_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 target_compile_definitions(paneo_options INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII

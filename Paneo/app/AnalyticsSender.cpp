@@ -1,7 +1,7 @@
 #include "AnalyticsSender.h"
 
+#include "AppLog.h"
 #include "AppSettingsStream.h"
-#include "Log.h"
 #include "ServiceSettings.h"
 
 #include <QFile>
@@ -82,8 +82,8 @@ AnalyticsSender *AnalyticsSender::shared()
     static AnalyticsSender *const instance = [] {
         const QString host = ServiceSettings::value(ServiceSettings::usageReportHost);
         if (host.isEmpty())
-            Log::error(u"Usage reports are off: no "_s + QString::fromLatin1(ServiceSettings::usageReportHost)
-                       + u" is configured"_s);
+            Log::error(lcApp, u"Usage reports are off: no "_s + QString::fromLatin1(ServiceSettings::usageReportHost)
+                              + u" is configured"_s);
         return new AnalyticsSender(host, AppSettingsStream::shared());
     }();
     return instance;
@@ -140,7 +140,7 @@ void AnalyticsSender::postAnalytics(const QString &bundleIdentifier, const QStri
 
     QNetworkRequest request(url);
     request.setTransferTimeout(ReportTimeoutMs);
-    Log::debug(u"AnalyticsSender Sending... > "_s + url.toString(QUrl::FullyEncoded | QUrl::RemoveQuery));
+    Log::debug(lcApp, u"AnalyticsSender Sending... > "_s + url.toString(QUrl::FullyEncoded | QUrl::RemoveQuery));
     QNetworkReply *reply = m_network->post(request, QByteArray());
     connect(reply, &QNetworkReply::finished, this, [this, reply] { handleResponse(reply); });
 }
@@ -156,13 +156,13 @@ void AnalyticsSender::handleResponse(QNetworkReply *reply)
         if (document.isObject()) {
             description = QString::fromUtf8(document.toJson(QJsonDocument::Compact));
         }
-        Log::debug(u"AnalyticsSender OK > "_s + description);
+        Log::debug(lcApp, u"AnalyticsSender OK > "_s + description);
         return;
     }
     // An answer with a failure status carries no transport error of its own.
     const QString description =
         statusAttribute.isValid() ? u"Unrecognized Error"_s : transportErrorDescription(reply->error());
-    Log::error(u"AnalyticsSender > "_s + description + u" | "_s + QString::number(status));
+    Log::error(lcApp, u"AnalyticsSender > "_s + description + u" | "_s + QString::number(status));
 }
 
 } // namespace paneo

@@ -1,6 +1,6 @@
 #include "AppMover.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +14,8 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area appMoverLog{lcApp, u"AppMover"};
 
 namespace paneo {
 
@@ -182,7 +184,7 @@ void moveToApplicationsIfNeeded()
         QProcess::startDetached(destination, {});
         return;
     case Outcome::terminate:
-        Log::error(u"[AppMover] Moving to the Applications folder failed"_s);
+        Log::error(appMoverLog, u"Moving to the Applications folder failed"_s);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         return;
     case Outcome::moved:

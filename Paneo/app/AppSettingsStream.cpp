@@ -1,7 +1,7 @@
 #include "AppSettingsStream.h"
+#include "AppLog.h"
 #include "AppUpdateDelegate.h"
 #include "DesktopNotifications.h"
-#include "Log.h"
 #include "ServiceSettings.h"
 #include "Updater.h"
 #include "Version.h"
@@ -15,6 +15,8 @@
 #include <QSettings>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area settingsLog{lcApp, u"Settings"};
 
 namespace paneo {
 
@@ -86,7 +88,7 @@ std::optional<AppSettingsStream::DisplayConfigurations> decode(const QVariant &s
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
     if (!document.isObject()) {
-        Log::warning(u"[Settings] Ignoring an unreadable displayConfiguration"_s);
+        Log::warning(settingsLog, u"Ignoring an unreadable displayConfiguration"_s);
         return std::nullopt;
     }
     AppSettingsStream::DisplayConfigurations configurations;
@@ -288,7 +290,7 @@ void AppSettingsStream::setDisplayConfiguration(const std::optional<DisplayConfi
     store(AppSettingsKey::displayConfiguration, configurations ? QVariant(encode(*configurations)) : QVariant());
     if (old == configurations)
         return;
-    Log::info(u"Did set new displayConfiguration"_s);
+    Log::info(lcApp, u"Did set new displayConfiguration"_s);
     publish(AppSettingsKey::displayConfiguration);
 }
 
@@ -342,7 +344,7 @@ void AppSettingsStream::applyRemoteValues(const QJsonObject &values)
     for (auto it = values.begin(); it != values.end(); ++it) {
         const auto key = appSettingsKey(it.key());
         if (!key || !isSynchronised(*key) || !it.value().isBool()) {
-            Log::warning(u"[Settings] Ignoring the synchronised value of " + it.key());
+            Log::warning(settingsLog, u"Ignoring the synchronised value of " + it.key());
             continue;
         }
         const bool on = it.value().toBool();

@@ -1,6 +1,6 @@
 #include "AppearanceMonitor.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -89,7 +89,8 @@ bool AppearanceMonitor::eventFilter(QObject *watched, QEvent *event)
 
 void AppearanceMonitor::interfaceModeChanged(Appearance appearance)
 {
-    Log::info(u"interfaceModeChanged to "_s + (appearance == Appearance::dark ? u"dark mode"_s : u"light mode"_s));
+    Log::info(lcApp,
+              u"interfaceModeChanged to "_s + (appearance == Appearance::dark ? u"dark mode"_s : u"light mode"_s));
     m_appearance = appearance;
     Q_EMIT appearanceChanged(appearance);
 }

@@ -1,6 +1,6 @@
 #include "DesktopNotifications.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,6 +8,8 @@
 #include <QVariantMap>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area notificationsLog{lcApp, u"Notifications"};
 
 namespace paneo {
 
@@ -36,7 +38,7 @@ void DesktopNotifications::notify(const QString &identifier, const QString &titl
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
-            Log::warning(u"[Notifications] Cannot show a notification: "_s + reply.error().message());
+            Log::warning(notificationsLog, u"Cannot show a notification: "_s + reply.error().message());
             return;
         }
         m_ids.insert(identifier, reply.value());

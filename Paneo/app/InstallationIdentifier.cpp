@@ -1,6 +1,6 @@
 #include "InstallationIdentifier.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <QTimer>
 #include <QUuid>
@@ -8,6 +8,8 @@
 #include <qt6keychain/keychain.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area installationIdentifierLog{lcApp, u"InstallationIdentifier"};
 
 namespace paneo {
 
@@ -47,7 +49,7 @@ void InstallationIdentifier::read()
     timeout->setSingleShot(true);
     connect(timeout, &QTimer::timeout, this, [this, job] {
         disconnect(job, nullptr, this, nullptr);
-        Log::error(u"[InstallationIdentifier] The keychain did not answer; using an identifier for this run only"_s);
+        Log::error(installationIdentifierLog, u"The keychain did not answer; using an identifier for this run only"_s);
         resolve(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     });
     connect(job, &QKeychain::Job::finished, this, [this, job, timeout] {
@@ -63,8 +65,8 @@ void InstallationIdentifier::read()
             return;
         }
         // A keychain that cannot be read may still hold an identifier: do not overwrite it.
-        Log::error(u"[InstallationIdentifier] The keychain cannot be read ("_s + job->errorString()
-                   + u"); using an identifier for this run only"_s);
+        Log::error(installationIdentifierLog, u"The keychain cannot be read ("_s + job->errorString()
+                                              + u"); using an identifier for this run only"_s);
         resolve(identifier);
     });
     job->start();
@@ -91,8 +93,8 @@ void InstallationIdentifier::write(const QString &identifier)
     job->setAutoDelete(true);
     connect(job, &QKeychain::Job::finished, this, [job] {
         if (job->error() != QKeychain::NoError) {
-            Log::error(u"[InstallationIdentifier] The keychain did not keep the identifier ("_s + job->errorString()
-                       + u"); it holds for this run"_s);
+            Log::error(installationIdentifierLog, u"The keychain did not keep the identifier ("_s + job->errorString()
+                                                  + u"); it holds for this run"_s);
         }
     });
     job->start();

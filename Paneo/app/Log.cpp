@@ -11,11 +11,13 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include "AppLog.h"
 #include "RuntimeDirectory.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcMain, "paneo.main")
+Q_LOGGING_CATEGORY(lcApp, "paneo.app")
 
 namespace Log {
 
@@ -28,6 +30,11 @@ constexpr QStringView errorPrefix = u"\U0001F6A8 ";
 constexpr QStringView debugPrefix = u"\U0001F6E0 ";
 
 constexpr qint64 exportedSeconds = 3600;
+
+QString named(const Area &area, const QString &message)
+{
+    return area.name.isEmpty() ? message : u'[' + area.name + u"] " + message;
+}
 
 QString shortDateTime(const QDateTime &date)
 {
@@ -68,47 +75,71 @@ ExportResult runExport(const LogStore &store, const QString &directory)
         return ExportError{file.errorString()};
 
     const QUrl url = QUrl::fromLocalFile(path);
-    info(u"Logs generated at: " + url.toString());
+    info(lcApp, u"Logs generated at: " + url.toString());
     return LogData{url, entries};
 }
 
 } // namespace
 
+void info(const Area &area, const QString &message)
+{
+    const QLoggingCategory &lc = area.qtCategory();
+    if (!lc.isInfoEnabled())
+        return;
+    const QString composed = infoPrefix + named(area, message);
+    qCInfo(lc).noquote() << composed;
+    sharedStore()->append(defaultLevel, composed);
+}
+
+void warning(const Area &area, const QString &message)
+{
+    const QLoggingCategory &lc = area.qtCategory();
+    if (!lc.isWarningEnabled())
+        return;
+    const QString composed = warningPrefix + named(area, message);
+    qCWarning(lc).noquote() << composed;
+    sharedStore()->append(errorLevel, composed);
+}
+
+void error(const Area &area, const QString &message)
+{
+    const QLoggingCategory &lc = area.qtCategory();
+    if (!lc.isCriticalEnabled())
+        return;
+    const QString composed = errorPrefix + named(area, message);
+    qCCritical(lc).noquote() << composed;
+    sharedStore()->append(errorLevel, composed);
+}
+
+void debug(const Area &area, const QString &message)
+{
+    const QLoggingCategory &lc = area.qtCategory();
+    if (!lc.isDebugEnabled())
+        return;
+    qCDebug(lc).noquote() << debugPrefix + named(area, message);
+    // The argument is private: the kept store, which the export sends
+    // away with feedback, only learns that a debug message was written.
+    sharedStore()->append(debugLevel, debugPrefix + u"<private>");
+}
+
 void info(const QString &message)
 {
-    if (!lcMain().isInfoEnabled())
-        return;
-    const QString composed = infoPrefix + message;
-    qCInfo(lcMain).noquote() << composed;
-    sharedStore()->append(defaultLevel, composed);
+    info(lcMain, message);
 }
 
 void warning(const QString &message)
 {
-    if (!lcMain().isWarningEnabled())
-        return;
-    const QString composed = warningPrefix + message;
-    qCWarning(lcMain).noquote() << composed;
-    sharedStore()->append(errorLevel, composed);
+    warning(lcMain, message);
 }
 
 void error(const QString &message)
 {
-    if (!lcMain().isCriticalEnabled())
-        return;
-    const QString composed = errorPrefix + message;
-    qCCritical(lcMain).noquote() << composed;
-    sharedStore()->append(errorLevel, composed);
+    error(lcMain, message);
 }
 
 void debug(const QString &message)
 {
-    if (!lcMain().isDebugEnabled())
-        return;
-    qCDebug(lcMain).noquote() << debugPrefix + message;
-    // The argument is private: the kept store, which the export sends
-    // away with feedback, only learns that a debug message was written.
-    sharedStore()->append(debugLevel, debugPrefix + u"<private>");
+    debug(lcMain, message);
 }
 
 QString LogEntry::line() const
@@ -131,14 +162,14 @@ QJsonObject LogEntry::toJson() const
 std::optional<LogEntry> LogEntry::fromJson(const QJsonObject &object)
 {
     const QJsonValue level = object.value(u"level");
-    const QJsonValue subsystem = object.value(u"subsystem");
-    const QJsonValue category = object.value(u"category");
+    const QJsonValue subsystemValue = object.value(u"subsystem");
+    const QJsonValue categoryValue = object.value(u"category");
     const QJsonValue message = object.value(u"composedMessage");
     const QDateTime date = QDateTime::fromString(object.value(u"date").toString(), Qt::ISODateWithMs);
-    if (!level.isDouble() || !subsystem.isString() || !category.isString() || !message.isString()
+    if (!level.isDouble() || !subsystemValue.isString() || !categoryValue.isString() || !message.isString()
         || !date.isValid())
         return std::nullopt;
-    return LogEntry{level.toInteger(), subsystem.toString(), category.toString(), message.toString(), date};
+    return LogEntry{level.toInteger(), subsystemValue.toString(), categoryValue.toString(), message.toString(), date};
 }
 
 std::shared_ptr<LogStore> sharedStore()

@@ -10,13 +10,38 @@
 #include <variant>
 
 class QJsonObject;
+class QLoggingCategory;
 class QObject;
 
-// The application's one log: the Qt category "paneo.main" (stderr / journal)
+// The application's one log: a Qt logging category per module (stderr / journal)
 // plus an append-only store in the data dir that the export reads back.
 // Every function may be called from any thread.
 namespace Log {
 
+// Where a message comes from. Its Qt category names the module on stderr and in
+// the journal and lets QT_LOGGING_RULES turn it up or down
+// ("paneo.engine.layouts.debug=true"); whether a level is enabled there also
+// decides whether the store keeps the message. A named area begins each of its
+// messages with its name in square brackets: "[Updater] The update feed cannot be read".
+struct Area {
+    using QtCategory = const QLoggingCategory &(*)();
+
+    constexpr Area(QtCategory lc, QStringView areaName = {})
+        : qtCategory(lc)
+        , name(areaName)
+    {
+    }
+
+    QtCategory qtCategory;
+    QStringView name;
+};
+
+void info(const Area &area, const QString &message);
+void warning(const Area &area, const QString &message);
+void error(const Area &area, const QString &message);
+void debug(const Area &area, const QString &message);
+
+// Messages of no module: the category "paneo.main".
 void info(const QString &message);
 void warning(const QString &message);
 void error(const QString &message);

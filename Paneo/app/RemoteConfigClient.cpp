@@ -1,6 +1,6 @@
 #include "RemoteConfigClient.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <Endpoint.h>
 #include <QJsonDocument>
@@ -10,6 +10,8 @@
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area remoteConfigLog{lcApp, u"RemoteConfig"};
 
 namespace paneo {
 
@@ -38,8 +40,8 @@ void RemoteConfigClient::fetchAndActivate(std::function<void(bool)> completion)
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-            Log::debug(u"[RemoteConfig] GET "_s + loggableUrl(m_source) + u" failed with status "_s
-                       + QString::number(status));
+            Log::debug(remoteConfigLog, u"GET "_s + loggableUrl(m_source) + u" failed with status "_s
+                                        + QString::number(status));
             completion(false);
             return;
         }
@@ -51,7 +53,7 @@ void RemoteConfigClient::activate(const QByteArray &body, const std::function<vo
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject()) {
-        Log::debug(u"[RemoteConfig] The remote configuration is not a JSON object"_s);
+        Log::debug(remoteConfigLog, u"The remote configuration is not a JSON object"_s);
         completion(false);
         return;
     }

@@ -1,7 +1,7 @@
 #include "ReviewController.h"
 
+#include "AppLog.h"
 #include "AppSettingsStream.h"
-#include "Log.h"
 #include "RemoteConfigStream.h"
 #include "ServiceSettings.h"
 
@@ -108,7 +108,7 @@ void ReviewController::showPrompt()
 void ReviewController::openReviewPage()
 {
     if (!m_reviewPage.isValid() || m_reviewPage.isEmpty()) {
-        Log::error(u"ReviewController: Can't make a review URL!"_s);
+        Log::error(lcApp, u"ReviewController: Can't make a review URL!"_s);
         return;
     }
     m_prompter->openUrl(m_reviewPage);

@@ -1,6 +1,6 @@
 #include "ServiceSettings.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <Endpoint.h>
 #include <QSettings>
@@ -24,13 +24,13 @@ QUrl endpoint(const char *key, const QString &feature)
 {
     const QString text = value(key);
     if (text.isEmpty()) {
-        Log::error(feature + u" is off: no "_s + QString::fromLatin1(key) + u" is configured"_s);
+        Log::error(lcApp, feature + u" is off: no "_s + QString::fromLatin1(key) + u" is configured"_s);
         return {};
     }
     const QUrl url(text, QUrl::StrictMode);
     if (!isPermittedEndpoint(url)) {
-        Log::error(feature + u" is off: "_s + QString::fromLatin1(key) + u" must be an https address, not "_s
-                   + loggableUrl(url));
+        Log::error(lcApp, feature + u" is off: "_s + QString::fromLatin1(key) + u" must be an https address, not "_s
+                          + loggableUrl(url));
         return {};
     }
     return url;

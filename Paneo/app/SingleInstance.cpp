@@ -1,6 +1,6 @@
 #include "SingleInstance.h"
 
-#include "Log.h"
+#include "AppLog.h"
 #include "RuntimeDirectory.h"
 
 #include <QDataStream>
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area singleInstanceLog{lcApp, u"SingleInstance"};
 
 namespace paneo {
 
@@ -52,7 +54,7 @@ QString SingleInstance::defaultSocketPath()
 bool SingleInstance::listen(OpenFileHandler handler, const QString &socketPath)
 {
     if (socketPath.isEmpty()) {
-        Log::error(u"[SingleInstance] No private folder for the instance socket"_s);
+        Log::error(singleInstanceLog, u"No private folder for the instance socket"_s);
         return false;
     }
     // The socket alone cannot tell: a listening socket is replaced, not refused.
@@ -62,7 +64,7 @@ bool SingleInstance::listen(OpenFileHandler handler, const QString &socketPath)
     // Holding the lock, any socket there is one a crashed instance left behind.
     QLocalServer::removeServer(socketPath);
     if (!m_server.listen(socketPath)) {
-        Log::error(u"[SingleInstance] Cannot listen on "_s + socketPath + u": "_s + m_server.errorString());
+        Log::error(singleInstanceLog, u"Cannot listen on "_s + socketPath + u": "_s + m_server.errorString());
         return false;
     }
     m_lock = std::move(lock);
@@ -79,7 +81,7 @@ SingleInstance::Forwarding SingleInstance::forward(const QStringList &paths, con
     if (!socket.waitForConnected(connectTimeoutMs))
         return Forwarding::NoInstance;
     if (!peerIsThisUser(socket)) {
-        Log::error(u"[SingleInstance] The instance socket belongs to another user: "_s + socketPath);
+        Log::error(singleInstanceLog, u"The instance socket belongs to another user: "_s + socketPath);
         return Forwarding::Failed;
     }
 
@@ -112,7 +114,7 @@ void SingleInstance::acceptConnections()
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!peerIsThisUser(*socket)) {
-            Log::warning(u"[SingleInstance] Refused a request from another user"_s);
+            Log::warning(singleInstanceLog, u"Refused a request from another user"_s);
             socket->abort();
             continue;
         }

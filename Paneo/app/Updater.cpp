@@ -1,6 +1,6 @@
 #include "Updater.h"
 
-#include "Log.h"
+#include "AppLog.h"
 
 #include <Endpoint.h>
 #include <QCryptographicHash>
@@ -18,6 +18,8 @@
 #include <SettingsFile.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area updaterLog{lcApp, u"Updater"};
 
 namespace paneo {
 
@@ -131,7 +133,8 @@ void Updater::check(bool userInitiated)
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
         if (!ok)
-            Log::warning(u"[Updater] GET "_s + loggableUrl(m_feed) + u" failed with status "_s + QString::number(status));
+            Log::warning(updaterLog,
+                         u"GET "_s + loggableUrl(m_feed) + u" failed with status "_s + QString::number(status));
         handleFeed(reply->readAll(), ok, userInitiated);
     });
 }
@@ -144,7 +147,7 @@ void Updater::handleFeed(const QByteArray &body, bool ok, bool userInitiated)
         ok ? UpdateFeed::bestUpdate(body, m_currentVersion, m_delegate->allowedChannels()) : UpdateFeed::Result{};
     if (!result.valid) {
         if (ok)
-            Log::warning(u"[Updater] The update feed cannot be read"_s);
+            Log::warning(updaterLog, u"The update feed cannot be read"_s);
         if (userInitiated)
             m_userDriver->showUpdaterError(QObject::tr("The update information cannot be read. Please try again later.",
                                                        "Update process"));
@@ -174,9 +177,9 @@ void Updater::download(const UpdateItem &update, bool userInitiated)
         const QByteArray package = reply->readAll();
         QString path;
         if (reply->error() != QNetworkReply::NoError) {
-            Log::warning(u"[Updater] GET "_s + loggableUrl(update.downloadUrl) + u" failed"_s);
+            Log::warning(updaterLog, u"GET "_s + loggableUrl(update.downloadUrl) + u" failed"_s);
         } else if (QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() != update.sha256) {
-            Log::error(u"[Updater] The downloaded package does not match the feed's checksum; discarded"_s);
+            Log::error(updaterLog, u"The downloaded package does not match the feed's checksum; discarded"_s);
         } else {
             const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/updates"_s;
             QDir().mkpath(folder);

@@ -24,6 +24,7 @@
 #include <KeyboardShortcuts.h>
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -32,6 +33,8 @@
 #include <SettingsFile.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcShell, "paneo.shell")
 
 namespace paneo {
 
@@ -66,8 +69,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    const auto [version, build] = appVersion();
-    Log::info(u"Staring the app. Version: %1 (%2)"_s.arg(version, build));
+    const auto [number, build] = appVersion();
+    Log::info(lcShell, u"Staring the app. Version: %1 (%2)"_s.arg(number, build));
 
     // The installation identifier comes from the keychain asynchronously;
     // the start event is tracked once the providers know it.
@@ -98,7 +101,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    Log::debug(u"applicationDidBecomeActive"_s);
+    Log::debug(lcShell, u"applicationDidBecomeActive"_s);
     AppSettingsStream *settings = AppSettingsStream::shared();
     if (settings->iCloudPreferences())
         settings->startSynchronisation();
@@ -159,7 +162,7 @@ void AppDelegate::handleSettingsChange(AppSettingsKey key)
 void AppDelegate::setupStatusItem()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        Log::info(u"No system tray yet: the icon appears when one starts."_s);
+        Log::info(lcShell, u"No system tray yet: the icon appears when one starts."_s);
     m_item = std::make_unique<QSystemTrayIcon>(QIcon(u":/paneo/MenubarIcon.svg"_s));
     m_menu = MenuUtility::shared()->appMenu();
     m_item->setContextMenu(m_menu.get());
@@ -198,7 +201,7 @@ void AppDelegate::updateStatusItemToolTip()
 
 bool AppDelegate::openFile(const QString &path)
 {
-    Log::info(u"Wants open the file "_s + path);
+    Log::info(lcShell, u"Wants open the file "_s + path);
     using Result = LayoutImporterExporter::ImportResult;
     const Result result = layoutStore().importExport().importLayouts(path, true);
     // The user choosing not to import is an answer, not a failure.
@@ -230,7 +233,7 @@ void AppDelegate::removeEmptyGlobalShortcuts()
         const int number = value.toString().toInt(&isNumber);
         const bool isFalse = value.toString() == u"false"_s;
         if ((isNumber && number == 0) || isFalse) {
-            Log::info(u"Found Global Shortcut with no key assigned."_s);
+            Log::info(lcShell, u"Found Global Shortcut with no key assigned."_s);
             settings.remove(key);
         }
     }
@@ -243,9 +246,9 @@ std::pair<QString, QString> AppDelegate::appVersion()
 
 QString AppDelegate::currentVersionString()
 {
-    const auto [version, build] = appVersion();
+    const auto [number, build] = appVersion();
     //: Current version of the app. Example: "Current version: 0.9.20 (74)"
-    return tr("Current version: %1 (%2)").arg(version, build);
+    return tr("Current version: %1 (%2)").arg(number, build);
 }
 
 } // namespace paneo

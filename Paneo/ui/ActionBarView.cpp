@@ -1,6 +1,6 @@
 #include "ActionBarView.h"
 
-#include <Log.h>
+#include "UiLog.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -44,10 +44,10 @@ bool ActionBarView::eventFilter(QObject *watched, QEvent *event)
     // Only events of this view's own window can land on it.
     const auto *target = static_cast<QWidget *>(watched);
     if (target->window() == window() && isVisible() && rect().contains(mapFromGlobal(globalPosition).toPoint())) {
-        Log::debug(u"Mouse in action bar"_s);
+        Log::debug(lcUi, u"Mouse in action bar"_s);
         return true;
     }
-    Log::debug(u"Mouse ouside action bar"_s);
+    Log::debug(lcUi, u"Mouse ouside action bar"_s);
     return false;
 }
 

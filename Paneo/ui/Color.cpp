@@ -1,6 +1,6 @@
 #include "Color.h"
 
-#include <Log.h>
+#include "UiLog.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void unparseable()
 {
-    Log::error(u"Unable to parse color?"_s);
+    Log::error(lcUi, u"Unable to parse color?"_s);
     qFatal("Unable to parse color?");
 }
 

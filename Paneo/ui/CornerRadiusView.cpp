@@ -9,9 +9,9 @@ namespace {
 constexpr qreal kLeastCellRadius = 3;
 } // namespace
 
-CornerRadiusView::CornerRadiusView(QWidget *parent, qreal cornerRadius)
+CornerRadiusView::CornerRadiusView(QWidget *parent, qreal radius)
     : QWidget(parent)
-    , cornerRadius(cornerRadius)
+    , cornerRadius(radius)
 {
     m_cellLayer.masksToBounds = true;
     m_cellLayer.fillColor = QColor();

@@ -15,7 +15,7 @@ class CornerRadiusView : public QWidget
     Q_OBJECT
 
 public:
-    explicit CornerRadiusView(QWidget *parent = nullptr, qreal cornerRadius = 12);
+    explicit CornerRadiusView(QWidget *parent = nullptr, qreal radius = 12);
 
     ShapeLayer &cellLayer() { return m_cellLayer; }
     const ShapeLayer &cellLayer() const { return m_cellLayer; }

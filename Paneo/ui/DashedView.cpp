@@ -1,6 +1,6 @@
 #include "DashedView.h"
 
-#include <Log.h>
+#include "UiLog.h"
 
 #include <QPainter>
 #include <charconv>
@@ -54,7 +54,7 @@ void DashedView::resizeEvent(QResizeEvent *event)
 
 void DashedView::updateLayers(const QString &reason)
 {
-    Log::info(u"updateLayers bounds: "_s % describeRect(rect()) % u' ' % reason);
+    Log::info(lcUi, u"updateLayers bounds: "_s % describeRect(rect()) % u' ' % reason);
     const qreal lineWidth = m_shapeLayer.lineWidth;
     const qreal w = width() - lineWidth;
     const qreal h = height() - lineWidth;

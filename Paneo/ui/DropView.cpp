@@ -34,9 +34,9 @@ std::optional<QUrl> DropView::droppedFile(const QMimeData *data)
     return std::nullopt;
 }
 
-bool DropView::accepts(const QMimeData *data) const
+bool DropView::accepts(const QMimeData *mime) const
 {
-    const std::optional<QUrl> file = droppedFile(data);
+    const std::optional<QUrl> file = droppedFile(mime);
     return file && expectedExt.contains(QFileInfo(file->path()).suffix());
 }
 

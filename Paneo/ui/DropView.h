@@ -35,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool accepts(const QMimeData *data) const;
+    bool accepts(const QMimeData *mime) const;
     void setHighlighted(bool highlighted);
 
     bool m_highlighted = false;

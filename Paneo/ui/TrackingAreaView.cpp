@@ -35,11 +35,11 @@ void TrackingAreaView::leaveEvent(QEvent *event)
     setHover(false);
 }
 
-void TrackingAreaView::setHover(bool hover)
+void TrackingAreaView::setHover(bool isOver)
 {
-    const bool wasHover = std::exchange(m_isHover, hover);
-    if (wasHover != hover && this->hover)
-        this->hover(hover);
+    const bool wasHover = std::exchange(m_isHover, isOver);
+    if (wasHover != isOver && hover)
+        hover(isOver);
 }
 
 HoverView::HoverView(QWidget *parent)

@@ -28,7 +28,7 @@ protected:
     virtual void resetCursorRects();
 
 private:
-    void setHover(bool hover);
+    void setHover(bool isOver);
 
     bool m_mouseDown = false;
     bool m_isHover = false;

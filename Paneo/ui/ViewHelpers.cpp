@@ -1,6 +1,6 @@
 #include "ViewHelpers.h"
 
-#include <Log.h>
+#include "UiLog.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -170,10 +170,10 @@ std::optional<FileAttributes> fileAttributes(const QString &path)
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         const int error = errno;
-        Log::error(u"FileAttribute error: "_s
-                   % QStringLiteral("Error Domain=POSIX Code=%1 \"%2\" UserInfo={path=%3}")
-                         .arg(error)
-                         .arg(QString::fromLocal8Bit(std::strerror(error)), path));
+        Log::error(lcUi, u"FileAttribute error: "_s
+                         % QStringLiteral("Error Domain=POSIX Code=%1 \"%2\" UserInfo={path=%3}")
+                               .arg(error)
+                               .arg(QString::fromLocal8Bit(std::strerror(error)), path));
         return std::nullopt;
     }
     const QFileInfo info(path);

@@ -1,10 +1,10 @@
 #include "Window.h"
 
+#include "UiLog.h"
 #include "ViewHelpers.h"
 #include "WindowLayer.h"
 
 #include <AppSettingsStream.h>
-#include <Log.h>
 #include <XConnection.h>
 #include <XReply.h>
 
@@ -17,6 +17,8 @@
 #include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area windowLog{lcUi, u"Window"};
 
 namespace paneo::ui {
 
@@ -139,7 +141,7 @@ void Window::setDesktopProperties()
         x->xcb(), XCB_PROP_MODE_REPLACE, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
     // Waiting for both makes them land before Qt's connection maps the window.
     if (x->errorCode(stateCookie) != 0 || x->errorCode(desktopCookie) != 0)
-        Log::warning(u"[Window] Could not set the desktop properties of window 0x"_s + QString::number(window, 16));
+        Log::warning(windowLog, u"Could not set the desktop properties of window 0x"_s + QString::number(window, 16));
 }
 
 void Window::mousePressEvent(QMouseEvent *event)

@@ -1,8 +1,7 @@
 #include "WindowLayer.h"
 
 #include "Color.h"
-
-#include <Log.h>
+#include "UiLog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,7 +18,7 @@ WindowLayer::WindowLayer(QObject *parent)
 void WindowLayer::interfaceModeChanged(AppearanceMonitor::Appearance appearance)
 {
     const bool dark = appearance == AppearanceMonitor::Appearance::dark;
-    Log::info(u"Window interfaceModeChanged to "_s % (dark ? u"dark mode"_s : u"light mode"_s));
+    Log::info(lcUi, u"Window interfaceModeChanged to "_s % (dark ? u"dark mode"_s : u"light mode"_s));
     backgroundColor = dark ? colorFromHex(u"#242436"_s, 0.5) : colorFromHex(u"#e8f6ff"_s, 0.4);
     Q_EMIT changed();
 }

@@ -21,6 +21,8 @@
 using namespace Qt::Literals::StringLiterals;
 using paneo::test::waitUntil;
 
+Q_LOGGING_CATEGORY(lcLogTest, "paneo.logtest")
+
 namespace {
 
 const QDateTime june15 = QDateTime(QDate(2024, 6, 15), QTime(9, 41));
@@ -256,6 +258,40 @@ TEST(LogTest, WritingFunctionsReachTheExport)
     EXPECT_EQ(file.absolutePath(), qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo");
     EXPECT_EQ(QFileInfo(file.absolutePath()).permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// The Qt messages of the category "paneo.logtest".
+QStringList s_areaMessages;
+
+void collectAreaMessages(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "paneo.logtest") == 0)
+        s_areaMessages.append(message);
+}
+
+TEST(LogTest, AnAreaWritesToItsCategoryAndNamesItsMessages)
+{
+    constexpr Log::Area named{lcLogTest, u"Area"};
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const QtMessageHandler previous = qInstallMessageHandler(collectAreaMessages);
+    QLoggingCategory::setFilterRules(u"paneo.logtest.info=false"_s);
+    Log::info(named, u"area test: info turned off"_s);
+    Log::warning(named, u"area test: a warning"_s);
+    QLoggingCategory::setFilterRules(QString());
+    Log::info(lcLogTest, u"area test: unnamed"_s);
+    qInstallMessageHandler(previous);
+
+    const QStringList expected = {u"\u26A0\uFE0F [Area] area test: a warning"_s, u"\u2139\uFE0F area test: unnamed"_s};
+    EXPECT_EQ(s_areaMessages, expected);
+
+    QStringList stored;
+    for (const Log::LogEntry &entry : Log::sharedStore()->entriesSince(start)) {
+        if (!entry.composedMessage.contains(u"area test"))
+            continue;
+        EXPECT_EQ(entry.category, u"main"_s) << "the store keeps one category";
+        stored.append(entry.composedMessage);
+    }
+    EXPECT_EQ(stored, expected) << "a level the area turns off is not stored either";
 }
 
 TEST(LogTest, ThreadsMayLogAtOnce)

@@ -6,7 +6,7 @@
 
 namespace paneo::test {
 
-// Collects the application log ("paneo.main") while it lives.
+// Collects the engine's log (the categories "paneo.engine.*") while it lives.
 class LogCapture
 {
 public:
@@ -36,7 +36,7 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (s_current && qstrcmp(context.category, "paneo.main") == 0) {
+        if (s_current && context.category && qstrncmp(context.category, "paneo.engine.", 13) == 0) {
             QMutexLocker locker(&s_current->m_mutex);
             s_current->m_lines.append(message);
         }

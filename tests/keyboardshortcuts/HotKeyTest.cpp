@@ -54,8 +54,8 @@ protected:
     bool otherClientCanGrab(uint8_t keycode, uint16_t modifiers)
     {
         // Requests of two clients meet in any order: let the server finish ours first.
-        xcb_connection_t *app = paneo::x11::XConnection::instance()->xcb();
-        std::free(xcb_get_input_focus_reply(app, xcb_get_input_focus(app), nullptr));
+        xcb_connection_t *ours = paneo::x11::XConnection::instance()->xcb();
+        std::free(xcb_get_input_focus_reply(ours, xcb_get_input_focus(ours), nullptr));
         xcb_connection_t *c = bed->connection();
         xcb_generic_error_t *error = xcb_request_check(
             c, xcb_grab_key_checked(c, false, bed->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,

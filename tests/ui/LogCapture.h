@@ -6,7 +6,7 @@
 
 namespace paneo::test {
 
-// Collects the application log's lines ("paneo.main") while it lives.
+// Collects the log lines of the views (the category "paneo.ui") while it lives.
 class LogCapture
 {
 public:
@@ -29,7 +29,7 @@ public:
 private:
     static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
     {
-        if (context.category && QLatin1StringView(context.category) == QLatin1StringView("paneo.main"))
+        if (context.category && QLatin1StringView(context.category) == QLatin1StringView("paneo.ui"))
             s_lines << message;
     }
     static inline QStringList s_lines;

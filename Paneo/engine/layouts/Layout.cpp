@@ -227,10 +227,10 @@ QString Layout::gridError() const
 {
     if (columns < 1 || rows < 1)
         return tr("the grid has %1 columns and %2 rows; it needs at least one of each").arg(columns).arg(rows);
-    const auto inside = [](const IndexPath &path, qint64 columns, qint64 rows) {
+    const auto inside = [this](const IndexPath &path) {
         return path.section >= 0 && path.section < columns && path.item >= 0 && path.item < rows;
     };
-    if (!inside(minIndexPath, columns, rows) || !inside(maxIndexPath, columns, rows))
+    if (!inside(minIndexPath) || !inside(maxIndexPath))
         return tr("its cells lie outside its grid of %1 columns and %2 rows").arg(columns).arg(rows);
     if (minIndexPath.section > maxIndexPath.section || minIndexPath.item > maxIndexPath.item)
         return tr("its first cell comes after its last cell");

@@ -1,6 +1,6 @@
 #include "layouts/LayoutImporterExporter.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "layouts/LayoutImportPrompter.h"
 
 #include <QCoreApplication>
@@ -10,6 +10,8 @@
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area layoutImporterExporterLog{lcLayouts, u"LayoutImporterExporter"};
 
 namespace paneo {
 
@@ -35,11 +37,11 @@ LayoutImporterExporter::ImportResult LayoutImporterExporter::importLayouts(const
     QString reason;
     const auto layouts = readLayouts(filePath, &failure, &reason);
     if (!layouts) {
-        Log::error(u"[LayoutImporterExporter] Cannot import "_s + filePath + u": "_s + reason);
+        Log::error(layoutImporterExporterLog, u"Cannot import "_s + filePath + u": "_s + reason);
         m_prompter.showImportFailure(reason);
         return failure;
     }
-    Log::debug(u"User layouts were imported from "_s + QUrl::fromLocalFile(filePath).toString());
+    Log::debug(lcLayouts, u"User layouts were imported from "_s + QUrl::fromLocalFile(filePath).toString());
     return m_handler({*layouts, filePath, promptToDeleteFile});
 }
 
@@ -84,8 +86,8 @@ std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &
         }
         // Shortcuts are stored by id: a repeated id would make two layouts share them.
         if (ids.contains(layout.id)) {
-            Log::info(u"[LayoutImporterExporter] Layout "_s + QString::number(i + 1) + u" repeats the id "_s
-                      + layout.id + u"; it gets a new one"_s);
+            Log::info(layoutImporterExporterLog, u"Layout "_s + QString::number(i + 1) + u" repeats the id "_s
+                                                 + layout.id + u"; it gets a new one"_s);
             layout.id = Layout::newId();
         }
         ids.insert(layout.id);

@@ -1,8 +1,8 @@
 #include "layouts/LayoutShortcutHandler.h"
 
+#include "EngineLog.h"
 #include "KeyboardShortcuts.h"
 #include "LocalKeyboardShortcuts.h"
-#include "Log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,7 +22,7 @@ QString shortcutParts(const Layout &layout)
 bool LayoutShortcutHandler::link(const Layout &layout, const std::optional<Layout::GlobalShortcut> &shortcut,
                                  const std::optional<Layout::LocalShortcut> &localShortcut)
 {
-    Log::info(u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
+    Log::info(lcLayouts, u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
     const bool linked = KeyboardShortcuts::setShortcut(shortcut, KeyboardShortcuts::Name(layout.id));
     LocalKeyboardShortcuts::setShortcut(localShortcut, LocalKeyboardShortcuts::Name(layout.id));
     return linked;
@@ -30,7 +30,7 @@ bool LayoutShortcutHandler::link(const Layout &layout, const std::optional<Layou
 
 void LayoutShortcutHandler::unlink(const Layout &layout)
 {
-    Log::info(u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
+    Log::info(lcLayouts, u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
     KeyboardShortcuts::reset(KeyboardShortcuts::Name(layout.id));
     LocalKeyboardShortcuts::reset(LocalKeyboardShortcuts::Name(layout.id));
 }

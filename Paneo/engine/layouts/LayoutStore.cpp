@@ -1,8 +1,8 @@
 #include "layouts/LayoutStore.h"
 
+#include "EngineLog.h"
 #include "HotKeyRegistry.h"
 #include "LocalKeyboardShortcuts.h"
-#include "Log.h"
 #include "RuntimeDirectory.h"
 #include "SettingsFile.h"
 #include "layouts/LayoutImportPrompter.h"
@@ -76,7 +76,7 @@ LayoutStore::~LayoutStore() = default;
 
 void LayoutStore::load(bool shouldResetHandler)
 {
-    Log::info(u"[LayoutStore] Loading layouts..."_s);
+    Log::info(lcLayouts, u"[LayoutStore] Loading layouts..."_s);
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     QList<Layout> layouts;
     if (const QVariant stored = settings.value(storageKey); stored.isValid()) {
@@ -85,12 +85,12 @@ void LayoutStore::load(bool shouldResetHandler)
         if (auto decoded = Layout::decodeList(bytes, &error)) {
             layouts = *std::move(decoded);
         } else {
-            Log::error(u"[LayoutStore] Error decoding layouts. "_s + error);
+            Log::error(lcLayouts, u"[LayoutStore] Error decoding layouts. "_s + error);
             keepAside(bytes);
         }
     }
     std::stable_partition(layouts.begin(), layouts.end(), [](const Layout &layout) { return layout.pin; });
-    Log::info(u"[LayoutStore] Retrieved layouts:\n"_s + Layout::describeList(layouts));
+    Log::info(lcLayouts, u"[LayoutStore] Retrieved layouts:\n"_s + Layout::describeList(layouts));
     m_layouts = layouts;
     m_shouldResetHandler = shouldResetHandler;
     Q_EMIT layoutsChanged(m_layouts, shouldResetHandler);
@@ -98,11 +98,11 @@ void LayoutStore::load(bool shouldResetHandler)
 
 bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
 {
-    Log::info(u"[LayoutStore] Storing layouts:\n"_s + Layout::describeList(layouts));
+    Log::info(lcLayouts, u"[LayoutStore] Storing layouts:\n"_s + Layout::describeList(layouts));
     QString error;
     const auto bytes = Layout::encodeList(layouts, &error);
     if (!bytes) {
-        Log::error(u"[LayoutStore] Unable to store layouts. Error encoding "_s + error);
+        Log::error(lcLayouts, u"[LayoutStore] Unable to store layouts. Error encoding "_s + error);
         return false;
     }
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
@@ -110,21 +110,21 @@ bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
     settings.sync();
     const bool written = settings.status() == QSettings::NoError;
     if (!written)
-        Log::error(u"[LayoutStore] Unable to store layouts. Cannot write "_s + settings.fileName());
+        Log::error(lcLayouts, u"[LayoutStore] Unable to store layouts. Cannot write "_s + settings.fileName());
     load(shouldResetHandler);
     return written;
 }
 
 void LayoutStore::add(const Layout &layout)
 {
-    Log::info(u"[LayoutStore] Adding a new layout"_s);
-    Log::info(u"[LayoutStore] Existing layouts in memory:\n"_s + Layout::describeList(m_layouts));
+    Log::info(lcLayouts, u"[LayoutStore] Adding a new layout"_s);
+    Log::info(lcLayouts, u"[LayoutStore] Existing layouts in memory:\n"_s + Layout::describeList(m_layouts));
     const auto same = [&layout](const Layout &stored) { return stored.hasSameParameters(layout); };
     if (std::any_of(m_layouts.cbegin(), m_layouts.cend(), same)) {
-        Log::info(u"[LayoutStore] There is already layout with the sameparameters"_s);
+        Log::info(lcLayouts, u"[LayoutStore] There is already layout with the sameparameters"_s);
         return;
     }
-    Log::info(u"[LayoutStore] Inserting layout "_s + layout.description());
+    Log::info(lcLayouts, u"[LayoutStore] Inserting layout "_s + layout.description());
     QList<Layout> layouts = m_layouts;
     layouts.prepend(layout);
     store(layouts, false);
@@ -135,7 +135,7 @@ void LayoutStore::remove(const Layout &layout)
     const qsizetype index = indexOf(layout);
     if (index < 0)
         return;
-    Log::info(u"[LayoutStore] Removing layout "_s + layout.description());
+    Log::info(lcLayouts, u"[LayoutStore] Removing layout "_s + layout.description());
     m_layoutShortcutHandler.unlink(m_layouts.at(index));
     QList<Layout> layouts = m_layouts;
     layouts.removeAt(index);
@@ -168,7 +168,7 @@ void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layo
     target.localShortcut = localShortcut;
     // A refused global shortcut leaves the registry as it was: so does the layout.
     if (!m_layoutShortcutHandler.link(target, shortcut, localShortcut)) {
-        Log::warning(u"[LayoutStore] The global shortcut of layout "_s + target.id + u" was refused"_s);
+        Log::warning(lcLayouts, u"[LayoutStore] The global shortcut of layout "_s + target.id + u" was refused"_s);
         target.shortcut = previous;
     }
     store(layouts, true);
@@ -177,10 +177,10 @@ void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layo
 void LayoutStore::clearAll(bool shouldResetHandler)
 {
     if (m_layouts.isEmpty()) {
-        Log::info(u"[LayoutStore] Empty layouts, nothing to clear."_s);
+        Log::info(lcLayouts, u"[LayoutStore] Empty layouts, nothing to clear."_s);
         return;
     }
-    Log::info(u"[LayoutStore] Clear all..."_s);
+    Log::info(lcLayouts, u"[LayoutStore] Clear all..."_s);
     QStringList globalNames;
     QStringList localNames;
     for (const Layout &layout : std::as_const(m_layouts)) {
@@ -189,12 +189,12 @@ void LayoutStore::clearAll(bool shouldResetHandler)
         if (layout.localShortcut)
             localNames.append(layout.id);
     }
-    Log::info(u"[LayoutStore] Resetting shortcuts: "_s + describeNames(globalNames));
+    Log::info(lcLayouts, u"[LayoutStore] Resetting shortcuts: "_s + describeNames(globalNames));
     QList<KeyboardShortcuts::Name> globals;
     for (const QString &name : std::as_const(globalNames))
         globals.append(KeyboardShortcuts::Name(name));
     KeyboardShortcuts::reset(globals);
-    Log::info(u"[LayoutStore] Resetting local shortcuts: "_s + describeNames(localNames));
+    Log::info(lcLayouts, u"[LayoutStore] Resetting local shortcuts: "_s + describeNames(localNames));
     QList<LocalKeyboardShortcuts::Name> locals;
     for (const QString &name : std::as_const(localNames))
         locals.append(LocalKeyboardShortcuts::Name(name));
@@ -210,10 +210,10 @@ bool LayoutStore::saveLayouts(const QString &filePath)
     QString error;
     const auto bytes = Layout::encodeList(m_layouts, &error);
     if (bytes && writeFile(filePath, *bytes, &error)) {
-        Log::info(u"[LayoutStore] User layouts were stored at "_s + fileUrl(filePath));
+        Log::info(lcLayouts, u"[LayoutStore] User layouts were stored at "_s + fileUrl(filePath));
         return true;
     }
-    Log::error(u"[LayoutStore] Error saving user layouts. "_s + error);
+    Log::error(lcLayouts, u"[LayoutStore] Error saving user layouts. "_s + error);
     return false;
 }
 
@@ -227,14 +227,14 @@ std::optional<QString> LayoutStore::exportToTemporaryFile()
             const QString name = QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Md5).toHex());
             const QString path = folder + u'/' + name + u".paneo"_s;
             if (writeFile(path, *bytes, &error)) {
-                Log::info(u"[LayoutStore] User layouts were stored at "_s + fileUrl(path));
+                Log::info(lcLayouts, u"[LayoutStore] User layouts were stored at "_s + fileUrl(path));
                 return path;
             }
         }
     } else if (!privateDirectory.isEmpty()) {
         error = tr("Cannot create the folder %1.").arg(folder);
     }
-    Log::error(u"[LayoutStore] Error saving user layouts. "_s + error);
+    Log::error(lcLayouts, u"[LayoutStore] Error saving user layouts. "_s + error);
     return std::nullopt;
 }
 
@@ -253,8 +253,8 @@ LayoutStore::ImportResult LayoutStore::handleImport(const LayoutImporterExporter
 LayoutStore::ImportResult LayoutStore::applyImport(bool acceptsOverwrite, bool deleteOriginal,
                                                    const LayoutImporterExporter::Import &import)
 {
-    Log::debug(u"[LayoutStore] acceptsOverwrite: "_s + (acceptsOverwrite ? u"true"_s : u"false"_s)
-               + u", deleteOriginal: "_s + (deleteOriginal ? u"true"_s : u"false"_s));
+    Log::debug(lcLayouts, u"[LayoutStore] acceptsOverwrite: "_s + (acceptsOverwrite ? u"true"_s : u"false"_s)
+                          + u", deleteOriginal: "_s + (deleteOriginal ? u"true"_s : u"false"_s));
     if (!acceptsOverwrite)
         return ImportResult::Declined;
     clearAll(false);
@@ -322,7 +322,8 @@ void LayoutStore::keepAside(const QByteArray &undecodable)
     if (settings.value(backupKey).toByteArray() == undecodable)
         return;
     settings.setValue(backupKey, undecodable);
-    Log::warning(u"[LayoutStore] The stored layouts that do not decode were kept under \""_s + backupKey + u"\""_s);
+    Log::warning(lcLayouts,
+                 u"[LayoutStore] The stored layouts that do not decode were kept under \""_s + backupKey + u"\""_s);
 }
 
 } // namespace paneo

@@ -2,7 +2,7 @@
 
 #include "AnalyticsSender.h"
 #include "AppSettingsStream.h"
-#include "Log.h"
+#include "EngineLog.h"
 #include "ReviewController.h"
 #include "placement/FocusModeResolver.h"
 #include "placement/MoveAndResizeResolver.h"
@@ -13,6 +13,8 @@
 
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area actionResolverFactoryLog{lcPlacement, u"ActionResolverFactory"};
 
 namespace paneo {
 
@@ -28,7 +30,7 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
 {
     if (!window) {
         x11::ringBell(x11::XConnection::validInstance());
-        Log::info(u"Unable to obtain usable screens"_s);
+        Log::info(lcPlacement, u"Unable to obtain usable screens"_s);
         if (action.kind() == WindowAction::Kind::moveAndResize && completion)
             completion(false);
         return;
@@ -52,11 +54,11 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
         break;
     }
 
-    Log::debug(u"Quick action triggered: "_s + action.name());
+    Log::debug(lcPlacement, u"Quick action triggered: "_s + action.name());
     const auto frame = QuickActionsResolver(m_settings).resolveTargetFrame({action, window});
     if (!frame) {
         x11::ringBell(x11::XConnection::validInstance());
-        Log::info(u"[ActionResolverFactory] No frame for "_s + action.name());
+        Log::info(actionResolverFactoryLog, u"No frame for "_s + action.name());
         return;
     }
     const bool activate = action.kind() != WindowAction::Kind::increase
@@ -67,7 +69,7 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
 void ActionResolverFactory::moveAndResize(const WindowAction &action, const AccessibilityElementPtr &window,
                                           Completion completion)
 {
-    Log::debug(u"Move and resize triggered"_s);
+    Log::debug(lcPlacement, u"Move and resize triggered"_s);
     const ScreenInfo &screen = action.screen();
     const Layout &layout = action.layout();
     const auto frame = MoveAndResizeResolver(m_settings, screen, layout).resolve();
@@ -91,7 +93,7 @@ void ActionResolverFactory::moveAndResize(const WindowAction &action, const Acce
         });
     } else {
         x11::ringBell(x11::XConnection::validInstance());
-        Log::info(u"[ActionResolverFactory] The gap or room leave no area for "_s + layout.description());
+        Log::info(actionResolverFactoryLog, u"The gap or room leave no area for "_s + layout.description());
         if (completion)
             completion(false);
     }

@@ -1,6 +1,6 @@
 #include "placement/FocusModeResolver.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "placement/Resizer.h"
 #include "screens/Screens.h"
 
@@ -12,6 +12,8 @@
 #include <QRect>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area focusModeLog{lcPlacement, u"FocusMode"};
 
 namespace paneo {
 
@@ -69,7 +71,7 @@ void hide(x11::XConnection *c, FocusModeState *state, const AccessibilityElement
     const auto screen = Screens::withMouse();
     for (xcb_window_t window : candidates(c, target, screen ? screen->frame : QRect())) {
         if (!x11::requestIconify(c, window))
-            Log::error(u"[FocusMode] Unable to minimise window "_s + QString::number(window));
+            Log::error(focusModeLog, u"Unable to minimise window "_s + QString::number(window));
         state->hiddenWindows.push_back(window);
     }
 }
@@ -83,7 +85,7 @@ void show(x11::XConnection *c, FocusModeState *state)
         if (!client.exists || !client.hasState(c->atoms().netWmStateHidden))
             continue;
         if (!x11::requestActivation(c, client.id))
-            Log::error(u"[FocusMode] Unable to show window "_s + QString::number(client.id));
+            Log::error(focusModeLog, u"Unable to show window "_s + QString::number(client.id));
     }
     state->hiddenWindows.clear();
 }

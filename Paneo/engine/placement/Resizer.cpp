@@ -1,6 +1,6 @@
 #include "placement/Resizer.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "placement/WindowHistory.h"
 
 #include <x11/XClientWindow.h>
@@ -14,6 +14,8 @@
 #include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area resizerLog{lcPlacement, u"Resizer"};
 
 namespace paneo {
 
@@ -37,13 +39,13 @@ QString number(double value)
 
 void logMove(const QRect &frame)
 {
-    Log::info(u"Move to ("_s + number(frame.x()) + u", " + number(frame.y()) + u"), size: ("
-              + number(frame.width()) + u", " + number(frame.height()) + u')');
+    Log::info(lcPlacement, u"Move to ("_s + number(frame.x()) + u", " + number(frame.y()) + u"), size: ("
+                           + number(frame.width()) + u", " + number(frame.height()) + u')');
 }
 
 void refuse(const QString &reason, const Resizer::Completion &completion)
 {
-    Log::info(u"[Resizer] Refused: "_s + reason);
+    Log::info(resizerLog, u"Refused: "_s + reason);
     x11::ringBell(x11::XConnection::validInstance());
     if (completion)
         completion(false);

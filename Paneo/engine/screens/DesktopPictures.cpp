@@ -1,6 +1,6 @@
 #include "screens/DesktopPictures.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "screens/ScreenInfo.h"
 
 #include <x11/XConnection.h>
@@ -40,9 +40,9 @@ void deliver(QObject *context, std::function<Result()> work, Completion completi
         const Result result = watcher->result();
         watcher->deleteLater();
         if (result.level == Level::error)
-            Log::error(result.message);
+            Log::error(lcScreens, result.message);
         else if (result.level == Level::warning)
-            Log::warning(result.message);
+            Log::warning(lcScreens, result.message);
         completion(result.image);
     });
     watcher->setFuture(QtConcurrent::run(std::move(work)));
@@ -171,7 +171,7 @@ void fetchWallpaperImage(const ScreenInfo &, const std::optional<QUrl> &location
         QMetaObject::invokeMethod(
             context ? context : QCoreApplication::instance(),
             [completion] {
-                Log::warning(u"Specified size is less than 0"_s);
+                Log::warning(lcScreens, u"Specified size is less than 0"_s);
                 completion(std::nullopt);
             },
             Qt::QueuedConnection);

@@ -2,7 +2,7 @@
 
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
-#include "Log.h"
+#include "EngineLog.h"
 #include "XScreenWatcher.h"
 #include "screens/Screens.h"
 
@@ -222,7 +222,7 @@ void DisplayManager::handleReconfiguration()
         message = u"Monitor mirrored or unmirrored"_s;
 
     if (!message.isEmpty()) {
-        Log::info(message);
+        Log::info(lcScreens, message);
         m_displays = fresh;
         for (const Display &display : std::as_const(added))
             addConfigurationIfNeeded(display);

@@ -1,6 +1,6 @@
 #include "screens/Screen.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "XScreenWatcher.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ Screen::Screen(QObject *parent)
 {
     auto *watcher = x11::XScreenWatcher::instance();
     connect(watcher, &x11::XScreenWatcher::monitorsChanged, this, [this] {
-        Log::info(u"[Screen]: monitors added, removed or moved"_s);
+        Log::info(lcScreens, u"[Screen]: monitors added, removed or moved"_s);
         displaysChanged(State::displaysChanged);
     });
     connect(watcher, &x11::XScreenWatcher::workAreaChanged, this, &Screen::didChangeScreenParameters);
@@ -49,13 +49,13 @@ Screen::Screen(QObject *parent)
 
 void Screen::displaysChanged(State state)
 {
-    Log::info(u"[Screen] displaysChanged to state: "_s + name(state));
+    Log::info(lcScreens, u"[Screen] displaysChanged to state: "_s + name(state));
     send(state);
 }
 
 void Screen::didChangeScreenParameters()
 {
-    Log::info(u"[Screen] didChangeScreenParameters (work area or struts)"_s);
+    Log::info(lcScreens, u"[Screen] didChangeScreenParameters (work area or struts)"_s);
     send(State::screenParametersChanged);
 }
 

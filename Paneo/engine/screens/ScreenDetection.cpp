@@ -1,6 +1,6 @@
 #include "screens/ScreenDetection.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "screens/Screens.h"
 #include "windows/AccessibilityElement.h"
 
@@ -63,7 +63,7 @@ std::optional<UsableScreens> ScreenDetection::usableScreens(const QList<ScreenIn
         return UsableScreens{primary, AdjacentScreens{primary, primary}, primary.frame, 1};
 
     const QList<ScreenInfo> sorted = Screens::sorted(screens);
-    Log::debug(u"Screens: "_s + names(sorted));
+    Log::debug(lcScreens, u"Screens: "_s + names(sorted));
 
     UsableScreens result;
     result.numScreens = int(screens.size());

@@ -1,6 +1,6 @@
 #include "screens/Screens.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 
 #include <x11/Edid.h>
 #include <x11/XConnection.h>
@@ -13,6 +13,8 @@
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area screensLog{lcScreens, u"Screens"};
 
 namespace paneo {
 
@@ -81,7 +83,7 @@ std::optional<ScreenInfo> Screens::withMouse()
     const auto pointer = x11::queryPointer(x11::XConnection::instance());
     std::optional<ScreenInfo> screen = screenAt(screens, pointer.value_or(QPoint(-1, -1)));
     if (!screen)
-        Log::error(u"[Screens] No screen found"_s);
+        Log::error(screensLog, u"No screen found"_s);
     return screen;
 }
 

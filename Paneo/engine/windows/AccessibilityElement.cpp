@@ -1,6 +1,6 @@
 #include "windows/AccessibilityElement.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
@@ -217,8 +217,8 @@ QImage onCanvas(const QImage &icon, int size)
 
 } // namespace
 
-AccessibilityElement::AccessibilityElement(ElementRef elementRef)
-    : elementRef(std::move(elementRef))
+AccessibilityElement::AccessibilityElement(ElementRef ref)
+    : elementRef(std::move(ref))
 {
 }
 
@@ -275,7 +275,7 @@ AccessibilityElementPtr AccessibilityElement::focusedWindow()
         | ClientField::Desktop;
     const Session session = c ? readSession(c, fields) : Session{};
     if (!session.root.hasClientList && !session.root.activeWindow) {
-        Log::warning(u"Failed to find the application that currently has focus."_s);
+        Log::warning(lcWindows, u"Failed to find the application that currently has focus."_s);
         return nullptr;
     }
     const x11::Atoms &atoms = c->atoms();
@@ -288,7 +288,7 @@ AccessibilityElementPtr AccessibilityElement::focusedWindow()
         if (isVisibleOnDesktop(client, session, atoms) && isNormalWindow(client, atoms) && !isOurs(client))
             return makeWindow(client.id);
     }
-    Log::warning(u"Failed to find frontmost window."_s);
+    Log::warning(lcWindows, u"Failed to find frontmost window."_s);
     return nullptr;
 }
 
@@ -515,7 +515,7 @@ bool AccessibilityElement::isAttributeSettable(const Key &attribute) const
                                                               | ClientField::AllowedActions)
                                   : ClientWindow{};
     if (!client.exists) {
-        Log::warning(u"Unable to determine if attribute is settable. Assuming it is NOT."_s);
+        Log::warning(lcWindows, u"Unable to determine if attribute is settable. Assuming it is NOT."_s);
         return false;
     }
     const x11::Atoms &atoms = c->atoms();
@@ -583,7 +583,7 @@ std::optional<quint32> AccessibilityElement::windowID() const
     x11::XConnection *c = x11::XConnection::validInstance();
     if (c && elementRef.kind == Kind::window && x11::readClientWindow(c, elementRef.window, {}).exists)
         return elementRef.window;
-    Log::debug(u"Unable to obtain window id"_s);
+    Log::debug(lcWindows, u"Unable to obtain window id"_s);
     return std::nullopt;
 }
 
@@ -591,7 +591,7 @@ void AccessibilityElement::bringToFront() const
 {
     if (boolAttribute(mainAttribute) == true)
         return;
-    Log::debug(u"Bringing window to front..."_s);
+    Log::debug(lcWindows, u"Bringing window to front..."_s);
     if (elementRef.kind == Kind::window)
         x11::requestActivation(x11::XConnection::validInstance(), elementRef.window);
 }

@@ -87,7 +87,7 @@ public:
         ApplicationId application;             // application
     };
 
-    explicit AccessibilityElement(ElementRef elementRef);
+    explicit AccessibilityElement(ElementRef ref);
 
     const ElementRef elementRef;
 

@@ -1,6 +1,6 @@
 #include "windows/AccessibilityHelper.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "windows/AccessibilityPermissionWindow.h"
 
 #include <x11/XConnection.h>
@@ -9,6 +9,8 @@
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area accessibilityHelperLog{lcWindows, u"AccessibilityHelper"};
 
 namespace paneo {
 
@@ -78,7 +80,7 @@ void AccessibilityHelper::showPermissionWindow()
 {
     if (!m_accessibilityWindowController) {
         if (!windowFactory()) {
-            Log::error(u"[AccessibilityHelper] No permission window was set up"_s);
+            Log::error(accessibilityHelperLog, u"No permission window was set up"_s);
             return;
         }
         m_accessibilityWindowController = windowFactory()();

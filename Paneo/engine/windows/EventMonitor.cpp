@@ -1,18 +1,20 @@
 #include "windows/EventMonitor.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "windows/EventTap.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+constexpr Log::Area eventMonitorLog{lcWindows, u"EventMonitor"};
+
 namespace paneo {
 
-EventMonitor::EventMonitor(EventMask mask, MonitorType monitorType, GlobalHandler globalHandler,
-                           LocalHandler localHandler)
-    : mask(mask)
-    , monitorType(monitorType)
-    , globalHandler(std::move(globalHandler))
-    , localHandler(std::move(localHandler))
+EventMonitor::EventMonitor(EventMask eventMask, MonitorType type, GlobalHandler onGlobalEvent,
+                           LocalHandler onLocalEvent)
+    : mask(eventMask)
+    , monitorType(type)
+    , globalHandler(std::move(onGlobalEvent))
+    , localHandler(std::move(onLocalEvent))
 {
 }
 
@@ -29,7 +31,7 @@ void EventMonitor::start()
     case MonitorType::local:
         if (!localHandler)
             return;
-        Log::info(u"Srating LocalMonitor"_s);
+        Log::info(lcWindows, u"Srating LocalMonitor"_s);
         monitor = std::make_unique<LocalEventTap>(mask, [this](const MonitorEvent &event) {
             return localHandler(event) == Delivery::pass ? LocalEventTap::Delivery::pass
                                                          : LocalEventTap::Delivery::swallow;
@@ -38,10 +40,10 @@ void EventMonitor::start()
     case MonitorType::global:
         if (!globalHandler)
             return;
-        Log::info(u"Srating GlobalMonitor"_s);
+        Log::info(lcWindows, u"Srating GlobalMonitor"_s);
         monitor = GlobalMouseTap::create(mask, [this](const MonitorEvent &event) { globalHandler(event); });
         if (!monitor)
-            Log::warning(u"[EventMonitor] XInput 2.1 is missing: mouse events of other applications are not seen"_s);
+            Log::warning(eventMonitorLog, u"XInput 2.1 is missing: mouse events of other applications are not seen"_s);
         break;
     }
 }
@@ -50,7 +52,7 @@ void EventMonitor::stop()
 {
     if (!monitor)
         return;
-    Log::info(u"Stoping monitor"_s);
+    Log::info(lcWindows, u"Stoping monitor"_s);
     monitor.reset();
 }
 

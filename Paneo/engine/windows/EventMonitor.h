@@ -22,7 +22,7 @@ public:
 
     static constexpr EventMask mouseDownMask = MonitorEvent::Type::leftMouseDown | MonitorEvent::Type::rightMouseDown;
 
-    EventMonitor(EventMask mask, MonitorType monitorType, GlobalHandler globalHandler, LocalHandler localHandler = {});
+    EventMonitor(EventMask eventMask, MonitorType type, GlobalHandler onGlobalEvent, LocalHandler onLocalEvent = {});
     ~EventMonitor();
 
     EventMonitor(const EventMonitor &) = delete;

@@ -1,14 +1,16 @@
 #include "windows/PassiveEventMonitor.h"
 
-#include "Log.h"
+#include "EngineLog.h"
 #include "windows/EventTap.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+constexpr Log::Area passiveEventMonitorLog{lcWindows, u"PassiveEventMonitor"};
+
 namespace paneo {
 
-PassiveEventMonitor::PassiveEventMonitor(Handler handler)
-    : handler(std::move(handler))
+PassiveEventMonitor::PassiveEventMonitor(Handler onEvent)
+    : handler(std::move(onEvent))
 {
 }
 
@@ -27,7 +29,8 @@ void PassiveEventMonitor::start()
     });
     globalMonitor = GlobalMouseTap::create(mask, [this](const MonitorEvent &event) { handler(event); });
     if (!globalMonitor)
-        Log::warning(u"[PassiveEventMonitor] XInput 2.1 is missing: drags of other applications' windows are not seen"_s);
+        Log::warning(passiveEventMonitorLog,
+                     u"XInput 2.1 is missing: drags of other applications' windows are not seen"_s);
 }
 
 void PassiveEventMonitor::stop()

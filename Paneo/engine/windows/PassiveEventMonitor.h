@@ -19,7 +19,7 @@ public:
     static constexpr EventMask mask =
         MonitorEvent::Type::leftMouseDown | MonitorEvent::Type::leftMouseUp | eventMask(MonitorEvent::Type::leftMouseDragged);
 
-    explicit PassiveEventMonitor(Handler handler);
+    explicit PassiveEventMonitor(Handler onEvent);
     ~PassiveEventMonitor();
 
     PassiveEventMonitor(const PassiveEventMonitor &) = delete;

@@ -222,12 +222,12 @@ TEST_F(AccessibilityElementTest, applicationsGroupWindowsByPidThenLeaderThenClas
 
     const auto windowsOfApplication = [](const TestClient &client) {
         std::vector<quint32> numbers;
-        const auto app = AX::windowWithNumber(client.window())->application();
-        EXPECT_TRUE(app);
-        if (!app)
+        const auto application = AX::windowWithNumber(client.window())->application();
+        EXPECT_TRUE(application);
+        if (!application)
             return numbers;
-        EXPECT_EQ(app->stringAttribute(AX::roleAttribute), AX::applicationRole);
-        const auto windows = app->elementsAttribute(AX::windowsAttribute);
+        EXPECT_EQ(application->stringAttribute(AX::roleAttribute), AX::applicationRole);
+        const auto windows = application->elementsAttribute(AX::windowsAttribute);
         EXPECT_TRUE(windows);
         for (const auto &window : windows.value_or(std::vector<AccessibilityElementPtr>{}))
             numbers.push_back(*window->windowID());
@@ -251,10 +251,10 @@ TEST_F(AccessibilityElementTest, applicationByBundleIdentifierMatchesTheWindowCl
     auto client = start({u"--pid"_s, u"515151"_s, u"--class"_s, u"editor,org.example.Editor"_s});
     ASSERT_TRUE(client);
     for (const QString &identifier : {u"org.example.Editor"_s, u"org.example.Editor.desktop"_s}) {
-        const auto app = AX::application(identifier);
-        ASSERT_TRUE(app) << identifier.toStdString();
-        EXPECT_EQ(app->pid(), 515151);
-        EXPECT_EQ(app->stringAttribute(AX::titleAttribute), u"org.example.Editor"_s);
+        const auto application = AX::application(identifier);
+        ASSERT_TRUE(application) << identifier.toStdString();
+        EXPECT_EQ(application->pid(), 515151);
+        EXPECT_EQ(application->stringAttribute(AX::titleAttribute), u"org.example.Editor"_s);
     }
     EXPECT_FALSE(AX::application(u"org.example.Missing"_s));
     EXPECT_FALSE(AX::application(u"org.example.editor"_s)) << "the match is exact";
@@ -265,9 +265,9 @@ TEST_F(AccessibilityElementTest, applicationFocusedWindowAndMinimiseButtons)
     auto window = start({u"--pid"_s, u"616161"_s});
     ASSERT_TRUE(window);
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window->window())}), 0);
-    const auto app = AX::applicationForProcess(616161);
-    ASSERT_TRUE(app);
-    const auto focused = app->elementAttribute(AX::focusedWindowAttribute);
+    const auto application = AX::applicationForProcess(616161);
+    ASSERT_TRUE(application);
+    const auto focused = application->elementAttribute(AX::focusedWindowAttribute);
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->windowID(), window->window());
 

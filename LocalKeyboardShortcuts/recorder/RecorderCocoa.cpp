@@ -1,7 +1,6 @@
 #include "RecorderCocoa.h"
 
-#include "LocalKeyboardShortcuts.h"
-
+#include <LocalKeyboardShortcuts.h>
 #include <QCoreApplication>
 
 namespace LocalKeyboardShortcuts {

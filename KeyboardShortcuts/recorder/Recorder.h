@@ -1,22 +1,22 @@
 #pragma once
 
-#include "Name.h"
-#include "ShortcutRecorder.h"
-
+#include <KeyboardShortcuts.h>
+#include <ShortcutRecorder.h>
 #include <functional>
 
-namespace LocalKeyboardShortcuts {
+namespace KeyboardShortcuts {
 
-// Records the in-app shortcut of a name and stores it itself; a shortcut stored
-// under any name (this one included) is refused with a warning.
-class RecorderCocoa : public ShortcutRecorder
+// Records the global shortcut of a name and stores it itself. Refuses keys
+// without a modifier besides Shift (F-keys aside), shortcuts stored under another
+// global name and combinations another application holds.
+class Recorder : public LocalKeyboardShortcuts::ShortcutRecorder
 {
     Q_OBJECT
 
 public:
     using OnChange = std::function<void(const std::optional<Shortcut> &)>;
 
-    RecorderCocoa(const Name &name, OnChange onChange, QWidget *parent = nullptr);
+    explicit Recorder(const Name &name, OnChange onChange = {}, QWidget *parent = nullptr);
 
     Name shortcutName() const { return m_name; }
     void setShortcutName(const Name &name);
@@ -32,4 +32,4 @@ private:
     OnChange m_onChange;
 };
 
-} // namespace LocalKeyboardShortcuts
+} // namespace KeyboardShortcuts

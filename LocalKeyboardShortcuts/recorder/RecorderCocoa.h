@@ -1,24 +1,22 @@
 #pragma once
 
-#include "KeyboardShortcuts.h"
+#include "ShortcutRecorder.h"
 
-#include <ShortcutRecorder.h>
-
+#include <Name.h>
 #include <functional>
 
-namespace KeyboardShortcuts {
+namespace LocalKeyboardShortcuts {
 
-// Records the global shortcut of a name and stores it itself. Refuses keys
-// without a modifier besides Shift (F-keys aside), shortcuts stored under another
-// global name and combinations another application holds.
-class Recorder : public LocalKeyboardShortcuts::ShortcutRecorder
+// Records the in-app shortcut of a name and stores it itself; a shortcut stored
+// under any name (this one included) is refused with a warning.
+class RecorderCocoa : public ShortcutRecorder
 {
     Q_OBJECT
 
 public:
     using OnChange = std::function<void(const std::optional<Shortcut> &)>;
 
-    explicit Recorder(const Name &name, OnChange onChange = {}, QWidget *parent = nullptr);
+    RecorderCocoa(const Name &name, OnChange onChange, QWidget *parent = nullptr);
 
     Name shortcutName() const { return m_name; }
     void setShortcutName(const Name &name);
@@ -34,4 +32,4 @@ private:
     OnChange m_onChange;
 };
 
-} // namespace KeyboardShortcuts
+} // namespace LocalKeyboardShortcuts

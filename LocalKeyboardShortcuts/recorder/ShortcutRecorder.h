@@ -1,9 +1,8 @@
 #pragma once
 
-#include "LocalEventMonitor.h"
-#include "Shortcut.h"
-
+#include <LocalEventMonitor.h>
 #include <QLineEdit>
+#include <Shortcut.h>
 #include <optional>
 
 namespace LocalKeyboardShortcuts {

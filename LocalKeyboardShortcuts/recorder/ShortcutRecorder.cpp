@@ -1,8 +1,7 @@
 #include "ShortcutRecorder.h"
 
-#include "Key.h"
-#include "LocalKeyboardShortcuts.h"
-
+#include <Key.h>
+#include <LocalKeyboardShortcuts.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>

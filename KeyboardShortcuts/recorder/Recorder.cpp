@@ -1,7 +1,6 @@
 #include "Recorder.h"
 
-#include "HotKeyRegistry.h"
-
+#include <HotKeyRegistry.h>
 #include <QSettings>
 
 namespace KeyboardShortcuts {
