@@ -4,6 +4,7 @@
 #include <AppUpdateDelegate.h>
 #include <DesktopNotifications.h>
 #include <LoopbackHttpServer.h>
+#include <SessionBus.h>
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -132,7 +133,7 @@ TEST(UpdateChannel, SettingsTellTheUpdaterTheAllowedChannels)
 class UpdaterTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_bus = new paneo::test::PrivateSessionBus; }
+    static void SetUpTestSuite() { s_bus = new paneo::test::SessionBus; }
     static void TearDownTestSuite() { delete s_bus; }
 
     void SetUp() override
@@ -154,7 +155,7 @@ protected:
         QDBusConnection::disconnectFromBus(u"notification-server"_s);
     }
 
-    static inline paneo::test::PrivateSessionBus *s_bus = nullptr;
+    static inline paneo::test::SessionBus *s_bus = nullptr;
     std::unique_ptr<QDBusConnection> m_serverBus;
     FakeNotificationServer m_server;
     LoopbackHttpServer m_http;
