@@ -1,3 +1,6 @@
+// Light or dark appearance from the desktop portal on a private session bus,
+// and from the palette when no portal answers.
+
 #include "ServiceTestSupport.h"
 
 #include <AppearanceMonitor.h>

@@ -1,3 +1,6 @@
+// The installation identifier kept in the keychain (a real Secret Service on a
+// private session bus), and what happens when no keychain answers.
+
 #include "ServiceTestSupport.h"
 
 #include <InstallationIdentifier.h>

@@ -1,3 +1,6 @@
+// The updater against a loopback feed: channels and versions, scheduled and
+// user checks, notifications on a private bus, checksummed downloads.
+
 #include "ServiceTestSupport.h"
 
 #include <AppSettingsStream.h>

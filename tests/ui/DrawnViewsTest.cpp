@@ -1,3 +1,6 @@
+// Views drawn from layers: corner and border minimums, outlines, progress
+// tracks and tiled images.
+
 #include "LogCapture.h"
 
 #include <CornerMask.h>

@@ -1,3 +1,6 @@
+// Hover and click tracking views: reported changes, cursors, clicks passed
+// through or consumed, and context menus.
+
 #include "LogCapture.h"
 
 #include <ActionBarView.h>

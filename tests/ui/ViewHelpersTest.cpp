@@ -1,3 +1,6 @@
+// View helpers: tree walks, pinning, spacers, stacks, delayed work, easing and
+// file attributes.
+
 #include "LogCapture.h"
 
 #include <ClearLayouts.h>

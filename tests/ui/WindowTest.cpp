@@ -1,3 +1,6 @@
+// The floating window on a real server with openbox: above on every desktop,
+// its shape without a compositor, and the desktop's appearance.
+
 #include "LogCapture.h"
 
 #include <Window.h>

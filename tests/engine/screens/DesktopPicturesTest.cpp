@@ -1,3 +1,6 @@
+// Desktop pictures: cover sizes, scaled wallpaper files, refused sizes, and
+// states delivered after the call that caused them.
+
 #include "LogCapture.h"
 #include "WaitUntil.h"
 #include "screens/DesktopPictures.h"

@@ -1,3 +1,6 @@
+// Per-display grid configurations: the first run, unreadable entries, updates,
+// displays coming and going, and reset.
+
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
 #include "LogCapture.h"
