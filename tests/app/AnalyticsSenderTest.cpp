@@ -1,3 +1,6 @@
+// The usage reports: the path of twelve values, names of other applications
+// read from their process, and how answers are logged.
+
 #include "ServiceTestSupport.h"
 
 #include <AnalyticsSender.h>
@@ -52,13 +55,19 @@ LayoutUsage usage(std::optional<qint64> pid, const QString &display)
     return usage;
 }
 
-// QProcess reports a start once the fork succeeded; the child has its own
-// name and environment only after its exec.
-bool hasExecuted(const QProcess &child, const QByteArray &name)
+// Starts `sleep 30` with the environment and waits until the kernel shows that
+// environment in /proc: a process that has just exec'd already has its new name
+// but not yet its new environment.
+bool startSleeper(QProcess &child, const QProcessEnvironment &environment)
 {
+    child.setProcessEnvironment(environment);
+    child.start(u"sleep"_s, {u"30"_s});
+    if (!child.waitForStarted())
+        return false;
+    const QByteArray expected = environment.value(u"GIO_LAUNCHED_DESKTOP_FILE"_s).toLocal8Bit();
     return paneo::test::waitUntil([&] {
-        QFile comm(u"/proc/%1/comm"_s.arg(child.processId()));
-        return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name;
+        QFile variables(u"/proc/%1/environ"_s.arg(child.processId()));
+        return variables.open(QIODevice::ReadOnly) && variables.readAll().contains(expected);
     });
 }
 
@@ -85,10 +94,7 @@ TEST_F(AnalyticsSenderTest, OtherApplicationsNamesAreOneSegmentEach)
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"GIO_LAUNCHED_DESKTOP_FILE"_s, u"/usr/share/applications/org.ex/../a?b#c d%2F.desktop"_s);
-    child.setProcessEnvironment(environment);
-    child.start(u"sleep"_s, {u"30"_s});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(hasExecuted(child, "sleep"));
+    ASSERT_TRUE(startSleeper(child, environment));
 
     const QByteArray path = sendAndReceive(usage(child.processId(), u"NONE"_s));
     child.kill();
@@ -101,10 +107,7 @@ TEST_F(AnalyticsSenderTest, OtherApplicationsNamesAreOneSegmentEach)
 
     // A name of dots only would be read as a step up the path: it counts as missing.
     environment.insert(u"GIO_LAUNCHED_DESKTOP_FILE"_s, u"/usr/share/applications/...desktop"_s);
-    child.setProcessEnvironment(environment);
-    child.start(u"sleep"_s, {u"30"_s});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(hasExecuted(child, "sleep"));
+    ASSERT_TRUE(startSleeper(child, environment));
     EXPECT_EQ(sendAndReceive(usage(child.processId(), u"NONE"_s)), "/learn/unknown_bundleID/sleep/1440/900/0/0/0/0/2/1/4/3");
     child.kill();
     child.waitForFinished();

@@ -1,3 +1,6 @@
+// Moving the application into an installed folder: which folder, how the image
+// is copied or replaced, and the administrator step's argument list.
+
 #include <AppMover.h>
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,6 @@
+// The settings stream: stored keys and their defaults, which changes are
+// published, reset, and the autostart entry it follows.
+
 #include <AppSettingsStream.h>
 #include <SettingsFile.h>
 #include <WaitUntil.h>

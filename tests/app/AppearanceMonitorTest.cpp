@@ -1,3 +1,6 @@
+// Light or dark appearance from the desktop portal on a private session bus,
+// and from the palette when no portal answers.
+
 #include "ServiceTestSupport.h"
 
 #include <AppearanceMonitor.h>
@@ -7,6 +10,7 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QThread>
+#include <SessionBus.h>
 #include <WaitUntil.h>
 #include <gtest/gtest.h>
 
@@ -45,7 +49,7 @@ Q_SIGNALS:
 class AppearanceMonitorTest : public testing::Test
 {
 protected:
-    void SetUp() override { m_bus = std::make_unique<paneo::test::PrivateSessionBus>(); }
+    void SetUp() override { m_bus = std::make_unique<paneo::test::SessionBus>(); }
     void TearDown() override
     {
         if (m_portalThread.isRunning()) {
@@ -76,7 +80,7 @@ protected:
         QMetaObject::invokeMethod(&m_portal, [this, scheme] { m_portal.change(scheme); });
     }
 
-    std::unique_ptr<paneo::test::PrivateSessionBus> m_bus;
+    std::unique_ptr<paneo::test::SessionBus> m_bus;
     QThread m_portalThread;
     FakePortal m_portal;
 };

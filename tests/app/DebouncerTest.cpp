@@ -1,3 +1,6 @@
+// The debouncer: which call of a burst runs and when, and that nothing runs
+// once the debouncer or its action has ended it.
+
 #include <Debouncer.h>
 #include <WaitUntil.h>
 

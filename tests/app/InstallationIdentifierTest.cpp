@@ -1,7 +1,11 @@
+// The installation identifier kept in the keychain (a real Secret Service on a
+// private session bus), and what happens when no keychain answers.
+
 #include "ServiceTestSupport.h"
 
 #include <InstallationIdentifier.h>
 #include <QRegularExpression>
+#include <SessionBus.h>
 #include <WaitUntil.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 // A private session bus without a Secret Service: the keychain is missing.
 TEST(InstallationIdentifier, WithoutKeychainTheIdentifierHoldsForTheRun)
 {
-    paneo::test::PrivateSessionBus bus;
+    paneo::test::SessionBus bus;
     paneo::test::MessageCapture log;
     paneo::InstallationIdentifier identifier(u"com.tallowmereapps.paneo.test"_s, 2000);
     QObject context;
@@ -32,7 +36,7 @@ TEST(InstallationIdentifier, WithoutKeychainTheIdentifierHoldsForTheRun)
 
 TEST(InstallationIdentifier, GoneContextIsNotCalled)
 {
-    paneo::test::PrivateSessionBus bus;
+    paneo::test::SessionBus bus;
     paneo::InstallationIdentifier identifier(u"com.tallowmereapps.paneo.test"_s, 2000);
     bool called = false;
     bool other = false;
@@ -50,7 +54,7 @@ TEST(InstallationIdentifier, GoneContextIsNotCalled)
 // the same one back, and it never reaches the log.
 TEST(InstallationIdentifier, TheKeychainKeepsTheIdentifierForLaterRuns)
 {
-    paneo::test::PrivateSessionBus bus;
+    paneo::test::SessionBus bus;
     paneo::test::UnlockedKeyring keyring;
     ASSERT_TRUE(keyring.isRunning());
     paneo::test::MessageCapture log;

@@ -1,3 +1,6 @@
+// The application log: line and JSON forms, the stored lines and their export
+// into a private file, and export errors.
+
 #include <Log.h>
 #include <LogStore.h>
 #include <WaitUntil.h>

@@ -1,3 +1,6 @@
+// Remote feature flags fetched from a loopback server: what is stored and
+// published, and what a failed or missing source leaves alone.
+
 #include <Flagora.h>
 #include <LoopbackHttpServer.h>
 #include <QSignalSpy>

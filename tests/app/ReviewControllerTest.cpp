@@ -1,3 +1,6 @@
+// When the review prompt shows, how a cancel or a refusal counts, and a missing
+// review page.
+
 #include "ServiceTestSupport.h"
 
 #include <AppSettingsStream.h>

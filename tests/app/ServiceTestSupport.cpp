@@ -49,43 +49,6 @@ bool MessageCapture::contains(const QString &text) const
     return std::any_of(all.cbegin(), all.cend(), [&](const QString &line) { return line.contains(text); });
 }
 
-PrivateSessionBus::PrivateSessionBus()
-{
-    // No service directories: nothing of the desktop (portal, notifications,
-    // keyring) is started on this bus unless a test offers it itself.
-    m_config.open();
-    m_config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)");
-    m_config.flush();
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + m_config.fileName(),
-                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(5000))
-        ADD_FAILURE() << "dbus-daemon does not start";
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-    }
-    m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
-    if (m_address.isEmpty())
-        ADD_FAILURE() << "dbus-daemon gave no address";
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toLocal8Bit());
-}
-
-PrivateSessionBus::~PrivateSessionBus()
-{
-    m_daemon.terminate();
-    m_daemon.waitForFinished(3000);
-}
-
 UnlockedKeyring::UnlockedKeyring()
 {
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);

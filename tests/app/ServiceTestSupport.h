@@ -17,21 +17,6 @@ public:
     bool contains(const QString &text) const;
 };
 
-// A private D-Bus session bus for this test process: a dbus-daemon started by
-// the test and set as DBUS_SESSION_BUS_ADDRESS before anything connects.
-class PrivateSessionBus
-{
-public:
-    PrivateSessionBus();
-    ~PrivateSessionBus();
-    QString address() const { return m_address; }
-
-private:
-    QTemporaryFile m_config;
-    QProcess m_daemon;
-    QString m_address;
-};
-
 // The desktop's Secret Service on the current session bus: gnome-keyring with
 // a login keyring (under $XDG_DATA_HOME) unlocked by a password given on its
 // standard input, so no prompt is ever shown.

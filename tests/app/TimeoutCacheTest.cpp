@@ -1,3 +1,5 @@
+// The timeout cache: lifetimes, replacement, purging and use from several threads.
+
 #include <TimeoutCache.h>
 
 #include <QList>

@@ -1,9 +1,13 @@
+// The updater against a loopback feed: channels and versions, scheduled and
+// user checks, notifications on a private bus, checksummed downloads.
+
 #include "ServiceTestSupport.h"
 
 #include <AppSettingsStream.h>
 #include <AppUpdateDelegate.h>
 #include <DesktopNotifications.h>
 #include <LoopbackHttpServer.h>
+#include <SessionBus.h>
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -132,7 +136,7 @@ TEST(UpdateChannel, SettingsTellTheUpdaterTheAllowedChannels)
 class UpdaterTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_bus = new paneo::test::PrivateSessionBus; }
+    static void SetUpTestSuite() { s_bus = new paneo::test::SessionBus; }
     static void TearDownTestSuite() { delete s_bus; }
 
     void SetUp() override
@@ -154,7 +158,7 @@ protected:
         QDBusConnection::disconnectFromBus(u"notification-server"_s);
     }
 
-    static inline paneo::test::PrivateSessionBus *s_bus = nullptr;
+    static inline paneo::test::SessionBus *s_bus = nullptr;
     std::unique_ptr<QDBusConnection> m_serverBus;
     FakeNotificationServer m_server;
     LoopbackHttpServer m_http;

@@ -1,3 +1,6 @@
+// File bookmarks: what makes one, resolving it again across runs, stale and
+// invalid bookmarks, and their stored forms.
+
 #include "Bookmark.h"
 
 #include <QDir>

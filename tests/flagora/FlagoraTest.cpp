@@ -1,3 +1,6 @@
+// Feature flags: stored records, defaults, remote values and overrides, saving,
+// and results that arrive on another thread.
+
 #include <Flagora.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,6 @@
+// Recording a global shortcut on a real server: its own grab, refused keys,
+// and combinations another client holds.
+
 #include "WaitUntil.h"
 #include "X11Test.h"
 

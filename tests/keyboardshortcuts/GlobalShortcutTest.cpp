@@ -1,3 +1,6 @@
+// Global shortcuts as data: X key events to virtual keys and modifiers, refused
+// keys, and their stored JSON.
+
 #include <KeyboardShortcuts.h>
 #include <XKeyMapping.h>
 #include <XkbKeymap.h>

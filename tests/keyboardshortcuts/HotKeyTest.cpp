@@ -1,3 +1,6 @@
+// Global hot keys grabbed on a real server: lock keys, held keys, reset,
+// taken combinations, recording and keymap changes.
+
 #include "WaitUntil.h"
 #include "X11Test.h"
 

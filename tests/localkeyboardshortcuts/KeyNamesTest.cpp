@@ -1,3 +1,5 @@
+// Key names and modifier symbols from a keymap, and what is shown without one.
+
 #include <Key.h>
 #include <Shortcut.h>
 #include <XkbKeymap.h>

@@ -1,3 +1,6 @@
+// The local key monitor: what it swallows while it lives, and a callback that
+// ends its own monitor.
+
 #include <LocalEventMonitor.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,6 @@
+// The shortcut recorder widget on a real server: recording, the keys that end
+// or clear it, clicks that end it, and shortcuts already in use.
+
 #include "WaitUntil.h"
 #include "X11Test.h"
 

@@ -1,3 +1,5 @@
+// Key names follow the layouts the X server is set to.
+
 #include "WaitUntil.h"
 #include "X11Test.h"
 

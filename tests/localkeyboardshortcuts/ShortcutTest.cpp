@@ -1,3 +1,6 @@
+// The shortcut value: key events to virtual keys and modifiers, JSON, equality
+// and hashing.
+
 #include <Shortcut.h>
 #include <XkbKeymap.h>
 

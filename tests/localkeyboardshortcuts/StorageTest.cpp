@@ -1,3 +1,6 @@
+// Stored shortcuts: per-name JSON, unreadable entries, reset, availability,
+// unwritable settings and change announcements.
+
 #include <LocalKeyboardShortcuts.h>
 
 #include <QDir>

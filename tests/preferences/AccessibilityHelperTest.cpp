@@ -1,4 +1,8 @@
+// The gate that waits for what window placement needs (here, a window
+// manager): its permission window, continuations and quitting.
+
 #include "AccessibilityViewController.h"
+#include "LogCapture.h"
 #include "AccessibilityWindowController.h"
 #include "StoryboardScene.h"
 #include "WaitUntil.h"
@@ -19,31 +23,6 @@ using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Collects the messages of the default log category while it lives.
-class DefaultLogCapture
-{
-public:
-    DefaultLogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (s_lines && qstrcmp(context.category, "default") == 0)
-                s_lines->append(message);
-        });
-    }
-    ~DefaultLogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 class AccessibilityHelperTest : public X11Test
 {
@@ -150,7 +129,7 @@ TEST_F(AccessibilityHelperWithoutWindowManagerTest, theButtonChecksAgainAndLogsT
     AccessibilityHelper gate;
     ASSERT_FALSE(gate.checkAccess());
     ASSERT_TRUE(lastWindow);
-    DefaultLogCapture log;
+    LogCapture log("default");
     lastWindow->contentViewController()->grantButton()->click();
     EXPECT_TRUE(log.lines().contains(u"Reading Accessibility privileges - Current access status false"_s))
         << log.lines().join(u'\n').toStdString();

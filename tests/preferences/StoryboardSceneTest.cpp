@@ -1,3 +1,6 @@
+// The scene factory's permission window: a new one per request, what it names
+// as missing, and its button.
+
 #include "AccessibilityViewController.h"
 #include "AccessibilityWindowController.h"
 #include "StoryboardScene.h"

@@ -1,3 +1,6 @@
+// The tray menu: remote flags, predefined sizes, the other-apps page, start-up
+// clean-up of shortcuts, and version texts.
+
 #include "AppDelegate.h"
 #include "MenuUtility.h"
 #include "RemoteConfigStream.h"

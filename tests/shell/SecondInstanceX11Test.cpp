@@ -1,3 +1,6 @@
+// Two real paneo processes: the second start hands its file to the running
+// instance and reports a missing one.
+
 #include "WaitUntil.h"
 #include "X11Test.h"
 

@@ -1,3 +1,6 @@
+// The single-instance socket: files handed over by a second process, one
+// listener at a time, and the import that follows.
+
 #include "layouts/LayoutImportPrompter.h"
 #include "layouts/LayoutStore.h"
 #include <SettingsFile.h>

@@ -1,3 +1,6 @@
+// The tray icon with a real tray host (trayer): shown and hidden by the setting,
+// and held back behind the permission window.
+
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
 #include "AppSettingsStream.h"

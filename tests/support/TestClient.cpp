@@ -1,6 +1,7 @@
 // A tiny X client for tests. Every property that the window placement code
 // reads can be set from the command line. Prints the window id, then runs
-// until killed or closed by the window manager.
+// until killed or closed by the window manager. Tests describe the window with
+// TestClientOptions (TestClientOptions.h), which builds this command line:
 //
 //   --type normal|dialog|utility|dock|desktop|splash|toolbar|menu|notification
 //   --geometry WxH+X+Y     --min-size WxH   --max-size WxH   --size-inc WxH   --base-size WxH

@@ -1,9 +1,13 @@
 #include "TestEnvironment.h"
 
+#include "SessionBus.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
 
 namespace paneo::test {
 
@@ -21,6 +25,22 @@ void isolateUserDirectories()
     setDir("XDG_DATA_HOME", QStringLiteral("data"));
     setDir("XDG_CACHE_HOME", QStringLiteral("cache"));
     setDir("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+}
+
+} // namespace paneo::test
+
+namespace paneo::test {
+
+bool startProcessSessionBus()
+{
+    // Discovery runs every binary once to list its tests: no bus needed there.
+    if (GTEST_FLAG_GET(list_tests))
+        return true;
+    SessionBus::startProcessBus();
+    if (SessionBus::processBus()->isRunning())
+        return true;
+    std::fputs("The test process could not start its own D-Bus session bus (dbus-daemon).\n", stderr);
+    return false;
 }
 
 } // namespace paneo::test

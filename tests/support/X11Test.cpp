@@ -17,6 +17,14 @@ void X11Test::SetUp()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+std::unique_ptr<TestClient> X11Test::client(const TestClientOptions &options)
+{
+    auto started = bed->startClient(options);
+    EXPECT_TRUE(started) << "the test client did not start: "
+                         << options.arguments().join(u' ').toStdString();
+    return started;
+}
+
 void X11Test::TearDown()
 {
     app.reset();

@@ -19,6 +19,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A test client made as the options say, managed by the window manager when
+    // it is one the manager takes. Null, with a failed expectation, when it did not start.
+    std::unique_ptr<TestClient> client(const TestClientOptions &options = {});
+    // The window manager's frame around a client (XTestBed::frameGeometry).
+    QRect frame(xcb_window_t window) const { return bed->frameGeometry(window); }
+
     std::unique_ptr<XTestBed> bed;
     std::unique_ptr<QApplication> app;
 };

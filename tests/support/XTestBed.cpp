@@ -293,7 +293,18 @@ void XTestBed::stopWindowManager()
     }
 }
 
+std::unique_ptr<TestClient> XTestBed::startClient(const TestClientOptions &options)
+{
+    return launchClient(options.arguments(), options.isManaged());
+}
+
 std::unique_ptr<TestClient> XTestBed::startClient(const QStringList &arguments)
+{
+    const bool managed = !arguments.contains(u"--unmapped"_s) && !arguments.contains(u"--override-redirect"_s);
+    return launchClient(arguments, managed);
+}
+
+std::unique_ptr<TestClient> XTestBed::launchClient(const QStringList &arguments, bool managed)
 {
     auto client = std::unique_ptr<TestClient>(new TestClient);
     client->m_process = std::make_unique<QProcess>();
@@ -317,8 +328,7 @@ std::unique_ptr<TestClient> XTestBed::startClient(const QStringList &arguments)
     client->m_window = line.left(line.indexOf('\n')).toUInt();
     if (client->m_window == XCB_WINDOW_NONE)
         return nullptr;
-    const bool mapped = !arguments.contains(u"--unmapped"_s) && !arguments.contains(u"--override-redirect"_s);
-    if (mapped && hasWindowManager() && !waitForManaged(client->m_window))
+    if (managed && hasWindowManager() && !waitForManaged(client->m_window))
         return nullptr;
     return client;
 }
@@ -365,6 +375,24 @@ QRect XTestBed::frameGeometry(xcb_window_t window)
         rect.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
     }
     return rect;
+}
+
+QRect XTestBed::outerFrame(xcb_window_t window)
+{
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Freed tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
+        if (!tree)
+            return {};
+        if (tree->parent == m_root)
+            break;
+        current = tree->parent;
+    }
+    Freed geometry(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, current), nullptr));
+    if (!geometry)
+        return {};
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                 geometry->height + 2 * geometry->border_width);
 }
 
 void XTestBed::movePointer(int x, int y)

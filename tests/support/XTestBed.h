@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestClientOptions.h"
+
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -65,14 +67,22 @@ public:
     // Runs a command on this display; returns its exit code (-1 when it did not start).
     int run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
 
-    // Starts paneo-test-client with the arguments (see TestClient.cpp for the list),
-    // waits for its window and, when the window manager runs and the window is
-    // mapped, until the window manager manages it. Null on failure.
-    std::unique_ptr<TestClient> startClient(const QStringList &arguments = {});
+    // Starts paneo-test-client with a window made as the options say, waits for
+    // the window and, when the window manager runs and the window is one it
+    // manages, until the window manager manages it. Null on failure.
+    std::unique_ptr<TestClient> startClient(const TestClientOptions &options = {});
+    // The same with the client's own command line (see TestClient.cpp). Kept for
+    // tests written before TestClientOptions; new tests use the options.
+    std::unique_ptr<TestClient> startClient(const QStringList &arguments);
     bool waitForManaged(xcb_window_t window, int timeoutMs = 5000);
 
-    // The window manager's frame of a managed client (outer geometry, root coordinates).
+    // The window manager's frame of a managed client (outer geometry, root
+    // coordinates): the client's position and size grown by _NET_FRAME_EXTENTS.
+    // Null once the window is gone.
     QRect frameGeometry(xcb_window_t window);
+    // The same frame found as xwininfo finds it: the root's child that holds the
+    // client, border included. Null once the window is gone.
+    QRect outerFrame(xcb_window_t window);
 
     // Real input through XTest.
     void movePointer(int x, int y);
@@ -85,6 +95,7 @@ public:
     void sync();
 
 private:
+    std::unique_ptr<TestClient> launchClient(const QStringList &arguments, bool managed);
     bool startServer(const QSize &size);
     bool setMonitors(const QList<TestMonitor> &monitors);
     bool hasWorkArea() const;

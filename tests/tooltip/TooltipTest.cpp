@@ -1,7 +1,11 @@
+// Tooltips: show-once marks, delays that outlive or not their view, dismissal
+// and reset.
+
 #include <Tooltip.h>
 #include <TooltipDelegate.h>
 #include <TooltipIdentifiers.h>
 
+#include <LogCapture.h>
 #include <SettingsFile.h>
 #include <WaitUntil.h>
 
@@ -15,6 +19,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using paneo::Tooltip;
+using paneo::test::LogCapture;
 using paneo::test::spinEventLoop;
 using paneo::test::waitUntil;
 
@@ -39,24 +44,6 @@ public:
         appSettings().setValue(identifier, true);
     }
     int marks = 0;
-};
-
-// Collects the tooltip module's log lines.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(), m_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList lines() { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (QLatin1StringView(context.category) == "paneo.tooltip"_L1)
-            s_lines << message;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
 };
 
 class TooltipTest : public testing::Test
@@ -136,19 +123,19 @@ TEST_F(TooltipTest, ShowOnceTipWithoutDelegateNeverShows)
 
 TEST_F(TooltipTest, ViewOutsideAWindowLogsAndMarksNothing)
 {
-    LogCapture log;
+    LogCapture log("paneo.tooltip");
     QPushButton loose(u"loose"_s);
     auto tip = textTip(paneo::TooltipIdentifier::layoutRecordTips);
     tip->showTooltip(&loose, Qt::BottomEdge, 0);
     EXPECT_FALSE(tip->isShown());
     EXPECT_EQ(delegate.marks, 0);
-    EXPECT_EQ(LogCapture::lines(),
+    EXPECT_EQ(log.lines(),
               QStringList{u"Tooltip must be shown from a view with a window __Tooltip__layoutRecordTips"_s});
 }
 
 TEST_F(TooltipTest, DelayedShowChecksTheViewWhenTheDelayEnds)
 {
-    LogCapture log;
+    LogCapture log("paneo.tooltip");
     auto tip = textTip(paneo::TooltipIdentifier::layoutRecordTips);
     tip->showTooltip(anchor, Qt::BottomEdge, 0.05);
     EXPECT_FALSE(tip->isShown());
@@ -156,7 +143,7 @@ TEST_F(TooltipTest, DelayedShowChecksTheViewWhenTheDelayEnds)
     spinEventLoop(150);
     EXPECT_FALSE(tip->isShown());
     EXPECT_EQ(delegate.marks, 0);
-    EXPECT_EQ(LogCapture::lines().size(), 1);
+    EXPECT_EQ(log.lines().size(), 1);
     delete anchor;
 
     auto other = new QPushButton(u"other"_s, &window);
@@ -167,14 +154,14 @@ TEST_F(TooltipTest, DelayedShowChecksTheViewWhenTheDelayEnds)
 
 TEST_F(TooltipTest, DelayedShowDoesNotOutliveItsView)
 {
-    LogCapture log;
+    LogCapture log("paneo.tooltip");
     auto tip = textTip(paneo::TooltipIdentifier::layoutRecordTips);
     tip->showTooltip(anchor, Qt::BottomEdge, 0.05);
     delete anchor;
     spinEventLoop(150);
     EXPECT_FALSE(tip->isShown());
     EXPECT_EQ(delegate.marks, 0);
-    EXPECT_TRUE(LogCapture::lines().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 
     // Nor its tip.
     auto *view = new QPushButton(u"view"_s, &window);

@@ -1,3 +1,6 @@
+// The HTTP tracking provider against a loopback server: posted JSON, settings
+// that turn it off, permitted addresses and the log form.
+
 #include <Endpoint.h>
 #include <HttpTrackingProvider.h>
 #include <LoopbackHttpServer.h>

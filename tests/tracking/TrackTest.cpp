@@ -1,3 +1,5 @@
+// Tracking events fanned out to providers, with their categories and properties.
+
 #include <HttpTrackingProvider.h>
 #include <Track.h>
 #include <TrackingEvent.h>

@@ -1,3 +1,6 @@
+// Spring and timed animations: their curves, timings, delegates, and reduced
+// motion.
+
 #include <Animation.h>
 #include <AppSettingsStream.h>
 #include <ViewHelpers.h>

@@ -1,3 +1,6 @@
+// Colours from hex text, the icon catalogue, tinting and palettes, and bundled
+// images.
+
 #include <Color.h>
 #include <Icon.h>
 

@@ -1,3 +1,6 @@
+// Steppers, sliders with resting points and star ratings, and the display
+// configuration they edit.
+
 #include <AppSettingsStream.h>
 #include <ColumnsAndRowsView.h>
 #include "screens/DisplayManager.h"

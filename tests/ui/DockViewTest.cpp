@@ -1,3 +1,5 @@
+// The dock preview: one icon per application and the probes it asks.
+
 #include "DockView.h"
 #include "screens/DesktopProbes.h"
 #include "screens/ScreenInfo.h"

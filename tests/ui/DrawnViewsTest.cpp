@@ -1,3 +1,6 @@
+// Views drawn from layers: corner and border minimums, outlines, progress
+// tracks and tiled images.
+
 #include "LogCapture.h"
 
 #include <CornerMask.h>
@@ -59,7 +62,7 @@ TEST(CornerRadiusView, CellLayerGetsAtLeastTheSmallestRadiusAndFollowsTheView)
 
 TEST(DashedView, OutlineFollowsTheSizeUntilItIsTooSmall)
 {
-    paneo::test::LogCapture log;
+    paneo::test::LogCapture log("paneo.ui");
     DashedView view;
     view.resize(100, 50);
     view.show();

@@ -1,3 +1,6 @@
+// Dominant and text colours of images, their rules, and delivery from a worker
+// thread.
+
 #include <ImageColors.h>
 
 #include <WaitUntil.h>

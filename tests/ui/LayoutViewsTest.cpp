@@ -1,3 +1,5 @@
+// The clear-layouts buttons and their tip, and the layout shape's path and shadow.
+
 #include <ClearLayouts.h>
 #include <LayoutShapeLayer.h>
 #include <Tooltip.h>

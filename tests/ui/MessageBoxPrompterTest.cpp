@@ -1,3 +1,5 @@
+// The import prompter's message boxes: confirmation, success and failure.
+
 #include "MessageBoxLayoutImportPrompter.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// The navigation stack: push and pop with and without animation, fast
+// sequences, reduced motion and page lifetimes.
+
 #include <AppSettingsStream.h>
 #include <NavigationController.h>
 

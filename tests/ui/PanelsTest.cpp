@@ -1,3 +1,5 @@
+// Open panels, sheets and alerts: chosen files, cancels, and modal runs.
+
 #include <Panels.h>
 
 #include <WaitUntil.h>

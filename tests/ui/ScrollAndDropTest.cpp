@@ -1,3 +1,6 @@
+// Scroll views, scroll bars and drop targets: offsets, tracking areas, the
+// knob, accepted files and highlights.
+
 #include <ActionSegment.h>
 #include <DropView.h>
 #include <InsetTextfield.h>

@@ -1,3 +1,6 @@
+// Hover and click tracking views: reported changes, cursors, clicks passed
+// through or consumed, and context menus.
+
 #include "LogCapture.h"
 
 #include <ActionBarView.h>
@@ -116,7 +119,7 @@ TEST_F(ClickThroughTest, EveryVariantLetsClicksThrough)
 
 TEST(ActionBarView, ConsumesClicksOnItselfInItsOwnWindowOnly)
 {
-    paneo::test::LogCapture log;
+    paneo::test::LogCapture log("paneo.ui");
     QWidget window;
     window.resize(200, 100);
     auto *bar = loadFromNib<ActionBarView>(&window);

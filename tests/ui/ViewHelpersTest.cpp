@@ -1,3 +1,6 @@
+// View helpers: tree walks, pinning, spacers, stacks, delayed work, easing and
+// file attributes.
+
 #include "LogCapture.h"
 
 #include <ClearLayouts.h>
@@ -111,7 +114,7 @@ TEST(ViewHelpers, FileAttributesOrOneErrorLine)
     EXPECT_EQ(attributes->size, 5);
     EXPECT_FALSE(attributes->isDirectory);
 
-    paneo::test::LogCapture log;
+    paneo::test::LogCapture log("paneo.ui");
     EXPECT_EQ(fileAttributes(dir.filePath(u"missing"_s)), std::nullopt);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().contains(u"FileAttribute error: "_s));

@@ -1,3 +1,6 @@
+// The floating window on a real server with openbox: above on every desktop,
+// its shape without a compositor, and the desktop's appearance.
+
 #include "LogCapture.h"
 
 #include <Window.h>
@@ -86,7 +89,7 @@ TEST_F(WindowTest, WithoutACompositorTheWindowIsOpaqueAndRounded)
 
 TEST_F(WindowTest, FollowsTheDesktopsLightOrDarkAppearance)
 {
-    paneo::test::LogCapture log;
+    paneo::test::LogCapture log("paneo.ui");
     QPalette light = QApplication::palette();
     light.setColor(QPalette::Window, Qt::white);
     QApplication::setPalette(light);

@@ -1,3 +1,6 @@
+// The layouts file type as the desktop sees it: MIME type, glob and the
+// desktop entry that opens the files.
+
 #include <QDir>
 #include <QFile>
 #include <QMimeDatabase>

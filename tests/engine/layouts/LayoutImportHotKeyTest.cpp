@@ -1,3 +1,5 @@
+// Importing layouts whose shortcuts another X client already holds.
+
 #include <KeyboardShortcuts.h>
 #include "layouts/LayoutImportPrompter.h"
 #include "layouts/LayoutStore.h"

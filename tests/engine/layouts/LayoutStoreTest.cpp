@@ -1,3 +1,6 @@
+// The layout store: adding, pinning and removing layouts, their shortcuts,
+// unreadable stored lists, and import and export of the golden file.
+
 #include <KeyboardShortcuts.h>
 #include "layouts/LayoutImportPrompter.h"
 #include "layouts/LayoutStore.h"

@@ -1,3 +1,6 @@
+// The layout model: equality, grids, and the file format read and written
+// byte for byte.
+
 #include "LayoutBuilder.h"
 
 #include "layouts/Layout.h"

@@ -1,3 +1,6 @@
+// Desktop pictures: cover sizes, scaled wallpaper files, refused sizes, and
+// states delivered after the call that caused them.
+
 #include "LogCapture.h"
 #include "WaitUntil.h"
 #include "screens/DesktopPictures.h"
@@ -62,7 +65,7 @@ TEST(DesktopPicturesTest, wallpaperFileIsScaledToCover)
 
 TEST(DesktopPicturesTest, emptySizeIsRefusedLater)
 {
-    test::LogCapture log;
+    test::LogCapture log("paneo.engine.screens");
     int calls = 0;
     std::optional<QImage> image = QImage(1, 1, QImage::Format_RGB32);
     for (const auto &size : {std::optional<QSizeF>(QSizeF(0, 100)), std::optional<QSizeF>()}) {
@@ -84,7 +87,7 @@ TEST(ScreenObserverTest, statesArriveAfterTheCallThatCausedThem)
     EXPECT_FALSE(Screen::stateFromRawValue(5));
     EXPECT_FALSE(Screen::stateFromRawValue(-1));
 
-    test::LogCapture log;
+    test::LogCapture log("paneo.engine.screens");
     QList<Screen::State> states;
     Screen *screen = Screen::shared();
     QObject::connect(screen, &Screen::didChangeScreen, screen, [&](Screen::State state) { states.append(state); });

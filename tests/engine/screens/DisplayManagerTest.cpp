@@ -1,3 +1,6 @@
+// Per-display grid configurations: the first run, unreadable entries, updates,
+// displays coming and going, and reset.
+
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
 #include "LogCapture.h"
@@ -140,7 +143,7 @@ TEST_F(DisplayManagerTest, updatesChangeOnlyWhatTheyName)
 
 TEST_F(DisplayManagerTest, followsDisplaysComingAndGoing)
 {
-    test::LogCapture log;
+    test::LogCapture log("paneo.engine.screens");
     const auto manager = makeManager();
     QSignalSpy overviews(manager.get(), &DisplayManager::displaysStateChanged);
 

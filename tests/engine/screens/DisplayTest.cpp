@@ -1,3 +1,6 @@
+// Displays made from monitors: diagonals, overviews, stored forms and
+// unreadable entries.
+
 #include "XPanels.h"
 #include "XRandrMonitors.h"
 #include "screens/Display.h"

@@ -1,3 +1,6 @@
+// Which screen a window belongs to and its neighbours, previews and frames,
+// on screen layouts given as data.
+
 #include "screens/ScreenDetection.h"
 #include "screens/Screens.h"
 

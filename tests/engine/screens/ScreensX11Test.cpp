@@ -1,3 +1,7 @@
+// Screens on a real server with two RandR monitors: panels' struts, the
+// monitor next door, monitors added and removed at run time, desktop pictures
+// and the dock's count of applications.
+
 #include "AppSettingsStream.h"
 #include "LogCapture.h"
 #include "WaitUntil.h"
@@ -26,6 +30,14 @@ protected:
         test::XTestBed::Options options;
         options.monitors = {{u"M1"_s, QRect(0, 0, 1280, 800), true}, {u"M2"_s, QRect(1280, 0, 1280, 800), false}};
         return options;
+    }
+
+    // A panel along the left edge of M1 that reserves its 40 pixels there.
+    static test::TestClientOptions leftPanel()
+    {
+        return {.geometry = QRect(0, 0, 40, 800),
+                .type = test::TestClientOptions::Type::Dock,
+                .partialStrut = test::TestClientOptions::PartialStrut{.left = 40, .leftEndY = 799}};
     }
 
     std::optional<ScreenInfo> screenNamed(const QString &name)
@@ -97,8 +109,7 @@ TEST_F(ScreensX11Test, panelStrutShrinksOnlyItsMonitor)
     EXPECT_TRUE(before->isMain);
     EXPECT_EQ(before->visibleFrame, before->frame);
 
-    const auto dock = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"40x800+0+0"_s,
-                                        u"--strut-partial"_s, u"40,0,0,0,0,799,0,0,0,0,0,0"_s});
+    const auto dock = client(leftPanel());
     ASSERT_TRUE(dock);
     ASSERT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(40, 0, 1240, 800); }));
     const auto left = screenNamed(u"M1"_s);
@@ -112,10 +123,9 @@ TEST_F(ScreensX11Test, panelStrutShrinksOnlyItsMonitor)
 
 TEST_F(ScreensX11Test, windowOnTheRightMonitorHasTheLeftAsNeighbour)
 {
-    const auto client = bed->startClient({u"--geometry"_s, u"300x200+1500+200"_s});
-    ASSERT_TRUE(client);
-    const QRect frame = bed->frameGeometry(client->window());
-    const AccessibilityElementPtr window = AccessibilityElement::window(frame.center());
+    const auto onRight = client({.geometry = QRect(1500, 200, 300, 200)});
+    ASSERT_TRUE(onRight);
+    const AccessibilityElementPtr window = AccessibilityElement::window(frame(onRight->window()).center());
     ASSERT_TRUE(window);
     const auto usable = ScreenDetection().usableScreens(window.get());
     ASSERT_TRUE(usable && usable->adjacentScreens);
@@ -133,11 +143,13 @@ TEST_F(ScreensX11Test, dockCountsApplicationsWithNormalWindows)
     const auto &probes = DesktopProbes::current();
     EXPECT_EQ(probes.regularApplicationCount(), 0);
     std::vector<std::unique_ptr<test::TestClient>> clients;
-    for (const QStringList &arguments : {QStringList{u"--pid"_s, u"4001"_s}, QStringList{u"--pid"_s, u"4001"_s},
-                                         QStringList{u"--pid"_s, u"4002"_s},
-                                         QStringList{u"--pid"_s, u"4003"_s, u"--type"_s, u"dialog"_s},
-                                         QStringList{u"--pid"_s, u"4004"_s, u"--type"_s, u"dock"_s}}) {
-        clients.push_back(bed->startClient(arguments));
+    using Type = test::TestClientOptions::Type;
+    for (const test::TestClientOptions &options : {test::TestClientOptions{.pid = 4001},
+                                                    test::TestClientOptions{.pid = 4001},
+                                                    test::TestClientOptions{.pid = 4002},
+                                                    test::TestClientOptions{.type = Type::Dialog, .pid = 4003},
+                                                    test::TestClientOptions{.type = Type::Dock, .pid = 4004}}) {
+        clients.push_back(client(options));
         ASSERT_TRUE(clients.back());
     }
     EXPECT_EQ(probes.regularApplicationCount(), 2);
@@ -145,7 +157,7 @@ TEST_F(ScreensX11Test, dockCountsApplicationsWithNormalWindows)
 
 TEST_F(ScreensX11Test, monitorAddedAtRunTimeIsConfiguredAndKept)
 {
-    test::LogCapture log;
+    test::LogCapture log("paneo.engine.screens");
     AppSettingsStream settings;
     settings.reset();
     DisplayManager manager(&settings, {&paneo::Display::onlineDisplays, &Screens::all});
@@ -175,7 +187,7 @@ TEST_F(ScreensX11Test, desktopPictureIsTheRootBackgroundOfEachMonitor)
     const auto left = screenNamed(u"M1"_s);
     const auto right = screenNamed(u"M2"_s);
     ASSERT_TRUE(left && right);
-    test::LogCapture log;
+    test::LogCapture log("paneo.engine.screens");
     EXPECT_FALSE(capture(*left, std::nullopt));
     EXPECT_TRUE(log.contains(u"Could not fetch root pixmap with desktop image"_s));
 
@@ -194,8 +206,7 @@ TEST_F(ScreensX11Test, desktopPictureIsTheRootBackgroundOfEachMonitor)
 
 TEST_F(ScreensX11Test, observerHearsDesktopMonitorAndStrutChanges)
 {
-    const auto dock = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"40x800+0+0"_s,
-                                        u"--strut-partial"_s, u"40,0,0,0,0,799,0,0,0,0,0,0"_s});
+    const auto dock = client(leftPanel());
     ASSERT_TRUE(dock);
     QList<Screen::State> states;
     Screen *screen = Screen::shared();

@@ -1,6 +1,10 @@
+// Other applications' windows seen as accessibility elements: focus, hit
+// tests, frames, writes, roles, grouping into applications and their icons,
+// and what a closed window answers.
+
 #include "LogCapture.h"
+#include "QtPrinters.h"
 #include "WaitUntil.h"
-#include "X11Frames.h"
 #include "X11Test.h"
 #include "windows/AccessibilityElement.h"
 #include "windows/WindowUtil.h"
@@ -19,19 +23,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using AX = AccessibilityElement;
+using Type = TestClientOptions::Type;
 
 class AccessibilityElementTest : public X11Test
 {
 protected:
-    std::unique_ptr<TestClient> start(const QStringList &arguments)
-    {
-        auto client = bed->startClient(arguments);
-        EXPECT_TRUE(client) << "the test client did not start: " << arguments.join(u' ').toStdString();
-        return client;
-    }
-
-    QRect wmFrame(xcb_window_t window) { return outerFrame(bed->connection(), bed->root(), window); }
-
     std::optional<quint32> focusedWindowNumber()
     {
         const auto focused = AX::focusedWindow();
@@ -43,8 +39,8 @@ protected:
 
 TEST_F(AccessibilityElementTest, focusedWindowFollowsActivationByAnotherClient)
 {
-    auto first = start({u"--geometry"_s, u"300x200+50+50"_s});
-    auto second = start({u"--geometry"_s, u"300x200+500+50"_s});
+    auto first = client({.geometry = QRect(50, 50, 300, 200)});
+    auto second = client({.geometry = QRect(500, 50, 300, 200)});
     ASSERT_TRUE(first && second);
 
     for (const TestClient *client : {first.get(), second.get(), first.get()}) {
@@ -56,8 +52,8 @@ TEST_F(AccessibilityElementTest, focusedWindowFollowsActivationByAnotherClient)
 
 TEST_F(AccessibilityElementTest, focusedWindowSkipsOurOwnWindowsAndPanels)
 {
-    auto other = start({u"--geometry"_s, u"300x200+50+50"_s});
-    auto panel = start({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+0"_s});
+    auto other = client({.geometry = QRect(50, 50, 300, 200)});
+    auto panel = client({.geometry = QRect(0, 0, 1280, 30), .type = Type::Dock});
     ASSERT_TRUE(other && panel);
     QWidget own;
     own.setGeometry(400, 300, 200, 150);
@@ -70,9 +66,9 @@ TEST_F(AccessibilityElementTest, focusedWindowSkipsOurOwnWindowsAndPanels)
 
 TEST_F(AccessibilityElementTest, windowUnderThePointerCoversBodyAndTitleBarButNotTheRoot)
 {
-    auto client = start({u"--geometry"_s, u"300x200+300+200"_s});
-    ASSERT_TRUE(client);
-    const QRect frame = wmFrame(client->window());
+    auto window = client({.geometry = QRect(300, 200, 300, 200)});
+    ASSERT_TRUE(window);
+    const QRect frame = bed->outerFrame(window->window());
     ASSERT_GT(frame.height(), 200) << "openbox gave the window a title bar";
 
     const struct {
@@ -89,19 +85,19 @@ TEST_F(AccessibilityElementTest, windowUnderThePointerCoversBodyAndTitleBarButNo
         const auto element = AX::windowUnderMouse();
         EXPECT_EQ(element != nullptr, c.hit) << c.where;
         if (element && c.hit) {
-            EXPECT_EQ(element->windowID(), client->window()) << c.where;
+            EXPECT_EQ(element->windowID(), window->window()) << c.where;
         }
         const auto atPoint = AX::window(c.point);
         EXPECT_EQ(atPoint ? atPoint->windowID() : std::nullopt,
-                  c.hit ? std::optional<quint32>(client->window()) : std::nullopt)
+                  c.hit ? std::optional<quint32>(window->window()) : std::nullopt)
             << c.where;
     }
 }
 
 TEST_F(AccessibilityElementTest, theTopmostOfOverlappingWindowsIsHit)
 {
-    auto below = start({u"--geometry"_s, u"400x300+100+100"_s});
-    auto above = start({u"--geometry"_s, u"400x300+250+200"_s});
+    auto below = client({.geometry = QRect(100, 100, 400, 300)});
+    auto above = client({.geometry = QRect(250, 200, 400, 300)});
     ASSERT_TRUE(below && above);
     const auto hit = AX::window(QPoint(300, 300));
     ASSERT_TRUE(hit);
@@ -111,31 +107,30 @@ TEST_F(AccessibilityElementTest, theTopmostOfOverlappingWindowsIsHit)
 
 TEST_F(AccessibilityElementTest, frameReadsEqualTheWindowManagersFrame)
 {
-    for (const QString &geometry : {u"300x200+40+60"_s, u"640x480+500+250"_s}) {
-        auto client = start({u"--geometry"_s, geometry});
-        ASSERT_TRUE(client);
-        const auto element = AX::windowWithNumber(client->window());
-        const QRect expected = wmFrame(client->window());
+    for (const QRect &geometry : {QRect(40, 60, 300, 200), QRect(500, 250, 640, 480)}) {
+        auto window = client({.geometry = geometry});
+        ASSERT_TRUE(window);
+        const auto element = AX::windowWithNumber(window->window());
+        const QRect expected = bed->outerFrame(window->window());
         ASSERT_TRUE(expected.isValid());
-        EXPECT_EQ(element->axPosition(), expected.topLeft()) << geometry.toStdString();
-        EXPECT_EQ(element->axSize(), expected.size()) << geometry.toStdString();
-        EXPECT_EQ(bed->frameGeometry(client->window()), expected);
+        EXPECT_EQ(element->axPosition(), expected.topLeft()) << geometry;
+        EXPECT_EQ(element->axSize(), expected.size()) << geometry;
+        EXPECT_EQ(frame(window->window()), expected);
     }
 }
 
 TEST_F(AccessibilityElementTest, writesMoveAndResizeTheFrame)
 {
-    auto client = start({u"--geometry"_s, u"300x200+100+100"_s});
-    ASSERT_TRUE(client);
-    const auto element = AX::windowWithNumber(client->window());
+    auto window = client({.geometry = QRect(100, 100, 300, 200)});
+    ASSERT_TRUE(window);
+    const auto element = AX::windowWithNumber(window->window());
     ASSERT_TRUE(element->isAttributeSettable(AX::sizeAttribute));
     ASSERT_TRUE(element->isAttributeSettable(AX::positionAttribute));
 
     EXPECT_TRUE(element->setSize(QSize(520, 410)));
     EXPECT_TRUE(element->setPosition(QPoint(60, 70)));
-    EXPECT_TRUE(waitUntil([&] { return wmFrame(client->window()) == QRect(60, 70, 520, 410); }))
-        << "frame is " << wmFrame(client->window()).x() << "," << wmFrame(client->window()).y() << " "
-        << wmFrame(client->window()).width() << "x" << wmFrame(client->window()).height();
+    EXPECT_TRUE(waitUntil([&] { return bed->outerFrame(window->window()) == QRect(60, 70, 520, 410); }))
+        << bed->outerFrame(window->window());
     EXPECT_EQ(element->axPosition(), QPoint(60, 70));
     EXPECT_EQ(element->axSize(), QSize(520, 410));
 
@@ -145,9 +140,9 @@ TEST_F(AccessibilityElementTest, writesMoveAndResizeTheFrame)
 
 TEST_F(AccessibilityElementTest, sizeHintsAreRead)
 {
-    auto client = start({u"--min-size"_s, u"120x90"_s, u"--size-inc"_s, u"8x16"_s, u"--base-size"_s, u"4x2"_s});
-    ASSERT_TRUE(client);
-    const auto hints = AX::windowWithNumber(client->window())->sizeHints();
+    auto window = client({.minimumSize = QSize(120, 90), .sizeIncrement = QSize(8, 16), .baseSize = QSize(4, 2)});
+    ASSERT_TRUE(window);
+    const auto hints = AX::windowWithNumber(window->window())->sizeHints();
     ASSERT_TRUE(hints);
     EXPECT_EQ(hints->minimum, QSize(120, 90));
     EXPECT_EQ(hints->increment, QSize(8, 16));
@@ -157,50 +152,49 @@ TEST_F(AccessibilityElementTest, sizeHintsAreRead)
 
 TEST_F(AccessibilityElementTest, bringToFrontActivatesTheWindowOnce)
 {
-    auto first = start({u"--geometry"_s, u"300x200+50+50"_s});
-    auto second = start({u"--geometry"_s, u"300x200+100+100"_s});
+    auto first = client({.geometry = QRect(50, 50, 300, 200)});
+    auto second = client({.geometry = QRect(100, 100, 300, 200)});
     ASSERT_TRUE(first && second);
     const auto element = AX::windowWithNumber(first->window());
     ASSERT_TRUE(waitUntil([&] { return element->boolAttribute(AX::mainAttribute) == false; }));
 
-    LogCapture log;
+    LogCapture log("paneo.engine.windows");
     element->bringToFront();
     EXPECT_TRUE(waitUntil([&] { return element->boolAttribute(AX::mainAttribute) == true; }));
     EXPECT_TRUE(log.contains(u"Bringing window to front..."_s));
     EXPECT_EQ(AX::window(QPoint(120, 120))->windowID(), first->window()) << "raised above the other window";
 
-    LogCapture again;
+    LogCapture again("paneo.engine.windows");
     element->bringToFront();
     EXPECT_FALSE(again.contains(u"Bringing window to front..."_s)) << "an active window is left alone";
 }
 
 TEST_F(AccessibilityElementTest, rolesAndSubrolesFollowTheWindowKind)
 {
-    auto parent = start({});
+    auto parent = client();
     ASSERT_TRUE(parent);
-    const QString parentId = QString::number(parent->window());
+    const xcb_window_t parentId = parent->window();
     const struct {
-        QStringList arguments;
+        TestClientOptions options;
         QString role;
         QString subrole;
         bool movable;
     } cases[] = {
         {{}, AX::windowRole, AX::standardWindowSubrole, true},
-        {{u"--type"_s, u"dialog"_s}, AX::windowRole, AX::dialogSubrole, true},
-        {{u"--type"_s, u"utility"_s}, AX::windowRole, AX::floatingWindowSubrole, true},
-        {{u"--transient-for"_s, parentId}, AX::windowRole, AX::dialogSubrole, true},
-        {{u"--type"_s, u"dialog"_s, u"--transient-for"_s, parentId, u"--modal"_s}, AX::sheetRole, AX::dialogSubrole,
-         true},
-        {{u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+770"_s}, AX::windowRole, AX::systemDialogSubrole, false},
-        {{u"--type"_s, u"desktop"_s}, AX::windowRole, AX::systemDialogSubrole, false},
-        {{u"--type"_s, u"notification"_s}, AX::windowRole, AX::systemDialogSubrole, false},
-        {{u"--override-redirect"_s}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{.type = Type::Dialog}, AX::windowRole, AX::dialogSubrole, true},
+        {{.type = Type::Utility}, AX::windowRole, AX::floatingWindowSubrole, true},
+        {{.transientFor = parentId}, AX::windowRole, AX::dialogSubrole, true},
+        {{.type = Type::Dialog, .transientFor = parentId, .modal = true}, AX::sheetRole, AX::dialogSubrole, true},
+        {{.geometry = QRect(0, 770, 1280, 30), .type = Type::Dock}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{.type = Type::Desktop}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{.type = Type::Notification}, AX::windowRole, AX::systemDialogSubrole, false},
+        {{.overrideRedirect = true}, AX::windowRole, AX::systemDialogSubrole, false},
     };
     for (const auto &c : cases) {
-        auto client = start(c.arguments);
-        ASSERT_TRUE(client);
-        const auto element = AX::windowWithNumber(client->window());
-        const std::string label = c.arguments.join(u' ').toStdString();
+        auto window = client(c.options);
+        ASSERT_TRUE(window);
+        const auto element = AX::windowWithNumber(window->window());
+        const std::string label = c.options.arguments().join(u' ').toStdString();
         EXPECT_TRUE(waitUntil([&] { return element->stringAttribute(AX::roleAttribute) == c.role; })) << label;
         EXPECT_EQ(element->stringAttribute(AX::subroleAttribute), c.subrole) << label;
         EXPECT_EQ(element->isAttributeSettable(AX::positionAttribute), c.movable) << label;
@@ -209,15 +203,15 @@ TEST_F(AccessibilityElementTest, rolesAndSubrolesFollowTheWindowKind)
 
 TEST_F(AccessibilityElementTest, applicationsGroupWindowsByPidThenLeaderThenClass)
 {
-    auto a1 = start({u"--pid"_s, u"424242"_s, u"--class"_s, u"one,One"_s});
-    auto a2 = start({u"--pid"_s, u"424242"_s, u"--class"_s, u"two,Two"_s});
-    auto leader = start({u"--no-pid"_s, u"--class"_s, u"lead,Lead"_s});
+    auto a1 = client({.instanceName = u"one"_s, .className = u"One"_s, .pid = 424242});
+    auto a2 = client({.instanceName = u"two"_s, .className = u"Two"_s, .pid = 424242});
+    auto leader = client({.instanceName = u"lead"_s, .className = u"Lead"_s, .pid = TestClientOptions::noPid});
     ASSERT_TRUE(a1 && a2 && leader);
-    const QString leaderId = QString::number(leader->window());
-    auto led1 = start({u"--no-pid"_s, u"--leader"_s, leaderId, u"--class"_s, u"x,X"_s});
-    auto led2 = start({u"--no-pid"_s, u"--leader"_s, leaderId, u"--class"_s, u"y,Y"_s});
-    auto classed1 = start({u"--no-pid"_s, u"--class"_s, u"c,Classy"_s});
-    auto classed2 = start({u"--no-pid"_s, u"--class"_s, u"d,Classy"_s});
+    const xcb_window_t leaderId = leader->window();
+    auto led1 = client({.instanceName = u"x"_s, .className = u"X"_s, .pid = TestClientOptions::noPid, .leader = leaderId});
+    auto led2 = client({.instanceName = u"y"_s, .className = u"Y"_s, .pid = TestClientOptions::noPid, .leader = leaderId});
+    auto classed1 = client({.instanceName = u"c"_s, .className = u"Classy"_s, .pid = TestClientOptions::noPid});
+    auto classed2 = client({.instanceName = u"d"_s, .className = u"Classy"_s, .pid = TestClientOptions::noPid});
     ASSERT_TRUE(led1 && led2 && classed1 && classed2);
 
     const auto windowsOfApplication = [](const TestClient &client) {
@@ -248,8 +242,8 @@ TEST_F(AccessibilityElementTest, applicationsGroupWindowsByPidThenLeaderThenClas
 
 TEST_F(AccessibilityElementTest, applicationByBundleIdentifierMatchesTheWindowClass)
 {
-    auto client = start({u"--pid"_s, u"515151"_s, u"--class"_s, u"editor,org.example.Editor"_s});
-    ASSERT_TRUE(client);
+    auto window = client({.instanceName = u"editor"_s, .className = u"org.example.Editor"_s, .pid = 515151});
+    ASSERT_TRUE(window);
     for (const QString &identifier : {u"org.example.Editor"_s, u"org.example.Editor.desktop"_s}) {
         const auto application = AX::application(identifier);
         ASSERT_TRUE(application) << identifier.toStdString();
@@ -262,7 +256,7 @@ TEST_F(AccessibilityElementTest, applicationByBundleIdentifierMatchesTheWindowCl
 
 TEST_F(AccessibilityElementTest, applicationFocusedWindowAndMinimiseButtons)
 {
-    auto window = start({u"--pid"_s, u"616161"_s});
+    auto window = client({.pid = 616161});
     ASSERT_TRUE(window);
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window->window())}), 0);
     const auto application = AX::applicationForProcess(616161);
@@ -283,8 +277,8 @@ TEST_F(AccessibilityElementTest, applicationFocusedWindowAndMinimiseButtons)
 
 TEST_F(AccessibilityElementTest, appIconComesFromTheWindowIcon)
 {
-    auto client = start({u"--pid"_s, u"717171"_s, u"--icon"_s, u"32x32"_s});
-    ASSERT_TRUE(client);
+    auto window = client({.pid = 717171, .iconSize = QSize(32, 32)});
+    ASSERT_TRUE(window);
 
     const auto icon = appIcon(717171, 16);
     ASSERT_TRUE(icon);
@@ -297,13 +291,13 @@ TEST_F(AccessibilityElementTest, appIconComesFromTheWindowIcon)
 
 TEST_F(AccessibilityElementTest, aWindowIconLongerThanItsPropertyIsIgnored)
 {
-    auto client = start({u"--pid"_s, u"747474"_s, u"--class"_s, u"nothing,NoSuchIconAnywhere"_s});
-    ASSERT_TRUE(client);
+    auto window = client({.instanceName = u"nothing"_s, .className = u"NoSuchIconAnywhere"_s, .pid = 747474});
+    ASSERT_TRUE(window);
     // Claims a 64 x 64 icon but carries three pixels.
     const uint32_t lying[] = {64, 64, 0xffff0000u, 0xffff0000u, 0xffff0000u};
     xcb_connection_t *c = bed->connection();
     const auto atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, 12, "_NET_WM_ICON"), nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, client->window(), atom->atom, XCB_ATOM_CARDINAL, 32, 5, lying);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window->window(), atom->atom, XCB_ATOM_CARDINAL, 32, 5, lying);
     std::free(atom);
     bed->sync();
 
@@ -317,15 +311,15 @@ TEST_F(AccessibilityElementTest, aWindowIconLongerThanItsPropertyIsIgnored)
 
 TEST_F(AccessibilityElementTest, readsOfAClosedWindowFailQuietly)
 {
-    auto client = start({u"--geometry"_s, u"300x200+100+100"_s});
-    ASSERT_TRUE(client);
-    const xcb_window_t number = client->window();
+    auto window = client({.geometry = QRect(100, 100, 300, 200)});
+    ASSERT_TRUE(window);
+    const xcb_window_t number = window->window();
     const auto element = AX::windowWithNumber(number);
     ASSERT_TRUE(element->windowID());
-    client->kill();
-    ASSERT_TRUE(waitUntil([&] { return wmFrame(number).isNull(); }));
+    window->kill();
+    ASSERT_TRUE(waitUntil([&] { return bed->outerFrame(number).isNull(); }));
 
-    LogCapture log;
+    LogCapture log("paneo.engine.windows");
     EXPECT_FALSE(element->stringAttribute(AX::roleAttribute));
     EXPECT_FALSE(element->stringAttribute(AX::subroleAttribute));
     EXPECT_FALSE(element->stringAttribute(AX::titleAttribute));

@@ -1,3 +1,8 @@
+// The event monitors on real input: global clicks through XInput2 raw
+// events, local ones through Qt, the passive monitor that joins both, the
+// coalescing of drag motions and the keyboard observer.
+
+#include "ApplicationEvents.h"
 #include "LogCapture.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
@@ -37,12 +42,6 @@ protected:
     void mousePressEvent(QMouseEvent *) override { ++clicks; }
 };
 
-qsizetype countOf(const LogCapture &log, const QString &text)
-{
-    const QStringList lines = log.lines();
-    return std::count_if(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(text); });
-}
-
 class EventMonitorTest : public X11Test
 {
 protected:
@@ -64,20 +63,20 @@ protected:
 
 TEST_F(EventMonitorTest, aRealClickReachesTheGlobalMonitorOnce)
 {
-    auto client = bed->startClient({u"--geometry"_s, u"300x200+100+100"_s});
-    ASSERT_TRUE(client);
+    auto window = client({.geometry = QRect(100, 100, 300, 200)});
+    ASSERT_TRUE(window);
     QList<MonitorEvent> seen;
     EventMonitor monitor(EventMonitor::mouseDownMask, EventMonitor::MonitorType::global,
                          [&](const MonitorEvent &event) { seen.append(event); });
-    LogCapture log;
+    LogCapture log("paneo.engine.windows");
     monitor.start();
     monitor.start();
     ASSERT_TRUE(monitor.isRunning());
-    EXPECT_EQ(countOf(log, u"Srating GlobalMonitor"_s), 1) << "a running monitor is not started again";
+    EXPECT_EQ(log.count(u"Srating GlobalMonitor"_s), 1) << "a running monitor is not started again";
 
     bed->click(250, 200);
     ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
-    spinEventLoop(200);
+    deliverApplicationEvents();
     ASSERT_EQ(seen.size(), 1) << "one press, no release (not in the mask)";
     EXPECT_EQ(seen.front().type, Type::leftMouseDown);
     EXPECT_EQ(seen.front().location, QPoint(250, 200));
@@ -88,9 +87,9 @@ TEST_F(EventMonitorTest, aRealClickReachesTheGlobalMonitorOnce)
 
     monitor.stop();
     monitor.stop();
-    EXPECT_EQ(countOf(log, u"Stoping monitor"_s), 1);
+    EXPECT_EQ(log.count(u"Stoping monitor"_s), 1);
     bed->click(250, 200);
-    spinEventLoop(200);
+    deliverApplicationEvents();
     EXPECT_EQ(seen.size(), 2) << "stopping removed the only monitor";
 }
 
@@ -114,7 +113,7 @@ TEST_F(EventMonitorTest, clicksOnOurOwnWindowsGoToTheLocalMonitorOnly)
     const QPoint inside = own.geometry().center();
     bed->click(inside.x(), inside.y());
     ASSERT_TRUE(waitUntil([&] { return own.clicks == 1; }));
-    spinEventLoop(200);
+    deliverApplicationEvents();
     EXPECT_EQ(global, 0);
     ASSERT_EQ(local.size(), 1) << "the event is seen once, not once per receiving widget";
     EXPECT_EQ(local.front().type, Type::leftMouseDown);
@@ -123,7 +122,7 @@ TEST_F(EventMonitorTest, clicksOnOurOwnWindowsGoToTheLocalMonitorOnly)
 
 TEST_F(EventMonitorTest, aLocalMonitorWithoutHandlerDoesNothing)
 {
-    LogCapture log;
+    LogCapture log("paneo.engine.windows");
     EventMonitor monitor(EventMonitor::mouseDownMask, EventMonitor::MonitorType::local, {}, {});
     monitor.start();
     EXPECT_FALSE(monitor.isRunning());
@@ -133,8 +132,8 @@ TEST_F(EventMonitorTest, aLocalMonitorWithoutHandlerDoesNothing)
 
 TEST_F(EventMonitorTest, thePassiveMonitorSeesADragOfAnotherApplicationsWindow)
 {
-    auto client = bed->startClient({u"--geometry"_s, u"300x200+100+100"_s});
-    ASSERT_TRUE(client);
+    auto window = client({.geometry = QRect(100, 100, 300, 200)});
+    ASSERT_TRUE(window);
     QList<Type> types;
     PassiveEventMonitor monitor([&](const MonitorEvent &event) { types.append(event.type); });
     monitor.start();
@@ -147,7 +146,7 @@ TEST_F(EventMonitorTest, thePassiveMonitorSeesADragOfAnotherApplicationsWindow)
     bed->releaseButton(1);
     bed->movePointer(300, 300);
     ASSERT_TRUE(waitUntil([&] { return types.contains(Type::leftMouseUp); }));
-    spinEventLoop(100);
+    deliverApplicationEvents();
     ASSERT_GE(types.size(), 3);
     EXPECT_EQ(types.front(), Type::leftMouseDown);
     EXPECT_EQ(types.back(), Type::leftMouseUp);
@@ -157,7 +156,7 @@ TEST_F(EventMonitorTest, thePassiveMonitorSeesADragOfAnotherApplicationsWindow)
     monitor.stop();
     types.clear();
     bed->click(200, 200);
-    spinEventLoop(200);
+    deliverApplicationEvents();
     EXPECT_TRUE(types.isEmpty());
 }
 
@@ -232,7 +231,7 @@ TEST_F(EventMonitorTest, thePassiveMonitorSeesADragInOurOwnWindowOnceAndLeavesIt
     bed->movePointer(start.x() + 20, start.y() + 10);
     bed->releaseButton(1);
     ASSERT_TRUE(waitUntil([&] { return types.contains(Type::leftMouseUp); }));
-    spinEventLoop(200);
+    deliverApplicationEvents();
     EXPECT_EQ(types.count(Type::leftMouseDown), 1) << "seen by the local monitor only, not twice";
     EXPECT_EQ(types.count(Type::leftMouseUp), 1);
     EXPECT_GE(types.count(Type::leftMouseDragged), 1);

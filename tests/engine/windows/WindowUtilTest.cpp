@@ -1,5 +1,7 @@
+// The window list as other applications' windows make it: stacking order,
+// fields read from each client, the on-screen filter and windows that left.
+
 #include "WaitUntil.h"
-#include "X11Frames.h"
 #include "X11Test.h"
 #include "windows/WindowUtil.h"
 
@@ -10,6 +12,7 @@
 using namespace paneo;
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
+using Type = paneo::test::TestClientOptions::Type;
 
 namespace {
 
@@ -26,16 +29,16 @@ protected:
         }
         return ids;
     }
-
-    // The 100 ms cache must not answer with an older list.
-    static void letTheCacheExpire() { spinEventLoop(150); }
 };
 
 TEST_F(WindowUtilTest, listsClientsFrontToBackWithTheirFields)
 {
-    auto back = bed->startClient({u"--geometry"_s, u"300x200+40+40"_s, u"--pid"_s, u"313131"_s, u"--name"_s,
-                                  u"Back window"_s, u"--class"_s, u"back,BackApp"_s});
-    auto front = bed->startClient({u"--geometry"_s, u"300x200+80+80"_s});
+    auto back = client({.name = u"Back window"_s,
+                        .geometry = QRect(40, 40, 300, 200),
+                        .instanceName = u"back"_s,
+                        .className = u"BackApp"_s,
+                        .pid = 313131});
+    auto front = client({.geometry = QRect(80, 80, 300, 200)});
     ASSERT_TRUE(back && front);
 
     const QList<WindowInfo> list = WindowUtil::windows(std::nullopt, 17);
@@ -47,17 +50,17 @@ TEST_F(WindowUtilTest, listsClientsFrontToBackWithTheirFields)
     EXPECT_EQ(info->name, u"Back window"_s);
     EXPECT_EQ(info->level, WindowInfo::normalLevel);
     EXPECT_TRUE(info->isOnScreen);
-    EXPECT_EQ(info->frame, outerFrame(bed->connection(), bed->root(), back->window()));
+    EXPECT_EQ(info->frame, bed->outerFrame(back->window()));
 }
 
 TEST_F(WindowUtilTest, onScreenOptionDropsPanelsDesktopsMinimisedAndOtherDesktopWindows)
 {
     ASSERT_EQ(bed->run(u"wmctrl"_s, {u"-n"_s, u"2"_s}), 0);
-    auto normal = bed->startClient({});
-    auto dock = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+0"_s});
-    auto desktop = bed->startClient({u"--type"_s, u"desktop"_s, u"--geometry"_s, u"1280x800+0+0"_s});
-    auto minimised = bed->startClient({});
-    auto elsewhere = bed->startClient({u"--desktop"_s, u"1"_s});
+    auto normal = client();
+    auto dock = client({.geometry = QRect(0, 0, 1280, 30), .type = Type::Dock});
+    auto desktop = client({.geometry = QRect(0, 0, 1280, 800), .type = Type::Desktop});
+    auto minimised = client();
+    auto elsewhere = client({.desktop = 1});
     ASSERT_TRUE(normal && dock && desktop && minimised && elsewhere);
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowminimize"_s, u"--sync"_s, QString::number(minimised->window())}), 0);
     const std::vector<const TestClient *> all = {normal.get(), dock.get(), desktop.get(), minimised.get(),
@@ -66,8 +69,8 @@ TEST_F(WindowUtilTest, onScreenOptionDropsPanelsDesktopsMinimisedAndOtherDesktop
         const auto list = WindowUtil::windows(std::vector<quint32>{minimised->window()}, 0);
         return list.size() == 1 && !list.front().isOnScreen;
     }));
-    letTheCacheExpire();
 
+    // Each option is a key of its own in the 100 ms cache: none was asked before.
     const auto everything = WindowUtil::windows(std::nullopt, WindowUtil::optionAll);
     // Asked right after, with another option: the cache must not answer with the list above.
     const auto onScreen = WindowUtil::windows(std::nullopt, 17);
@@ -79,7 +82,6 @@ TEST_F(WindowUtilTest, onScreenOptionDropsPanelsDesktopsMinimisedAndOtherDesktop
     ASSERT_NE(dockInfo, everything.end());
     EXPECT_EQ(dockInfo->level, WindowInfo::dockLevel);
 
-    letTheCacheExpire();
     const auto onScreenOnly = WindowUtil::windows(std::nullopt, WindowUtil::optionOnScreenOnly);
     EXPECT_EQ(idsOf(onScreenOnly, all).size(), 3) << "panels and desktops are on screen";
 }
@@ -88,13 +90,13 @@ TEST_F(WindowUtilTest, requestedIdsKeepTheirOrderAndSkipWindowsThatHaveGone)
 {
     // The server hands a closed connection's ids to the next one: connect before any client leaves.
     ASSERT_TRUE(x11::XConnection::instance()->isValid());
-    auto first = bed->startClient({});
-    auto gone = bed->startClient({});
-    auto last = bed->startClient({});
+    auto first = client();
+    auto gone = client();
+    auto last = client();
     ASSERT_TRUE(first && gone && last);
     const quint32 goneId = gone->window();
     gone->kill();
-    ASSERT_TRUE(waitUntil([&] { return outerFrame(bed->connection(), bed->root(), goneId).isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return bed->outerFrame(goneId).isNull(); }));
 
     const std::vector<quint32> ids{first->window(), goneId, last->window()};
     const auto list = WindowUtil::windows(ids, 17);
@@ -107,9 +109,9 @@ TEST_F(WindowUtilTest, requestedIdsKeepTheirOrderAndSkipWindowsThatHaveGone)
 
 TEST_F(WindowUtilTest, aWindowWithoutNameOrClassHasThemAbsent)
 {
-    auto client = bed->startClient({u"--name"_s, QString(), u"--class"_s, u","_s});
-    ASSERT_TRUE(client);
-    const auto list = WindowUtil::windows(std::vector<quint32>{client->window()}, 0);
+    auto window = client({.name = QString(), .instanceName = QString(), .className = QString()});
+    ASSERT_TRUE(window);
+    const auto list = WindowUtil::windows(std::vector<quint32>{window->window()}, 0);
     ASSERT_EQ(list.size(), 1);
     EXPECT_FALSE(list.front().name);
     EXPECT_FALSE(list.front().ownerName);
