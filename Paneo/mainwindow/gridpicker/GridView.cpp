@@ -226,7 +226,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
         return;
     GridCell *pressed = m_pressedCell;
     m_pressedCell.clear();
-    if (pressed && cellAt(event->position()) == pressed)
+    GridCell *under = cellAt(event->position());
+    if (under && under != pressed)
+        under->ignoreNextEnter();
+    if (pressed && under == pressed)
         pressed->onClick();
 }
 
