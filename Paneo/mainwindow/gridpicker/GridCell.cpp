@@ -153,6 +153,8 @@ void GridCell::paintEvent(QPaintEvent *)
 void GridCell::enterEvent(QEnterEvent *event)
 {
     ui::CornerRadiusView::enterEvent(event);
+    if (std::exchange(m_ignoreNextEnter, false))
+        return;
     setHighlighted(true);
     if (hover)
         hover(m_indexPath);
@@ -161,6 +163,7 @@ void GridCell::enterEvent(QEnterEvent *event)
 void GridCell::leaveEvent(QEvent *event)
 {
     ui::CornerRadiusView::leaveEvent(event);
+    m_ignoreNextEnter = false;
     if (m_isSelected)
         return;
     setHighlighted(false);

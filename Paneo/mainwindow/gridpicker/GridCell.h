@@ -48,6 +48,10 @@ public:
     // What is on screen now.
     qreal presentedAlpha() const;
 
+    // Qt enters the cell under the pointer when a drag's button goes up; the
+    // user did not point at it anew, so that enter is let pass.
+    void ignoreNextEnter() { m_ignoreNextEnter = true; }
+
     // The click's action.
     void onClick();
     // Brightens briefly once, as a new grid appears.
@@ -72,6 +76,7 @@ private:
     AppSettingsStream *m_settings;
     bool m_isSelected = false;
     bool m_isHighlighted = false;
+    bool m_ignoreNextEnter = false;
     qreal m_alpha = normalAlpha;
     QPointer<QVariantAnimation> m_alphaAnimation;
     QPointer<QVariantAnimation> m_flash;

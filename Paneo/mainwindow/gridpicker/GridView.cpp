@@ -9,6 +9,17 @@
 
 namespace paneo {
 
+namespace {
+
+// Rectangles that share area. An empty band (a drag along one axis only)
+// meets nothing, where QRect::intersects would count its line.
+bool overlaps(const QRect &a, const QRect &b)
+{
+    return !a.isEmpty() && !b.isEmpty() && a.intersects(b);
+}
+
+} // namespace
+
 GridView::GridView(const GridPickerContext &context, QWidget *parent)
     : SelectionView(context, parent)
 {
@@ -104,7 +115,7 @@ void GridView::updateSelection()
     const QRect band = selectionView()->geometry();
     std::optional<SelectionIndexPath> covered;
     for (GridCell *cell : std::as_const(m_allViews)) {
-        if (cell->geometry().intersects(band)) {
+        if (overlaps(cell->geometry(), band)) {
             if (!cell->isSelected()) {
                 cell->setHighlighted(true);
                 cell->setSelected(true);
@@ -193,12 +204,19 @@ GridCell *GridView::cellAt(const QPointF &position) const
 
 // Cells pass their presses on to the grid, which then receives the whole
 // drag; so the grid recognises the cells' clicks: a press and a release on
-// the same cell, closer together than a drag.
+// the same cell with no drag in between.
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     SelectionView::mousePressEvent(event);
     m_pressedCell = event->button() == Qt::LeftButton ? cellAt(event->position()) : nullptr;
     m_pressPosition = event->position();
+}
+
+void GridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->position() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance())
+        m_pressedCell.clear();
+    SelectionView::mouseMoveEvent(event);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent *event)
@@ -208,9 +226,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
         return;
     GridCell *pressed = m_pressedCell;
     m_pressedCell.clear();
-    const QPointF moved = event->position() - m_pressPosition;
-    if (pressed && cellAt(event->position()) == pressed
-        && moved.manhattanLength() < QApplication::startDragDistance())
+    GridCell *under = cellAt(event->position());
+    if (under && under != pressed)
+        under->ignoreNextEnter();
+    if (pressed && under == pressed)
         pressed->onClick();
 }
 

@@ -213,7 +213,7 @@ void ScreenElementsView::sizeStageStrip()
         return;
     const int height = qRound(std::max(this->height() - 4, 0) * stripHeightFactor);
     const int width = m_stripWidthShare ? qRound(this->width() * *m_stripWidthShare) : defaultStripWidth;
-    m_stageView->setFixedSize(std::max(width, 0), std::max(height, 0));
+    m_stageView->setStripSize(QSize(std::max(width, 0), std::max(height, 0)));
 }
 
 void ScreenElementsView::resizeEvent(QResizeEvent *event)

@@ -23,13 +23,18 @@ namespace paneo {
 namespace {
 
 // The platform's default for an animated change of a view's alpha.
-constexpr double kFadeSeconds = 0.25;
+constexpr int kFadeMs = 250;
 constexpr int kEmphasisMs = 150;
 
 // The picture, drawn at its own size (the loaders deliver it at the view's
 // size) in the middle of the view, inside the view's rounded corners.
+// It fades by itself: a graphics effect inside the screen view's own would
+// nest effects, which Qt cannot paint.
 class DesktopImageView : public ui::ClickThroughImageView
 {
+    Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
+
 public:
     explicit DesktopImageView(QWidget *parent = nullptr)
         : ui::ClickThroughImageView(parent)
@@ -37,14 +42,22 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     }
 
+    qreal opacity() const { return m_opacity; }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         const QPixmap picture = pixmap();
-        if (picture.isNull() || width() <= 0 || height() <= 0)
+        if (picture.isNull() || m_opacity <= 0 || width() <= 0 || height() <= 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_opacity);
         const qreal inset = ScreenView::borderWidth;
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ScreenView::cornerRadius,
@@ -53,6 +66,9 @@ protected:
         const QSizeF size = picture.deviceIndependentSize();
         painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), picture);
     }
+
+private:
+    qreal m_opacity = 1;
 };
 
 std::optional<QUrl> customPictureLocation(const std::optional<DisplayConfiguration> &configuration)
@@ -164,7 +180,7 @@ void ScreenView::updateUI(bool shouldUpdateImage, std::function<void()> completi
 
 qreal ScreenView::wallpaperOpacity() const
 {
-    return ui::opacityEffect(m_desktopImageView)->opacity();
+    return m_desktopImageView->property("opacity").toReal();
 }
 
 void ScreenView::setAlpha(qreal alpha)
@@ -224,10 +240,14 @@ void ScreenView::updateWallpaperVisibility(bool animated)
     if (m_wallpaperAnimation)
         m_wallpaperAnimation->stop();
     if (animated && !m_context.settings->reduceAnimations()) {
-        m_wallpaperAnimation = ui::opacityAnimation(m_desktopImageView, QVariant(), target, kFadeSeconds);
-        m_wallpaperAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+        auto *animation = new QPropertyAnimation(m_desktopImageView, "opacity", this);
+        animation->setEndValue(target);
+        animation->setDuration(kFadeMs);
+        animation->setEasingCurve(ui::easeOut());
+        m_wallpaperAnimation = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
-        ui::opacityEffect(m_desktopImageView)->setOpacity(target);
+        m_desktopImageView->setProperty("opacity", target);
     }
     update();
 }
@@ -300,3 +320,5 @@ void ScreenView::changeEvent(QEvent *event)
 }
 
 } // namespace paneo
+
+#include "ScreenView.moc"

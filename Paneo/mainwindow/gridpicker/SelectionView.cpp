@@ -4,7 +4,8 @@
 #include "Log.h"
 #include "RoundedCornersView.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <cmath>
@@ -14,13 +15,51 @@ using namespace Qt::Literals::StringLiterals;
 namespace paneo {
 
 namespace {
+
 constexpr int kBandFadeMs = 300;
-}
+
+// The band fades by itself: a graphics effect inside the screen view's own
+// (its dimming) would nest effects, which Qt cannot paint.
+class BandView : public ui::RoundedCornersView
+{
+    Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
+
+public:
+    using ui::RoundedCornersView::RoundedCornersView;
+
+    qreal opacity() const { return m_opacity; }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_opacity <= 0 || width() <= 0 || height() <= 0)
+            return;
+        QPainterPath shape;
+        shape.addRoundedRect(shapeRect(rect(), cornerRadius(), borderWidth()), cornerRadius(), cornerRadius());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_opacity);
+        painter.fillPath(shape, backgroundColor());
+        if (borderWidth() > 0)
+            painter.strokePath(shape, QPen(borderColor(), borderWidth()));
+    }
+
+private:
+    qreal m_opacity = 1;
+};
+
+} // namespace
 
 SelectionView::SelectionView(const GridPickerContext &context, QWidget *parent)
     : PreviewModeView(parent)
     , m_context(context)
-    , m_selectionView(new ui::RoundedCornersView(this))
+    , m_selectionView(new BandView(this))
 {
     m_selectionView->setBorderColor(QColor::fromRgbF(1, 1, 1, 0.5));
     m_selectionView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.2));
@@ -147,8 +186,10 @@ void SelectionView::animateSelection(bool fadeOut, std::function<void()> complet
     const qreal from = fadeOut ? 1 : 0;
     const qreal to = fadeOut ? 0 : 1;
     setBandOpacity(to);
-    auto *animation = ui::opacityAnimation(m_selectionView, from, to, kBandFadeMs / 1000.0);
-    animation->setEasingCurve(QEasingCurve::Linear);
+    auto *animation = new QPropertyAnimation(m_selectionView, "opacity");
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(kBandFadeMs);
     animation->setObjectName(fadeOut ? u"opacity-out"_s : u"opacity-in"_s);
     if (completion)
         ui::setOnComplete(animation, [completion](QAbstractAnimation *, bool) { completion(); });
@@ -158,7 +199,9 @@ void SelectionView::animateSelection(bool fadeOut, std::function<void()> complet
 
 void SelectionView::setBandOpacity(qreal opacity)
 {
-    ui::opacityEffect(m_selectionView)->setOpacity(opacity);
+    m_selectionView->setProperty("opacity", opacity);
 }
 
 } // namespace paneo
+
+#include "SelectionView.moc"

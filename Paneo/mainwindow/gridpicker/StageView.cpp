@@ -15,6 +15,15 @@ StageView::StageView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+}
+
+void StageView::setStripSize(const QSize &size)
+{
+    if (size == m_stripSize)
+        return;
+    m_stripSize = size;
+    updateGeometry();
 }
 
 void StageView::updatePosition()
@@ -54,8 +63,9 @@ void StageView::applyPerspective()
     const qreal angle = m_position == StageStripPosition::left ? rotationDegrees : -rotationDegrees;
     const qreal radians = qDegreesToRadians(angle);
     // A turn about the y axis seen from the eye's distance (Qt 6.4's
-    // rotate() fixes that distance far away).
-    const QTransform turn(std::cos(radians), 0, -std::sin(radians) / perspectiveDistance, 0, 1, 0, 0, 0, 1);
+    // rotate() fixes that distance far away). A positive angle takes the
+    // right edge away from the eye, so a strip at the left faces the middle.
+    const QTransform turn(std::cos(radians), 0, std::sin(radians) / perspectiveDistance, 0, 1, 0, 0, 0, 1);
     m_perspective = QTransform::fromTranslate(-centre.x(), -centre.y()) * turn
         * QTransform::fromTranslate(centre.x(), centre.y());
 }

@@ -38,6 +38,11 @@ public:
     QList<QRectF> boxes() const;
     const QTransform &perspective() const { return m_perspective; }
 
+    // The size its owner asks for; the strip never makes its owner taller.
+    void setStripSize(const QSize &size);
+    QSize sizeHint() const override { return m_stripSize; }
+    QSize minimumSizeHint() const override { return QSize(m_stripSize.width(), 0); }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +54,7 @@ private:
     int m_trailing = -2;
     StageStripPosition m_position = StageStripPosition::left;
     QTransform m_perspective;
+    QSize m_stripSize;
 };
 
 } // namespace paneo
