@@ -219,6 +219,8 @@ TEST(Toast, StatesShowTheirViewsAndTheIconClearsAStaleWarning)
     EXPECT_EQ(toast.window(), window) << "one window for the run";
     EXPECT_TRUE(window->layoutView()->isHidden());
     EXPECT_EQ(window->imageView()->pixmap().size(), QSize(90, 78));
+    EXPECT_EQ(window->imageView()->geometry().center(), window->layoutView()->geometry().center())
+        << "the image is centred where the preview would be";
     EXPECT_EQ(window->titleLabel()->text(), u"Center"_s);
     EXPECT_TRUE(window->subtitleLabel()->isHidden()) << "the warning's subtitle lingered";
 
