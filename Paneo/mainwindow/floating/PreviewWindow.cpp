@@ -176,7 +176,10 @@ void PreviewWindow::setLabelColors(const QColor &background, const QColor &text)
 
 void PreviewWindow::updateLabelText()
 {
-    const int available = m_label->width() - 2 * int(m_label->padding().width());
+    // The name takes what the icon leaves of the window's width.
+    int available = width() - 2 * kStackMargin - 2 * int(m_label->padding().width());
+    if (!m_icon.isNull())
+        available -= m_iconView->sizeHint().width() + kStackSpacing;
     const QString name = m_appName.value_or(QString());
     m_label->setText(available > 0 ? m_label->fontMetrics().elidedText(name, Qt::ElideRight, available) : name);
 }

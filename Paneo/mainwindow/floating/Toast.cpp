@@ -80,8 +80,7 @@ void Toast::show(const State &state, const ScreenInfo &screen)
         window->subtitleLabel()->hide();
         break;
     case State::Kind::warning:
-        window->imageView()->setPixmap(warningImage());
-        window->imageView()->show();
+        window->setImage(warningImage());
         window->layoutView()->setLayout(state.shownLayout);
         window->layoutView()->show();
         window->titleLabel()->setText(shortcutText(state.shownLayout));
@@ -89,9 +88,7 @@ void Toast::show(const State &state, const ScreenInfo &screen)
         window->subtitleLabel()->show();
         break;
     case State::Kind::icon:
-        window->imageView()->setPixmap(
-            state.image.scaled(kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        window->imageView()->show();
+        window->setImage(state.image.scaled(kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         window->titleLabel()->setText(state.text);
         window->layoutView()->hide();
         // A warning shown before must not linger under a quick action.

@@ -63,6 +63,15 @@ ToastWindow::ToastWindow(AppearanceMonitor *appearanceMonitor, QWidget *parent)
     connect(appearanceMonitor, &AppearanceMonitor::appearanceChanged, this, &ToastWindow::applyAppearance);
 }
 
+void ToastWindow::setImage(const QPixmap &image)
+{
+    m_imageView->setPixmap(image);
+    QRect area(QPoint(), image.deviceIndependentSize().toSize());
+    area.moveCenter(m_layoutView->geometry().center());
+    m_imageView->setGeometry(area);
+    m_imageView->show();
+}
+
 void ToastWindow::fadeTo(qreal opacity, int milliseconds, std::function<void()> done)
 {
     m_fade->stop();

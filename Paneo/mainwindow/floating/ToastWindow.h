@@ -27,6 +27,8 @@ public:
     QLabel *titleLabel() const { return m_titleLabel; }
     QLabel *subtitleLabel() const { return m_subtitleLabel; }
     QLabel *imageView() const { return m_imageView; }
+    // Shows the image centred where the layout preview is.
+    void setImage(const QPixmap &image);
 
     // Fades the window's opacity to the value; a fade already running stops
     // where it is. `done` runs only when this fade reaches its end.
