@@ -94,8 +94,7 @@ int XConnection::errorCode(xcb_void_cookie_t cookie)
 {
     if (!isValid())
         return XCB_CONN_ERROR;
-    const XReply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)};
-    return error ? error->error_code : 0;
+    return checkRequest(m_connection, cookie);
 }
 
 bool XConnection::hasExtension(xcb_extension_t *extension)

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,8 +21,6 @@ using x11::ClientWindow;
 
 namespace {
 
-constexpr uint32_t removeState = 0;
-constexpr uint32_t sourcePager = 2;
 constexpr int sizeTolerance = 4;
 
 // "160.0": the shortest text that reads back, with at least one decimal place.
@@ -62,24 +59,11 @@ ClientWindow readForMove(x11::XConnection *c, const AccessibilityElementPtr &win
 void leaveMaximizedState(x11::XConnection *c, const ClientWindow &client)
 {
     const x11::Atoms &atoms = c->atoms();
-    const auto send = [&](xcb_atom_t first, xcb_atom_t second) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = client.id;
-        event.type = atoms.netWmState;
-        event.data.data32[0] = removeState;
-        event.data.data32[1] = first;
-        event.data.data32[2] = second;
-        event.data.data32[3] = sourcePager;
-        xcb_send_event(c->xcb(), false, c->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-    };
     if (client.hasState(atoms.netWmStateMaximizedVert) || client.hasState(atoms.netWmStateMaximizedHorz))
-        send(atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz);
+        x11::requestStateChange(c, client.id, x11::StateAction::Remove, atoms.netWmStateMaximizedVert,
+                                atoms.netWmStateMaximizedHorz);
     if (client.hasState(atoms.netWmStateFullscreen))
-        send(atoms.netWmStateFullscreen, XCB_ATOM_NONE);
+        x11::requestStateChange(c, client.id, x11::StateAction::Remove, atoms.netWmStateFullscreen);
 }
 
 // Waits until the window manager has applied the size (the frame is within
