@@ -30,13 +30,6 @@ XReply<Reply> takeReply(xcb_connection_t *connection, Cookie cookie,
     return reply;
 }
 
-// Waits for a checked request without a reply; returns its X error code, 0 on success.
-inline int checkRequest(xcb_connection_t *connection, xcb_void_cookie_t cookie)
-{
-    const XReply<xcb_generic_error_t> error{xcb_request_check(connection, cookie)};
-    return error ? error->error_code : 0;
-}
-
 namespace detail {
 template<typename Read>
 struct ReplyReader;
