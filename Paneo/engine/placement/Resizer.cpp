@@ -164,21 +164,28 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
         scheduleActivation(window);
 }
 
-void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window) const
+void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window,
+                                     Completion completion) const
 {
-    if (!window)
+    if (!window) {
+        if (completion)
+            completion(false);
         return;
+    }
     x11::XConnection *c = x11::XConnection::validInstance();
     const ClientWindow client = readForMove(c, window);
     if (const QString reason = c ? refusal(client, c->atoms()) : u"there is no display"_s; !reason.isEmpty())
-        return refuse(reason, {});
+        return refuse(reason, completion);
     if (size.isGroupHeading())
-        return refuse(size.title() + u" names a group of sizes"_s, {});
+        return refuse(size.title() + u" names a group of sizes"_s, completion);
 
     WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
-    if (!x11::requestMoveResize(c, client.id, std::nullopt, size.size().toSize()))
+    if (!x11::requestMoveResize(c, client.id, std::nullopt, size.size().toSize())) {
+        if (completion)
+            completion(false);
         return;
-    settle(c, client.id, size.size().toSize(), {});
+    }
+    settle(c, client.id, size.size().toSize(), completion);
     activateAndRaise(window);
 }
 
@@ -188,10 +195,19 @@ void Resizer::activateAndRaise(const AccessibilityElementPtr &window)
         window->bringToFront();
 }
 
-void Resizer::scheduleActivation(const AccessibilityElementPtr &window)
+void Resizer::scheduleActivation(const AccessibilityElementPtr &window, Completion completion)
 {
-    if (x11::XConnection *c = x11::XConnection::validInstance())
-        QTimer::singleShot(activationDelayMs, c, [window] { activateAndRaise(window); });
+    x11::XConnection *c = x11::XConnection::validInstance();
+    if (!c) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    QTimer::singleShot(activationDelayMs, c, [window, completion] {
+        activateAndRaise(window);
+        if (completion)
+            completion(true);
+    });
 }
 
 } // namespace paneo
