@@ -62,6 +62,45 @@ TEST_F(XConnectionTest, childrenGoWhileTheConnectionIsWhole)
     EXPECT_TRUE(x11::XConnection::instance()->isValid()) << "a new connection replaces the deleted one";
 }
 
+// Counts the X errors that reach the event queue.
+class ErrorCounter : public x11::XEventFilter
+{
+public:
+    bool xcbEvent(const xcb_generic_event_t *event) override
+    {
+        m_errors += event->response_type == 0;
+        return false;
+    }
+    int errors() const { return m_errors; }
+
+private:
+    int m_errors = 0;
+};
+
+TEST_F(XConnectionTest, pendingRepliesAreReadOnceAndDiscardedWhenNobodyReadsThem)
+{
+    x11::XConnection *connection = x11::XConnection::instance();
+    xcb_connection_t *c = connection->xcb();
+    const xcb_window_t missing = xcb_generate_id(c);
+    const auto askMissing = [&] { return xcb_get_property(c, false, missing, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 1); };
+    ErrorCounter counter;
+    connection->installEventFilter(&counter);
+
+    { const x11::PendingReply<xcb_get_property_reply> unread{c, askMissing()}; }
+    x11::PendingReply<xcb_get_property_reply> gone{c, askMissing()};
+    x11::PendingReply<xcb_get_geometry_reply> root{c, xcb_get_geometry(c, connection->root())};
+    const x11::PendingReply<xcb_get_geometry_reply> moved = std::move(root);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->width, connection->screen()->width_in_pixels);
+    EXPECT_EQ(moved.get(), moved.get()) << "read once";
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(gone.errorCode(), XCB_WINDOW);
+
+    connection->dispatchPendingEvents();
+    EXPECT_EQ(counter.errors(), 0) << "errors of read or discarded requests stay out of the event queue";
+    connection->removeEventFilter(&counter);
+}
+
 TEST_F(XConnectionTest, errorsAreNamedByRequestAndError)
 {
     xcb_connection_t *c = x11::XConnection::instance()->xcb();

@@ -39,7 +39,14 @@ bool WindowManagerSync::sync(int timeoutMs)
     if (!m_connection || !x11::requestFrameExtents(m_connection, m_window))
         return false;
     const int before = m_answers;
-    return waitUntil([&] { return m_answers > before; }, timeoutMs);
+    // A reply read meanwhile may have pulled the answer into libxcb's queue, where
+    // no socket notification announces it, and waitUntil never lets the loop block.
+    return waitUntil(
+        [&] {
+            m_connection->dispatchPendingEvents();
+            return m_answers > before;
+        },
+        timeoutMs);
 }
 
 bool WindowManagerSync::xcbEvent(const xcb_generic_event_t *event)
