@@ -168,15 +168,15 @@ int main(int argc, char **argv)
 
     // The frame's extents, for the raw request's client size.
     const QRect outer = bed.frameGeometry(window);
-    const x11::PendingReply<xcb_get_geometry_reply> geometry{bed.connection(),
-                                                             xcb_get_geometry(bed.connection(), window)};
+    const x11::PendingReply<xcb_get_geometry_reply> clientGeometry{bed.connection(),
+                                                                   xcb_get_geometry(bed.connection(), window)};
     const x11::PendingReply<xcb_intern_atom_reply> atom{
         bed.connection(), xcb_intern_atom(bed.connection(), false, 22, "_NET_MOVERESIZE_WINDOW")};
-    if (!geometry || !atom) {
+    if (!clientGeometry || !atom) {
         std::fprintf(stderr, "placement: the test client's geometry is unreadable\n");
         return 1;
     }
-    const QSize chrome = outer.size() - QSize(geometry->width, geometry->height);
+    const QSize chrome = outer.size() - QSize(clientGeometry->width, clientGeometry->height);
     const xcb_atom_t moveResize = atom->atom;
 
     const bool haveWmctrl = !QStandardPaths::findExecutable(u"wmctrl"_s).isEmpty();
