@@ -35,7 +35,7 @@ inline constexpr uint32_t height = 1u << 11;
 inline constexpr uint32_t position = x | y;
 inline constexpr uint32_t size = width | height;
 inline constexpr int sourceShift = 12;
-constexpr uint32_t source(RequestSource source) { return uint32_t(source) << sourceShift; }
+constexpr uint32_t source(RequestSource from) { return uint32_t(from) << sourceShift; }
 } // namespace MoveResizeWindowFlag
 
 // data.l[0] of a _NET_WM_STATE request.
