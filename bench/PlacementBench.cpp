@@ -19,6 +19,9 @@
 #include "screens/Screens.h"
 #include "windows/AccessibilityElement.h"
 
+#include <x11/XReply.h>
+#include <x11/XWindowControl.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -81,8 +84,8 @@ public:
     // Drops what came in before a move starts.
     void drain()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_bed.connection()))
-            std::free(event);
+        while (x11::XReply<xcb_generic_event_t>{xcb_poll_for_event(m_bed.connection())}) {
+        }
     }
 
     // Blocks until the frame equals the target; false on time-out.
@@ -91,9 +94,8 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < timeoutMs) {
-            if (xcb_generic_event_t *event = xcb_poll_for_event(m_bed.connection())) {
+            if (const x11::XReply<xcb_generic_event_t> event{xcb_poll_for_event(m_bed.connection())}) {
                 const bool configure = (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY;
-                std::free(event);
                 if (configure && m_bed.frameGeometry(m_window) == target)
                     return true;
                 continue;
@@ -166,14 +168,16 @@ int main(int argc, char **argv)
 
     // The frame's extents, for the raw request's client size.
     const QRect outer = bed.frameGeometry(window);
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(bed.connection(), xcb_get_geometry(bed.connection(), window), nullptr);
-    const QSize chrome = outer.size() - QSize(geometry->width, geometry->height);
-    std::free(geometry);
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        bed.connection(), xcb_intern_atom(bed.connection(), false, 22, "_NET_MOVERESIZE_WINDOW"), nullptr);
+    const x11::PendingReply<xcb_get_geometry_reply> clientGeometry{bed.connection(),
+                                                                   xcb_get_geometry(bed.connection(), window)};
+    const x11::PendingReply<xcb_intern_atom_reply> atom{
+        bed.connection(), xcb_intern_atom(bed.connection(), false, 22, "_NET_MOVERESIZE_WINDOW")};
+    if (!clientGeometry || !atom) {
+        std::fprintf(stderr, "placement: the test client's geometry is unreadable\n");
+        return 1;
+    }
+    const QSize chrome = outer.size() - QSize(clientGeometry->width, clientGeometry->height);
     const xcb_atom_t moveResize = atom->atom;
-    std::free(atom);
 
     const bool haveWmctrl = !QStandardPaths::findExecutable(u"wmctrl"_s).isEmpty();
     std::vector<QRect> targets;
@@ -198,15 +202,18 @@ int main(int argc, char **argv)
     const auto moveByExecutor = [&](size_t i) {
         executor.performWindowAction(WindowAction::moveAndResize(bench.layouts[i], bench.screen), element);
     };
+    // The floor stays a bare unchecked request on the bed's connection: the
+    // executor's checked x11::requestMoveResize is one of the things it measures.
     const auto moveByRequest = [&](size_t i) {
+        namespace Flag = x11::MoveResizeWindowFlag;
         const QRect &t = targets[i];
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
         event.type = moveResize;
-        // NorthWest gravity, x, y, width and height, from a pager.
-        event.data.data32[0] = 1 | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
+        event.data.data32[0] =
+            Flag::gravityNorthWest | Flag::position | Flag::size | Flag::source(x11::sourcePager);
         event.data.data32[1] = uint32_t(t.x());
         event.data.data32[2] = uint32_t(t.y());
         event.data.data32[3] = uint32_t(t.width() - chrome.width());

@@ -27,6 +27,7 @@ namespace paneo::x11 {
     X(netMoveresizeWindow, "_NET_MOVERESIZE_WINDOW")                        \
     X(netWmMoveresize, "_NET_WM_MOVERESIZE")                                \
     X(netFrameExtents, "_NET_FRAME_EXTENTS")                                \
+    X(netRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS")                 \
     X(netWmName, "_NET_WM_NAME")                                            \
     X(netWmPid, "_NET_WM_PID")                                              \
     X(netWmIcon, "_NET_WM_ICON")                                            \

@@ -17,45 +17,48 @@ bool contains(const std::vector<xcb_atom_t> &atoms, xcb_atom_t atom)
     return atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
 
-struct ClientCookies {
-    xcb_get_window_attributes_cookie_t attributes{};
-    xcb_get_geometry_cookie_t geometry{};
-    xcb_translate_coordinates_cookie_t translation{};
-    xcb_get_property_cookie_t extents{}, types{}, states{}, actions{}, transient{}, pid{}, leader{}, wmClass{},
-        netName{}, name{}, desktop{};
+// The answers to one window's requests; those never read are discarded with it.
+struct ClientRequests {
+    PendingReply<xcb_get_window_attributes_reply> attributes;
+    PendingReply<xcb_get_geometry_reply> geometry;
+    PendingReply<xcb_translate_coordinates_reply> translation;
+    PropertyReply extents, types, states, actions, transient, pid, leader, wmClass, netName, name, desktop;
 };
 
-ClientCookies sendRequests(XConnection *connection, xcb_window_t window, ClientFields fields)
+ClientRequests sendRequests(XConnection *connection, xcb_window_t window, ClientFields fields)
 {
     xcb_connection_t *c = connection->xcb();
     const Atoms &atoms = connection->atoms();
-    ClientCookies cookies;
-    cookies.attributes = xcb_get_window_attributes(c, window);
+    const auto property = [&](xcb_atom_t name, xcb_atom_t type, uint32_t maxLongs) {
+        return PropertyReply(c, requestProperty(c, window, name, type, maxLongs));
+    };
+    ClientRequests requests;
+    requests.attributes = {c, xcb_get_window_attributes(c, window)};
     if (fields & ClientField::Geometry) {
-        cookies.geometry = xcb_get_geometry(c, window);
-        cookies.translation = xcb_translate_coordinates(c, window, connection->root(), 0, 0);
-        cookies.extents = requestProperty(c, window, atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
+        requests.geometry = {c, xcb_get_geometry(c, window)};
+        requests.translation = {c, xcb_translate_coordinates(c, window, connection->root(), 0, 0)};
+        requests.extents = property(atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
     }
     if (fields & ClientField::Type)
-        cookies.types = requestProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 64);
+        requests.types = property(atoms.netWmWindowType, XCB_ATOM_ATOM, 64);
     if (fields & ClientField::State)
-        cookies.states = requestProperty(c, window, atoms.netWmState, XCB_ATOM_ATOM, 64);
+        requests.states = property(atoms.netWmState, XCB_ATOM_ATOM, 64);
     if (fields & ClientField::AllowedActions)
-        cookies.actions = requestProperty(c, window, atoms.netWmAllowedActions, XCB_ATOM_ATOM, 64);
+        requests.actions = property(atoms.netWmAllowedActions, XCB_ATOM_ATOM, 64);
     if (fields & ClientField::Transient)
-        cookies.transient = requestProperty(c, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        requests.transient = property(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     if (fields & ClientField::Identity) {
-        cookies.pid = requestProperty(c, window, atoms.netWmPid, XCB_ATOM_CARDINAL, 1);
-        cookies.leader = requestProperty(c, window, atoms.wmClientLeader, XCB_ATOM_WINDOW, 1);
-        cookies.wmClass = requestProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+        requests.pid = property(atoms.netWmPid, XCB_ATOM_CARDINAL, 1);
+        requests.leader = property(atoms.wmClientLeader, XCB_ATOM_WINDOW, 1);
+        requests.wmClass = property(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
     }
     if (fields & ClientField::Title) {
-        cookies.netName = requestProperty(c, window, atoms.netWmName, atoms.utf8String, 1024);
-        cookies.name = requestProperty(c, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024);
+        requests.netName = property(atoms.netWmName, atoms.utf8String, 1024);
+        requests.name = property(XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024);
     }
     if (fields & ClientField::Desktop)
-        cookies.desktop = requestProperty(c, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 1);
-    return cookies;
+        requests.desktop = property(atoms.netWmDesktop, XCB_ATOM_CARDINAL, 1);
+    return requests;
 }
 
 ClientWindow goneWindow(xcb_window_t window)
@@ -65,69 +68,55 @@ ClientWindow goneWindow(xcb_window_t window)
     return client;
 }
 
-// Every cookie sent must be answered, also when an earlier answer already shows the window gone.
-ClientWindow collectReplies(XConnection *connection, xcb_window_t window, const ClientCookies &cookies,
-                            ClientFields fields)
+ClientWindow collectReplies(xcb_window_t window, const ClientRequests &requests, ClientFields fields)
 {
-    xcb_connection_t *c = connection->xcb();
+    const auto *attributes = requests.attributes.get();
+    if (!attributes)
+        return goneWindow(window);
     ClientWindow client;
     client.id = window;
-    const auto attributes =
-        takeReply(c, cookies.attributes, xcb_get_window_attributes_reply);
-    client.exists = attributes != nullptr;
+    client.exists = true;
 
     if (fields & ClientField::Geometry) {
-        const auto geometry = takeReply(c, cookies.geometry, xcb_get_geometry_reply);
-        const auto translation =
-            takeReply(c, cookies.translation, xcb_translate_coordinates_reply);
-        const PropertyReply extents(c, cookies.extents);
-        if (attributes && geometry && translation) {
-            client.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            client.overrideRedirect = attributes->override_redirect;
-            client.clientSize = QSize(geometry->width, geometry->height);
-            if (const auto values = extents.cardinals(); values.size() == 4)
-                client.extents = {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
-            const FrameExtents &e = client.extents;
-            client.frame = QRect(translation->dst_x - e.left, translation->dst_y - e.top,
-                                 geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);
-        } else {
-            client.exists = false;
-        }
+        const auto *geometry = requests.geometry.get();
+        const auto *translation = requests.translation.get();
+        if (!geometry || !translation)
+            return goneWindow(window);
+        client.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        client.overrideRedirect = attributes->override_redirect;
+        client.clientSize = QSize(geometry->width, geometry->height);
+        if (const auto values = requests.extents.cardinals(); values.size() == 4)
+            client.extents = {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+        const FrameExtents &e = client.extents;
+        client.frame = QRect(translation->dst_x - e.left, translation->dst_y - e.top,
+                             geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);
     }
     if (fields & ClientField::Type)
-        client.types = PropertyReply(c, cookies.types).cardinals();
+        client.types = requests.types.cardinals();
     if (fields & ClientField::State)
-        client.states = PropertyReply(c, cookies.states).cardinals();
-    if (fields & ClientField::AllowedActions) {
-        const PropertyReply actions(c, cookies.actions);
-        if (actions.exists())
-            client.allowedActions = actions.cardinals();
-    }
+        client.states = requests.states.cardinals();
+    if ((fields & ClientField::AllowedActions) && requests.actions.exists())
+        client.allowedActions = requests.actions.cardinals();
     if (fields & ClientField::Transient)
-        client.transientFor = PropertyReply(c, cookies.transient).cardinal().value_or(XCB_WINDOW_NONE);
+        client.transientFor = requests.transient.cardinal().value_or(XCB_WINDOW_NONE);
     if (fields & ClientField::Identity) {
-        client.pid = PropertyReply(c, cookies.pid).cardinal();
+        client.pid = requests.pid.cardinal();
         if (client.pid == 0u)
             client.pid.reset();
-        client.clientLeader = PropertyReply(c, cookies.leader).cardinal().value_or(XCB_WINDOW_NONE);
-        const auto classParts = PropertyReply(c, cookies.wmClass).strings();
+        client.clientLeader = requests.leader.cardinal().value_or(XCB_WINDOW_NONE);
+        const auto classParts = requests.wmClass.strings();
         if (!classParts.empty())
             client.instanceName = classParts.front();
         if (classParts.size() > 1)
             client.className = classParts[1];
     }
     if (fields & ClientField::Title) {
-        const PropertyReply netName(c, cookies.netName);
-        const PropertyReply name(c, cookies.name);
-        client.title = netName.text();
+        client.title = requests.netName.text();
         if (!client.title)
-            client.title = name.text();
+            client.title = requests.name.text();
     }
     if (fields & ClientField::Desktop)
-        client.desktop = PropertyReply(c, cookies.desktop).cardinal();
-
-    if (!client.exists)
-        return goneWindow(window);
+        client.desktop = requests.desktop.cardinal();
     return client;
 }
 
@@ -167,13 +156,13 @@ std::vector<ClientWindow> readClientWindows(XConnection *connection, const std::
             result.push_back(goneWindow(window));
         return result;
     }
-    std::vector<ClientCookies> cookies;
-    cookies.reserve(windows.size());
+    std::vector<ClientRequests> requests;
+    requests.reserve(windows.size());
     for (xcb_window_t window : windows)
-        cookies.push_back(sendRequests(connection, window, fields));
+        requests.push_back(sendRequests(connection, window, fields));
     result.reserve(windows.size());
     for (size_t i = 0; i < windows.size(); ++i)
-        result.push_back(collectReplies(connection, windows[i], cookies[i], fields));
+        result.push_back(collectReplies(windows[i], requests[i], fields));
     return result;
 }
 
@@ -190,27 +179,22 @@ RootWindowState readRootWindow(XConnection *connection, RootFields fields)
     xcb_connection_t *c = connection->xcb();
     const Atoms &atoms = connection->atoms();
     const xcb_window_t root = connection->root();
-    xcb_get_property_cookie_t active{}, stacking{}, desktop{};
+    PropertyReply active, stacking, desktop;
     if (fields & RootField::ActiveWindow)
-        active = requestProperty(c, root, atoms.netActiveWindow, XCB_ATOM_WINDOW, 1);
+        active = PropertyReply(c, requestProperty(c, root, atoms.netActiveWindow, XCB_ATOM_WINDOW, 1));
     if (fields & RootField::Stacking)
-        stacking = requestProperty(c, root, atoms.netClientListStacking, XCB_ATOM_WINDOW, 65536);
+        stacking = PropertyReply(c, requestProperty(c, root, atoms.netClientListStacking, XCB_ATOM_WINDOW, 65536));
     if (fields & RootField::CurrentDesktop)
-        desktop = requestProperty(c, root, atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+        desktop = PropertyReply(c, requestProperty(c, root, atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 1));
 
-    if (fields & RootField::ActiveWindow) {
-        const auto window = PropertyReply(c, active).cardinal();
-        if (window && *window != XCB_WINDOW_NONE)
-            state.activeWindow = *window;
-    }
+    if (const auto window = active.cardinal(); window && *window != XCB_WINDOW_NONE)
+        state.activeWindow = *window;
     if (fields & RootField::Stacking) {
-        const PropertyReply list(c, stacking);
-        state.hasClientList = list.exists();
-        state.frontToBack = list.cardinals();
+        state.hasClientList = stacking.exists();
+        state.frontToBack = stacking.cardinals();
         std::reverse(state.frontToBack.begin(), state.frontToBack.end());
     }
-    if (fields & RootField::CurrentDesktop)
-        state.currentDesktop = PropertyReply(c, desktop).cardinal();
+    state.currentDesktop = desktop.cardinal();
     return state;
 }
 

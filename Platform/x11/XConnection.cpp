@@ -1,5 +1,6 @@
 #include "XConnection.h"
 
+#include "XErrors.h"
 #include "XReply.h"
 
 #include <QAbstractEventDispatcher>
@@ -95,7 +96,10 @@ int XConnection::errorCode(xcb_void_cookie_t cookie)
     if (!isValid())
         return XCB_CONN_ERROR;
     const XReply<xcb_generic_error_t> error{xcb_request_check(m_connection, cookie)};
-    return error ? error->error_code : 0;
+    if (!error)
+        return 0;
+    qCDebug(lcX11).noquote() << "X request failed:" << describeError(m_connection, *error);
+    return error->error_code;
 }
 
 bool XConnection::hasExtension(xcb_extension_t *extension)
@@ -171,8 +175,7 @@ void XConnection::dispatch(const xcb_generic_event_t *event)
 {
     if (event->response_type == 0) {
         const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event);
-        qCDebug(lcX11) << "X error" << error->error_code << "for request" << error->major_code
-                       << "on resource" << error->resource_id;
+        qCDebug(lcX11).noquote() << "X error:" << describeError(m_connection, *error);
     }
     // A filter may remove itself or others while handling the event.
     for (XEventFilter *filter : std::vector(m_filters)) {

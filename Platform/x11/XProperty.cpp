@@ -11,29 +11,26 @@ xcb_get_property_cookie_t requestProperty(xcb_connection_t *connection, xcb_wind
 }
 
 PropertyReply::PropertyReply(xcb_connection_t *connection, xcb_get_property_cookie_t cookie)
+    : m_reply(connection, cookie)
 {
-    xcb_generic_error_t *error = nullptr;
-    m_reply.reset(xcb_get_property_reply(connection, cookie, &error));
-    // A window that went away answers BadWindow: that is an empty answer, not a failure of ours.
-    std::free(error);
 }
 
 bool PropertyReply::exists() const
 {
-    return m_reply && m_reply->type != XCB_ATOM_NONE;
+    return reply() && reply()->type != XCB_ATOM_NONE;
 }
 
 xcb_atom_t PropertyReply::type() const
 {
-    return m_reply ? m_reply->type : xcb_atom_t(XCB_ATOM_NONE);
+    return reply() ? reply()->type : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::vector<uint32_t> PropertyReply::cardinals() const
 {
-    if (!exists() || m_reply->format != 32)
+    if (!exists() || reply()->format != 32)
         return {};
-    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(m_reply.get()));
-    const int length = xcb_get_property_value_length(m_reply.get()) / 4;
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply()));
+    const int length = xcb_get_property_value_length(reply()) / 4;
     return std::vector<uint32_t>(values, values + length);
 }
 
@@ -47,10 +44,10 @@ std::optional<uint32_t> PropertyReply::cardinal() const
 
 QByteArray PropertyReply::bytes() const
 {
-    if (!exists() || m_reply->format != 8)
+    if (!exists() || reply()->format != 8)
         return {};
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(m_reply.get())),
-                      xcb_get_property_value_length(m_reply.get()));
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply())),
+                      xcb_get_property_value_length(reply()));
 }
 
 std::optional<QString> PropertyReply::text() const
@@ -61,7 +58,7 @@ std::optional<QString> PropertyReply::text() const
         value.chop(1);
     if (value.isEmpty())
         return std::nullopt;
-    if (m_reply->type == XCB_ATOM_STRING)
+    if (reply()->type == XCB_ATOM_STRING)
         return QString::fromLatin1(value);
     return QString::fromUtf8(value);
 }
@@ -83,7 +80,7 @@ std::vector<QByteArray> PropertyReply::strings() const
 
 bool PropertyReply::truncated() const
 {
-    return m_reply && m_reply->bytes_after > 0;
+    return reply() && reply()->bytes_after > 0;
 }
 
 } // namespace paneo::x11

@@ -16,8 +16,10 @@ xcb_get_property_cookie_t requestProperty(xcb_connection_t *connection, xcb_wind
                                           xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY,
                                           uint32_t maxLongs = 1024);
 
-// The answer to one GetProperty request. Every accessor checks type and format
-// and answers "nothing" instead of reading a value of another kind.
+// The answer to one GetProperty request, read on first use and discarded when
+// never used. Every accessor checks type and format and answers "nothing"
+// instead of reading a value of another kind; a window that went away (BadWindow)
+// reads as an absent property.
 class PropertyReply
 {
 public:
@@ -39,7 +41,9 @@ public:
     bool truncated() const;
 
 private:
-    XReply<xcb_get_property_reply_t> m_reply;
+    const xcb_get_property_reply_t *reply() const { return m_reply.get(); }
+
+    PendingReply<xcb_get_property_reply> m_reply;
 };
 
 } // namespace paneo::x11

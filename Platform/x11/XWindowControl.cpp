@@ -3,6 +3,7 @@
 #include "XClientWindow.h"
 #include "XConnection.h"
 #include "XProperty.h"
+#include "XReply.h"
 
 #include <algorithm>
 #include <xcb/xcb.h>
@@ -12,8 +13,14 @@ namespace paneo::x11 {
 
 namespace {
 
-constexpr uint32_t sourcePager = 2;
-constexpr uint32_t gravityNorthWest = 1;
+// _NET_WM_MOVERESIZE data.l[2], the direction; moves ask for the left button (data.l[3]).
+enum class MoveResizeDirection : uint32_t {
+    Move = 8,
+    Cancel = 11,
+};
+constexpr uint32_t leftButton = 1;
+
+// WM_STATE values (ICCCM 4.1.3.1).
 constexpr uint32_t iconicState = 3;
 
 // A client message to the root window, as EWMH and ICCCM ask window managers to receive them.
@@ -36,6 +43,22 @@ bool isUsable(XConnection *connection, xcb_window_t window)
     return connection && connection->isValid() && window != XCB_WINDOW_NONE;
 }
 
+// The server takes a client message about a window that has gone, so ask first.
+bool exists(XConnection *connection, xcb_window_t window)
+{
+    return isUsable(connection, window) && readClientWindow(connection, window, {}).exists;
+}
+
+bool sendMoveResize(XConnection *connection, xcb_window_t window, const QPoint &pointer,
+                    MoveResizeDirection direction)
+{
+    if (!exists(connection, window))
+        return false;
+    return sendToRoot(connection, window, connection->atoms().netWmMoveresize,
+                      {uint32_t(pointer.x()), uint32_t(pointer.y()), uint32_t(direction), leftButton,
+                       uint32_t(sourcePager)});
+}
+
 } // namespace
 
 bool requestMoveResize(XConnection *connection, xcb_window_t window, std::optional<QPoint> framePosition,
@@ -46,15 +69,16 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     const ClientWindow client = readClientWindow(connection, window, ClientField::Geometry);
     if (!client.exists)
         return false;
-    uint32_t flags = gravityNorthWest | (sourcePager << 12);
+    namespace Flag = MoveResizeWindowFlag;
+    uint32_t flags = Flag::gravityNorthWest | Flag::source(sourcePager);
     uint32_t x = 0, y = 0, width = 0, height = 0;
     if (framePosition) {
-        flags |= (1u << 8) | (1u << 9);
+        flags |= Flag::position;
         x = uint32_t(framePosition->x());
         y = uint32_t(framePosition->y());
     }
     if (frameSize) {
-        flags |= (1u << 10) | (1u << 11);
+        flags |= Flag::size;
         const FrameExtents &e = client.extents;
         width = uint32_t(std::max(1, frameSize->width() - e.left - e.right));
         height = uint32_t(std::max(1, frameSize->height() - e.top - e.bottom));
@@ -62,21 +86,58 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     return sendToRoot(connection, window, connection->atoms().netMoveresizeWindow, {flags, x, y, width, height});
 }
 
+bool requestStateChange(XConnection *connection, xcb_window_t window, StateAction action, xcb_atom_t first,
+                        xcb_atom_t second)
+{
+    if (!exists(connection, window))
+        return false;
+    return sendToRoot(connection, window, connection->atoms().netWmState,
+                      {uint32_t(action), first, second, uint32_t(sourcePager), 0});
+}
+
+bool requestInteractiveMove(XConnection *connection, xcb_window_t window, const QPoint &pointer)
+{
+    return sendMoveResize(connection, window, pointer, MoveResizeDirection::Move);
+}
+
+bool cancelInteractiveMove(XConnection *connection, xcb_window_t window, const QPoint &pointer)
+{
+    return sendMoveResize(connection, window, pointer, MoveResizeDirection::Cancel);
+}
+
 bool requestActivation(XConnection *connection, xcb_window_t window, xcb_timestamp_t userTime)
 {
-    if (!isUsable(connection, window) || !readClientWindow(connection, window, {}).exists)
+    if (!exists(connection, window))
         return false;
     const auto active = readRootWindow(connection, RootField::ActiveWindow).activeWindow;
     const xcb_timestamp_t time = userTime != XCB_CURRENT_TIME ? userTime : connection->serverTime();
     return sendToRoot(connection, window, connection->atoms().netActiveWindow,
-                      {sourcePager, time, active.value_or(XCB_WINDOW_NONE), 0, 0});
+                      {uint32_t(sourcePager), time, active.value_or(XCB_WINDOW_NONE), 0, 0});
 }
 
 bool requestIconify(XConnection *connection, xcb_window_t window)
 {
-    if (!isUsable(connection, window) || !readClientWindow(connection, window, {}).exists)
+    if (!exists(connection, window))
         return false;
     return sendToRoot(connection, window, connection->atoms().wmChangeState, {iconicState, 0, 0, 0, 0});
+}
+
+bool requestFrameExtents(XConnection *connection, xcb_window_t window)
+{
+    if (!exists(connection, window))
+        return false;
+    return sendToRoot(connection, window, connection->atoms().netRequestFrameExtents, {0, 0, 0, 0, 0});
+}
+
+bool windowManagerSupports(XConnection *connection, xcb_atom_t atom)
+{
+    if (!connection || !connection->isValid() || atom == XCB_ATOM_NONE)
+        return false;
+    xcb_connection_t *c = connection->xcb();
+    const std::vector<uint32_t> supported =
+        PropertyReply(c, requestProperty(c, connection->root(), connection->atoms().netSupported, XCB_ATOM_ATOM, 4096))
+            .cardinals();
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 void ringBell(XConnection *connection)
@@ -92,18 +153,16 @@ std::optional<SizeHints> readSizeHints(XConnection *connection, xcb_window_t win
     if (!isUsable(connection, window))
         return std::nullopt;
     xcb_connection_t *c = connection->xcb();
-    const auto attributesCookie = xcb_get_window_attributes(c, window);
-    const auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, window);
-    const auto attributes = takeReply(c, attributesCookie, xcb_get_window_attributes_reply);
-    xcb_size_hints_t raw{};
-    xcb_generic_error_t *error = nullptr;
-    const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &raw, &error);
-    std::free(error);
+    const PendingReply<xcb_get_window_attributes_reply> attributes{c, xcb_get_window_attributes(c, window)};
+    const PendingReply<xcb_get_property_reply> normalHints{c, xcb_icccm_get_wm_normal_hints(c, window)};
     if (!attributes)
         return std::nullopt;
 
     SizeHints hints;
-    if (!hasHints)
+    xcb_size_hints_t raw{};
+    // libxcb-icccm only reads the reply, whatever its signature says.
+    if (!normalHints
+        || !xcb_icccm_get_wm_size_hints_from_reply(&raw, const_cast<xcb_get_property_reply_t *>(normalHints.get())))
         return hints;
     const auto size = [](int32_t width, int32_t height) -> std::optional<QSize> {
         if (width < 0 || height < 0)

@@ -2,6 +2,7 @@
 #include "X11Test.h"
 
 #include <x11/XConnection.h>
+#include <x11/XErrors.h>
 #include <x11/XRandrMonitors.h>
 #include <x11/XReply.h>
 #include <x11/XScreenWatcher.h>
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 using namespace paneo;
@@ -58,6 +60,80 @@ TEST_F(XConnectionTest, childrenGoWhileTheConnectionIsWhole)
     delete connection;
     EXPECT_TRUE(answered) << "a child saw the connection closed or half destroyed";
     EXPECT_TRUE(x11::XConnection::instance()->isValid()) << "a new connection replaces the deleted one";
+}
+
+// Counts the X errors that reach the event queue.
+class ErrorCounter : public x11::XEventFilter
+{
+public:
+    bool xcbEvent(const xcb_generic_event_t *event) override
+    {
+        m_errors += event->response_type == 0;
+        return false;
+    }
+    int errors() const { return m_errors; }
+
+private:
+    int m_errors = 0;
+};
+
+TEST_F(XConnectionTest, pendingRepliesAreReadOnceAndDiscardedWhenNobodyReadsThem)
+{
+    x11::XConnection *connection = x11::XConnection::instance();
+    xcb_connection_t *c = connection->xcb();
+    const xcb_window_t missing = xcb_generate_id(c);
+    const auto askMissing = [&] { return xcb_get_property(c, false, missing, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 1); };
+    ErrorCounter counter;
+    connection->installEventFilter(&counter);
+
+    { const x11::PendingReply<xcb_get_property_reply> unread{c, askMissing()}; }
+    x11::PendingReply<xcb_get_property_reply> gone{c, askMissing()};
+    x11::PendingReply<xcb_get_geometry_reply> root{c, xcb_get_geometry(c, connection->root())};
+    const x11::PendingReply<xcb_get_geometry_reply> moved = std::move(root);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->width, connection->screen()->width_in_pixels);
+    EXPECT_EQ(moved.get(), moved.get()) << "read once";
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(gone.errorCode(), XCB_WINDOW);
+
+    connection->dispatchPendingEvents();
+    EXPECT_EQ(counter.errors(), 0) << "errors of read or discarded requests stay out of the event queue";
+    connection->removeEventFilter(&counter);
+}
+
+TEST_F(XConnectionTest, errorsAreNamedByRequestAndError)
+{
+    xcb_connection_t *c = x11::XConnection::instance()->xcb();
+    const xcb_window_t missing = xcb_generate_id(c);
+
+    xcb_generic_error_t *raw = nullptr;
+    x11::XReply<xcb_get_property_reply_t> property{xcb_get_property_reply(
+        c, xcb_get_property(c, false, missing, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 1), &raw)};
+    const x11::XReply<xcb_generic_error_t> badWindow{raw};
+    raw = nullptr;
+    x11::XReply<xcb_randr_get_output_info_reply_t> output{
+        xcb_randr_get_output_info_reply(c, xcb_randr_get_output_info(c, 1, XCB_CURRENT_TIME), &raw)};
+    const x11::XReply<xcb_generic_error_t> badOutput{raw};
+    ASSERT_TRUE(badWindow && badOutput);
+    const QString missingId = QString::number(missing, 16);
+    EXPECT_EQ(x11::describeError(c, *badWindow), u"BadWindow (3) in GetProperty (20) on resource 0x"_s + missingId);
+    EXPECT_TRUE(x11::describeError(c, *badOutput).startsWith(u"BadOutput ("_s))
+        << x11::describeError(c, *badOutput).toStdString();
+    EXPECT_TRUE(x11::describeError(c, *badOutput).contains(u" in RANDR GetOutputInfo (9) on resource 0x1"_s))
+        << x11::describeError(c, *badOutput).toStdString();
+
+    // Codes outside the tables keep their numbers.
+    xcb_generic_error_t unknown{};
+    unknown.error_code = 200;
+    unknown.major_code = 120;
+    unknown.resource_id = 0x42;
+    EXPECT_EQ(x11::describeError(c, unknown), u"error 200 in request 120 on resource 0x42"_s);
+    unknown.major_code = 250;
+    unknown.minor_code = 3;
+    EXPECT_EQ(x11::describeError(c, unknown), u"error 200 in request 250.3 on resource 0x42"_s);
+    unknown.error_code = XCB_ACCESS;
+    unknown.major_code = XCB_GRAB_KEY;
+    EXPECT_EQ(x11::describeError(nullptr, unknown), u"BadAccess (10) in GrabKey (33) on resource 0x42"_s);
 }
 
 // A server started without RandR: a RandR request would make libxcb close the connection.

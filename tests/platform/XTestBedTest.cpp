@@ -1,6 +1,8 @@
 #include "WaitUntil.h"
 #include "X11Test.h"
 
+#include <x11/XReply.h>
+
 #include <QScreen>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -22,12 +24,11 @@ protected:
 QList<QRect> randrMonitors(xcb_connection_t *c, xcb_window_t root)
 {
     QList<QRect> result;
-    auto *reply = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, true), nullptr);
+    const paneo::x11::PendingReply<xcb_randr_get_monitors_reply> reply{c, xcb_randr_get_monitors(c, root, true)};
     if (!reply)
         return result;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it))
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it))
         result.append(QRect(it.data->x, it.data->y, it.data->width, it.data->height));
-    free(reply);
     return result;
 }
 

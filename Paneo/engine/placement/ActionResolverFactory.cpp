@@ -31,7 +31,7 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
     if (!window) {
         x11::ringBell(x11::XConnection::validInstance());
         Log::info(lcPlacement, u"Unable to obtain usable screens"_s);
-        if (action.kind() == WindowAction::Kind::moveAndResize && completion)
+        if (completion)
             completion(false);
         return;
     }
@@ -41,10 +41,10 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
         moveAndResize(action, window, std::move(completion));
         return;
     case WindowAction::Kind::predefinedSize:
-        m_resizer.resizeToPredefinedSize(action.windowSize(), window);
+        m_resizer.resizeToPredefinedSize(action.windowSize(), window, std::move(completion));
         return;
     case WindowAction::Kind::focus:
-        FocusModeResolver().focusWindow(window);
+        FocusModeResolver().focusWindow(window, std::move(completion));
         return;
     case WindowAction::Kind::previousDisplay:
     case WindowAction::Kind::nextDisplay:
@@ -59,11 +59,31 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
     if (!frame) {
         x11::ringBell(x11::XConnection::validInstance());
         Log::info(actionResolverFactoryLog, u"No frame for "_s + action.name());
+        if (completion)
+            completion(false);
         return;
     }
     const bool activate = action.kind() != WindowAction::Kind::increase
         && action.kind() != WindowAction::Kind::decrease;
-    m_resizer.moveWindow(window, *frame, activate);
+    m_resizer.moveWindow(window, *frame, activate, reachedTarget(window, *frame, {}, std::move(completion)));
+}
+
+Resizer::Completion ActionResolverFactory::reachedTarget(const AccessibilityElementPtr &window, const QRect &target,
+                                                         std::function<void()> countResize, Completion completion)
+{
+    // The handle stays with the completion: callers often pass one made for this action alone.
+    return [window, target, countResize, completion](bool moved) {
+        if (moved && countResize)
+            countResize();
+        if (!completion)
+            return;
+        const auto size = moved ? window->axSize() : std::nullopt;
+        if (!size)
+            return completion(false);
+        const auto hints = window->sizeHints();
+        const QSize increment = hints && hints->increment ? *hints->increment : QSize();
+        completion(Resizer::reachedTarget(*size, target.size(), increment));
+    };
 }
 
 void ActionResolverFactory::moveAndResize(const WindowAction &action, const AccessibilityElementPtr &window,
@@ -76,21 +96,7 @@ void ActionResolverFactory::moveAndResize(const WindowAction &action, const Acce
 
     if (frame) {
         const QRect target = pixelFrame(*frame);
-        std::weak_ptr<AccessibilityElement> weakWindow = window;
-        auto countResize = didResizeWindow;
-        m_resizer.moveWindow(window, target, true, [weakWindow, target, countResize, completion](bool moved) {
-            if (moved && countResize)
-                countResize();
-            if (!completion)
-                return;
-            const AccessibilityElementPtr window = weakWindow.lock();
-            const auto size = moved && window ? window->axSize() : std::nullopt;
-            if (!size)
-                return completion(false);
-            const auto hints = window->sizeHints();
-            const QSize increment = hints && hints->increment ? *hints->increment : QSize();
-            completion(Resizer::reachedTarget(*size, target.size(), increment));
-        });
+        m_resizer.moveWindow(window, target, true, reachedTarget(window, target, didResizeWindow, completion));
     } else {
         x11::ringBell(x11::XConnection::validInstance());
         Log::info(actionResolverFactoryLog, u"The gap or room leave no area for "_s + layout.description());

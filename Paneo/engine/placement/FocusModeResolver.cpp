@@ -101,18 +101,21 @@ FocusModeState *FocusModeState::shared()
     return instance;
 }
 
-void FocusModeResolver::focusWindow(const AccessibilityElementPtr &window) const
+void FocusModeResolver::focusWindow(const AccessibilityElementPtr &window, std::function<void(bool)> completion) const
 {
     x11::XConnection *c = x11::XConnection::instance();
-    if (!window || window->elementRef.kind != AccessibilityElement::Kind::window || !c->isValid())
+    if (!window || window->elementRef.kind != AccessibilityElement::Kind::window || !c->isValid()) {
+        if (completion)
+            completion(false);
         return;
+    }
     FocusModeState *state = FocusModeState::shared();
     if (state->hideOnNextFocus)
         hide(c, state, window);
     else
         show(c, state);
     state->hideOnNextFocus = !state->hideOnNextFocus;
-    Resizer::scheduleActivation(window);
+    Resizer::scheduleActivation(window, std::move(completion));
 }
 
 bool isMissionControlActive()

@@ -3,6 +3,7 @@
 #include "windows/AccessibilityElement.h"
 
 #include <QObject>
+#include <functional>
 #include <vector>
 
 namespace paneo {
@@ -15,7 +16,9 @@ class FocusModeResolver
 public:
     static constexpr int minimumEdge = 100;
 
-    void focusWindow(const AccessibilityElementPtr &window) const;
+    // The completion runs at once with false when there is no window, else with
+    // true once the requests to minimise or restore and to activate are out.
+    void focusWindow(const AccessibilityElementPtr &window, std::function<void(bool)> completion = {}) const;
 };
 
 // What focus mode keeps between calls, for the application's X connection.

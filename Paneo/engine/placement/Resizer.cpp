@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,8 +23,6 @@ using x11::ClientWindow;
 
 namespace {
 
-constexpr uint32_t removeState = 0;
-constexpr uint32_t sourcePager = 2;
 constexpr int sizeTolerance = 4;
 
 // "160.0": the shortest text that reads back, with at least one decimal place.
@@ -64,24 +61,11 @@ ClientWindow readForMove(x11::XConnection *c, const AccessibilityElementPtr &win
 void leaveMaximizedState(x11::XConnection *c, const ClientWindow &client)
 {
     const x11::Atoms &atoms = c->atoms();
-    const auto send = [&](xcb_atom_t first, xcb_atom_t second) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = client.id;
-        event.type = atoms.netWmState;
-        event.data.data32[0] = removeState;
-        event.data.data32[1] = first;
-        event.data.data32[2] = second;
-        event.data.data32[3] = sourcePager;
-        xcb_send_event(c->xcb(), false, c->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-    };
     if (client.hasState(atoms.netWmStateMaximizedVert) || client.hasState(atoms.netWmStateMaximizedHorz))
-        send(atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz);
+        x11::requestStateChange(c, client.id, x11::StateAction::Remove, atoms.netWmStateMaximizedVert,
+                                atoms.netWmStateMaximizedHorz);
     if (client.hasState(atoms.netWmStateFullscreen))
-        send(atoms.netWmStateFullscreen, XCB_ATOM_NONE);
+        x11::requestStateChange(c, client.id, x11::StateAction::Remove, atoms.netWmStateFullscreen);
 }
 
 // Waits until the window manager has applied the size (the frame is within
@@ -182,21 +166,28 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
         scheduleActivation(window);
 }
 
-void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window) const
+void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window,
+                                     Completion completion) const
 {
-    if (!window)
+    if (!window) {
+        if (completion)
+            completion(false);
         return;
+    }
     x11::XConnection *c = x11::XConnection::validInstance();
     const ClientWindow client = readForMove(c, window);
     if (const QString reason = c ? refusal(client, c->atoms()) : u"there is no display"_s; !reason.isEmpty())
-        return refuse(reason, {});
+        return refuse(reason, completion);
     if (size.isGroupHeading())
-        return refuse(size.title() + u" names a group of sizes"_s, {});
+        return refuse(size.title() + u" names a group of sizes"_s, completion);
 
     WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
-    if (!x11::requestMoveResize(c, client.id, std::nullopt, size.size().toSize()))
+    if (!x11::requestMoveResize(c, client.id, std::nullopt, size.size().toSize())) {
+        if (completion)
+            completion(false);
         return;
-    settle(c, client.id, size.size().toSize(), {});
+    }
+    settle(c, client.id, size.size().toSize(), completion);
     activateAndRaise(window);
 }
 
@@ -206,10 +197,19 @@ void Resizer::activateAndRaise(const AccessibilityElementPtr &window)
         window->bringToFront();
 }
 
-void Resizer::scheduleActivation(const AccessibilityElementPtr &window)
+void Resizer::scheduleActivation(const AccessibilityElementPtr &window, Completion completion)
 {
-    if (x11::XConnection *c = x11::XConnection::validInstance())
-        QTimer::singleShot(activationDelayMs, c, [window] { activateAndRaise(window); });
+    x11::XConnection *c = x11::XConnection::validInstance();
+    if (!c) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    QTimer::singleShot(activationDelayMs, c, [window, completion] {
+        activateAndRaise(window);
+        if (completion)
+            completion(true);
+    });
 }
 
 } // namespace paneo

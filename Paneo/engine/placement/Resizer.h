@@ -30,11 +30,16 @@ public:
     void moveWindow(const AccessibilityElementPtr &window, const QRect &frame, bool activate,
                     Completion completion = {}) const;
 
-    // Sets the size alone; the window keeps its top-left corner.
-    void resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window) const;
+    // Sets the size alone; the window keeps its top-left corner. The completion
+    // runs at once with false when the window is refused or the size is a group
+    // heading, else once the size has taken effect or the settle time is over,
+    // with whether the window was still there.
+    void resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window,
+                                Completion completion = {}) const;
 
     static void activateAndRaise(const AccessibilityElementPtr &window);
-    static void scheduleActivation(const AccessibilityElementPtr &window);
+    // Activates the window activationDelayMs from now; the completion runs once the request is out.
+    static void scheduleActivation(const AccessibilityElementPtr &window, Completion completion = {});
 
     // Why a window must not be placed: a modal transient (a sheet), a system
     // window (panel, desktop, menu, tooltip, ... or unmanaged) or one of ours.

@@ -7,22 +7,13 @@
 #include "windows/PassiveEventMonitor.h"
 
 #include <x11/XConnection.h>
-#include <x11/XProperty.h>
 #include <x11/XWindowControl.h>
 
-#include <algorithm>
 #include <utility>
-#include <xcb/xcb.h>
 
 namespace paneo {
 
 namespace {
-
-// _NET_WM_MOVERESIZE directions and the rest of its message.
-constexpr uint32_t moveResizeMove = 8;
-constexpr uint32_t moveResizeCancel = 11;
-constexpr uint32_t leftButton = 1;
-constexpr uint32_t sourcePager = 2;
 
 // A null rectangle when the window's frame cannot be read.
 QRect frameOf(const AccessibilityElement &window)
@@ -46,42 +37,17 @@ QPoint restoredTopLeft(const QRect &frame, const QSize &size, const QPoint &curs
     return QPoint(cursor.x() - size.width() / 2, frame.y());
 }
 
-bool supportsMoveResize(x11::XConnection *c)
-{
-    const x11::PropertyReply supported(
-        c->xcb(), x11::requestProperty(c->xcb(), c->root(), c->atoms().netSupported, XCB_ATOM_ATOM, 4096));
-    const std::vector<uint32_t> atoms = supported.cardinals();
-    return std::find(atoms.begin(), atoms.end(), c->atoms().netWmMoveresize) != atoms.end();
-}
-
-void sendMoveResize(x11::XConnection *c, xcb_window_t window, const QPoint &pointer, uint32_t direction)
-{
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = c->atoms().netWmMoveresize;
-    event.data.data32[0] = uint32_t(pointer.x());
-    event.data.data32[1] = uint32_t(pointer.y());
-    event.data.data32[2] = direction;
-    event.data.data32[3] = leftButton;
-    event.data.data32[4] = sourcePager;
-    xcb_send_event(c->xcb(), false, c->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-}
-
 } // namespace
 
 SnappingManager::SnappingManager(AppSettingsStream &settings, QObject *parent)
     : QObject(parent)
-    , settings(settings)
+    , m_settings(settings)
 {
     connect(WindowSnapping::shared(), &WindowSnapping::windowSnapping, this, [this](bool allow) {
-        allowListening = allow;
+        m_allowListening = allow;
         updateMonitor();
     });
-    connect(&settings, &AppSettingsStream::objectDidChange, this, [this](AppSettingsKey key) {
+    connect(&m_settings, &AppSettingsStream::objectDidChange, this, [this](AppSettingsKey key) {
         if (key == AppSettingsKey::restoreFrame)
             updateMonitor();
     });
@@ -91,15 +57,15 @@ SnappingManager::~SnappingManager() = default;
 
 void SnappingManager::updateMonitor()
 {
-    if (allowListening && settings.restoreFrame()) {
-        if (!eventMonitor) {
-            eventMonitor =
+    if (m_allowListening && m_settings.restoreFrame()) {
+        if (!m_eventMonitor) {
+            m_eventMonitor =
                 std::make_unique<PassiveEventMonitor>([this](const MonitorEvent &event) { handleMouseEvent(event); });
-            eventMonitor->start();
+            m_eventMonitor->start();
         }
         return;
     }
-    eventMonitor.reset();
+    m_eventMonitor.reset();
 }
 
 void SnappingManager::handleMouseEvent(const MonitorEvent &event)
@@ -107,17 +73,17 @@ void SnappingManager::handleMouseEvent(const MonitorEvent &event)
     switch (event.type) {
     case MonitorEvent::Type::leftMouseDown:
         // A press always begins a new drag, also when the last release went unseen.
-        windowMoving = false;
-        pendingRestore.reset();
-        windowElement = AccessibilityElement::windowUnderMouse();
+        m_windowMoving = false;
+        m_pendingRestore.reset();
+        m_windowElement = AccessibilityElement::windowUnderMouse();
         takeDragStart(event.location);
         break;
     case MonitorEvent::Type::leftMouseUp:
         applyPendingRestore();
-        windowElement.reset();
-        windowId.reset();
-        initialWindowRect.reset();
-        windowMoving = false;
+        m_windowElement.reset();
+        m_windowId.reset();
+        m_initialWindowRect.reset();
+        m_windowMoving = false;
         break;
     case MonitorEvent::Type::leftMouseDragged:
         handleDrag(event);
@@ -129,95 +95,94 @@ void SnappingManager::handleMouseEvent(const MonitorEvent &event)
 
 void SnappingManager::takeDragStart(const QPoint &pointer)
 {
-    if (!windowElement) {
-        windowId.reset();
-        initialWindowRect.reset();
+    if (!m_windowElement) {
+        m_windowId.reset();
+        m_initialWindowRect.reset();
         return;
     }
-    windowId = windowElement->windowID();
-    initialWindowRect = frameOf(*windowElement);
-    grabOffset = pointer - initialWindowRect->topLeft();
+    m_windowId = m_windowElement->windowID();
+    m_initialWindowRect = frameOf(*m_windowElement);
+    m_grabOffset = pointer - m_initialWindowRect->topLeft();
 }
 
 void SnappingManager::handleDrag(const MonitorEvent &event)
 {
     // The button went down before we listened, or the window's number was unreadable.
-    if (!windowId) {
-        if (!windowElement)
-            windowElement = AccessibilityElement::windowUnderMouse();
+    if (!m_windowId) {
+        if (!m_windowElement)
+            m_windowElement = AccessibilityElement::windowUnderMouse();
         takeDragStart(event.location);
     }
-    if (!windowElement || !windowId || windowMoving)
+    if (!m_windowElement || !m_windowId || m_windowMoving)
         return;
-    const QRect frame = frameOf(*windowElement);
-    if (initialWindowRect && frame.size() == initialWindowRect->size()) {
-        if (frame.topLeft() == initialWindowRect->topLeft())
+    const QRect frame = frameOf(*m_windowElement);
+    if (m_initialWindowRect && frame.size() == m_initialWindowRect->size()) {
+        if (frame.topLeft() == m_initialWindowRect->topLeft())
             return; // not moved yet
-        windowMoving = true;
-        restoreSizeOnDrag(*windowId, frame.topLeft() + grabOffset, frame);
+        m_windowMoving = true;
+        restoreSizeOnDrag(*m_windowId, frame.topLeft() + m_grabOffset, frame);
         return;
     }
     // The user is resizing the window: it no longer has the frame we gave it.
-    WindowHistory::shared()->removeLastRectangleAction(*windowId);
+    WindowHistory::shared()->removeLastRectangleAction(*m_windowId);
 }
 
-void SnappingManager::restoreSizeOnDrag(quint32 windowId, const QPoint &cursor, const QRect &frame)
+void SnappingManager::restoreSizeOnDrag(quint32 window, const QPoint &cursor, const QRect &frame)
 {
-    if (!settings.restoreFrame())
+    if (!m_settings.restoreFrame())
         return;
     WindowHistory *history = WindowHistory::shared();
-    const auto lastRectangle = history->lastRectangleAction(windowId);
-    const auto restoreRect = history->restoreRect(windowId);
+    const auto lastRectangle = history->lastRectangleAction(window);
+    const auto restoreRect = history->restoreRect(window);
     const bool placedAndUntouched =
-        lastRectangle && initialWindowRect && *initialWindowRect == *lastRectangle && restoreRect;
+        lastRectangle && m_initialWindowRect && *m_initialWindowRect == *lastRectangle && restoreRect;
     if (!placedAndUntouched) {
         // The frame the user gave the window is the size a later drag gives back.
-        if (initialWindowRect && !initialWindowRect->isNull())
-            history->setRestoreRect(windowId, *initialWindowRect);
+        if (m_initialWindowRect && !m_initialWindowRect->isNull())
+            history->setRestoreRect(window, *m_initialWindowRect);
         else
-            history->removeRestoreRect(windowId);
+            history->removeRestoreRect(window);
         return;
     }
 
-    history->removeLastRectangleAction(windowId);
+    history->removeLastRectangleAction(window);
     if (restoreRect->isEmpty()) {
         // The frame before the placement was unreadable: there is no size to give back.
-        history->removeRestoreRect(windowId);
+        history->removeRestoreRect(window);
         return;
     }
-    if (windowElement) {
+    if (m_windowElement) {
         const QRect target(restoredTopLeft(frame, restoreRect->size(), cursor), restoreRect->size());
-        applyRestoredFrame(windowId, target, frame, cursor);
+        applyRestoredFrame(window, target, frame, cursor);
     }
 }
 
-void SnappingManager::applyRestoredFrame(quint32 windowId, const QRect &target, const QRect &frame,
+void SnappingManager::applyRestoredFrame(quint32 window, const QRect &target, const QRect &frame,
                                          const QPoint &heldPoint)
 {
     x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return;
-    if (!supportsMoveResize(c)) {
-        pendingRestore = PendingRestore{windowId, target.topLeft() - frame.topLeft(), target.size()};
+    if (!x11::windowManagerSupports(c, c->atoms().netWmMoveresize)) {
+        m_pendingRestore = PendingRestore{window, target.topLeft() - frame.topLeft(), target.size()};
         return;
     }
     // The window manager is moving the window and would put its own frame back
     // at the next step: end its move, write ours, and hand the move back at the
     // point the pointer holds, so the drag goes on with the restored size.
-    sendMoveResize(c, windowId, heldPoint, moveResizeCancel);
-    x11::requestMoveResize(c, windowId, target.topLeft(), target.size());
-    sendMoveResize(c, windowId, heldPoint, moveResizeMove);
-    c->flush();
+    x11::cancelInteractiveMove(c, window, heldPoint);
+    x11::requestMoveResize(c, window, target.topLeft(), target.size());
+    x11::requestInteractiveMove(c, window, heldPoint);
 }
 
 void SnappingManager::applyPendingRestore()
 {
-    const std::optional<PendingRestore> pending = std::exchange(pendingRestore, std::nullopt);
+    const std::optional<PendingRestore> pending = std::exchange(m_pendingRestore, std::nullopt);
     x11::XConnection *c = x11::XConnection::validInstance();
-    if (!pending || !c || !windowElement)
+    if (!pending || !c || !m_windowElement)
         return;
     // The window manager has ended its move by now: the release reached it first.
-    const QRect dropped = frameOf(*windowElement);
+    const QRect dropped = frameOf(*m_windowElement);
     if (!dropped.isNull())
         x11::requestMoveResize(c, pending->window, dropped.topLeft() + pending->offset, pending->size);
 }

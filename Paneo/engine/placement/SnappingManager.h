@@ -31,9 +31,9 @@ public:
     void updateMonitor();
     void handleMouseEvent(const MonitorEvent &event);
 
-    bool isMonitoring() const { return eventMonitor != nullptr; }
+    bool isMonitoring() const { return m_eventMonitor != nullptr; }
     // The window the current drag began on; nothing between drags.
-    std::optional<quint32> trackedWindowId() const { return windowId; }
+    std::optional<quint32> trackedWindowId() const { return m_windowId; }
 
 private:
     // A restored frame waiting for the button's release, for window managers
@@ -46,24 +46,24 @@ private:
 
     void takeDragStart(const QPoint &pointer);
     void handleDrag(const MonitorEvent &event);
-    void restoreSizeOnDrag(quint32 windowId, const QPoint &cursor, const QRect &frame);
-    void applyRestoredFrame(quint32 windowId, const QRect &target, const QRect &frame, const QPoint &heldPoint);
+    void restoreSizeOnDrag(quint32 window, const QPoint &cursor, const QRect &frame);
+    void applyRestoredFrame(quint32 window, const QRect &target, const QRect &frame, const QPoint &heldPoint);
     void applyPendingRestore();
 
-    std::unique_ptr<PassiveEventMonitor> eventMonitor;
-    AccessibilityElementPtr windowElement;
-    std::optional<quint32> windowId;
+    std::unique_ptr<PassiveEventMonitor> m_eventMonitor;
+    AccessibilityElementPtr m_windowElement;
+    std::optional<quint32> m_windowId;
     // A null rectangle when the frame could not be read.
-    std::optional<QRect> initialWindowRect;
-    bool windowMoving = false;
-    bool allowListening = true;
+    std::optional<QRect> m_initialWindowRect;
+    bool m_windowMoving = false;
+    bool m_allowListening = true;
 
     // Where the pointer holds the window, from its top-left corner. The window
     // manager moves the window after the pointer, so the frame read during a
     // drag may lag the pointer; the held point stays put within the window.
-    QPoint grabOffset;
-    std::optional<PendingRestore> pendingRestore;
-    AppSettingsStream &settings;
+    QPoint m_grabOffset;
+    std::optional<PendingRestore> m_pendingRestore;
+    AppSettingsStream &m_settings;
 };
 
 } // namespace paneo

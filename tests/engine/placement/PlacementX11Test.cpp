@@ -5,6 +5,7 @@
 #include "AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "WaitUntil.h"
+#include "WindowManagerSync.h"
 #include "X11Test.h"
 #include "placement/ActionResolverFactory.h"
 #include "placement/FocusModeResolver.h"
@@ -47,10 +48,12 @@ protected:
         executor = std::make_unique<ActionResolverFactory>(*settings);
         executor->sendLayoutUsage = [this](const LayoutUsage &usage) { usages.append(usage); };
         executor->didResizeWindow = [this] { ++resizes; };
+        windowManager = std::make_unique<test::WindowManagerSync>(x11::XConnection::instance());
     }
 
     void TearDown() override
     {
+        windowManager.reset();
         executor.reset();
         settings.reset();
         X11Test::TearDown();
@@ -85,17 +88,30 @@ protected:
         return x11::readClientWindow(c, window, x11::ClientField::State).hasState(c->atoms().netWmStateHidden);
     }
 
-    // Moves and waits for the executor's answer.
+    // Performs the action, waits for the executor's answer and for the window
+    // manager to have handled every request sent for it.
     std::optional<bool> place(const WindowAction &action, xcb_window_t window)
     {
         Outcome outcome;
         executor->performWindowAction(action, element(window), outcome.completion());
-        waitUntil([&] { return outcome.value.has_value(); });
+        EXPECT_TRUE(waitUntil([&] { return outcome.value.has_value(); })) << "no answer for " << window;
+        EXPECT_TRUE(windowManager->sync());
+        return outcome.value;
+    }
+
+    // The same for a predefined size through the resizer itself.
+    std::optional<bool> resize(WindowSize size, xcb_window_t window)
+    {
+        Outcome outcome;
+        Resizer().resizeToPredefinedSize(size, element(window), outcome.completion());
+        EXPECT_TRUE(waitUntil([&] { return outcome.value.has_value(); })) << "no answer for " << window;
+        EXPECT_TRUE(windowManager->sync());
         return outcome.value;
     }
 
     std::unique_ptr<AppSettingsStream> settings;
     std::unique_ptr<ActionResolverFactory> executor;
+    std::unique_ptr<test::WindowManagerSync> windowManager;
     QList<LayoutUsage> usages;
     int resizes = 0;
 };
@@ -182,11 +198,13 @@ TEST_F(PlacementTest, RefusesSheetsSystemWindowsAndOurOwn)
         Outcome outcome;
         executor->performWindowAction(whole, element(window), outcome.completion());
         EXPECT_EQ(outcome.value, false) << "refused at once: " << window;
-        test::spinEventLoop(Resizer::reapplyDelayMs * 2);
+        ASSERT_TRUE(windowManager->sync());
         EXPECT_EQ(frame(window), before);
         EXPECT_FALSE(WindowHistory::shared()->restoreRect(window));
-        Resizer().resizeToPredefinedSize(WindowSize::sd, element(window));
-        test::spinEventLoop(Resizer::reapplyDelayMs * 2);
+        Outcome resized;
+        Resizer().resizeToPredefinedSize(WindowSize::sd, element(window), resized.completion());
+        EXPECT_EQ(resized.value, false) << "refused at once: " << window;
+        ASSERT_TRUE(windowManager->sync());
         EXPECT_EQ(frame(window), before);
     }
     EXPECT_EQ(resizes, 0);
@@ -204,9 +222,8 @@ TEST_F(PlacementTest, NoFrameAndGoneWindowsReportFalse)
     EXPECT_EQ(place(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 1, 1), screen), window->window()), false);
     EXPECT_EQ(frame(window->window()), before) << "nothing written";
 
-    Resizer().resizeToPredefinedSize(WindowSize::_4k, element(window->window()));
-    test::spinEventLoop(Resizer::reapplyDelayMs * 2);
-    EXPECT_EQ(frame(window->window()), before) << "a group heading is no size";
+    EXPECT_EQ(resize(WindowSize::_4k, window->window()), false) << "a group heading is no size";
+    EXPECT_EQ(frame(window->window()), before) << "nothing written for a group heading";
 
     setGap(screen, 0);
     Outcome outcome;
@@ -240,10 +257,10 @@ TEST_F(PlacementTest, HistoryKeepsTheFirstFrameAndForgetsDestroyedWindows)
     EXPECT_EQ(history->restoreRect(id), original);
     EXPECT_EQ(history->lastRectangleAction(id), second);
 
-    Resizer().resizeToPredefinedSize(WindowSize::sd, element(id));
-    ASSERT_TRUE(waitUntil([&] { return frame(id).size() == QSize(640, 480); }));
+    ASSERT_EQ(resize(WindowSize::sd, id), true);
+    EXPECT_EQ(frame(id).size(), QSize(640, 480));
     EXPECT_EQ(frame(id).topLeft(), second.topLeft()) << "a predefined size keeps the position";
-    EXPECT_TRUE(waitUntil([&] { return history->lastRectangleAction(id) == frame(id); }));
+    EXPECT_EQ(history->lastRectangleAction(id), frame(id));
     EXPECT_EQ(history->restoreRect(id), original);
 
     window.reset();
@@ -280,18 +297,17 @@ TEST_F(PlacementTest, DisplaysWithOneMonitor)
         bed->run(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window->window()), u"-e"_s, u"0,10,10,-1,-1"_s});
         ASSERT_TRUE(waitUntil([&] { return frame(window->window()).topLeft() == QPoint(10, 10); }));
         const QSize size = frame(window->window()).size();
-        executor->performWindowAction(WindowAction(kind), element(window->window()));
+        EXPECT_EQ(place(WindowAction(kind), window->window()), true);
         const QRect expected(area.x() + (area.width() - size.width() + 1) / 2,
                              area.y() + (area.height() - size.height() + 1) / 2, size.width(), size.height());
-        EXPECT_TRUE(waitUntil([&] { return frame(window->window()) == expected; }))
-            << "centred on the one display, inside its gap";
+        EXPECT_EQ(frame(window->window()), expected) << "centred on the one display, inside its gap";
     }
 
     const QSize before = frame(window->window()).size();
-    executor->performWindowAction(WindowAction(WindowAction::Kind::increase), element(window->window()));
-    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).size() == before + QSize(20, 20); }));
-    executor->performWindowAction(WindowAction(WindowAction::Kind::decrease), element(window->window()));
-    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).size() == before; }));
+    EXPECT_EQ(place(WindowAction(WindowAction::Kind::increase), window->window()), true);
+    EXPECT_EQ(frame(window->window()).size(), before + QSize(20, 20));
+    EXPECT_EQ(place(WindowAction(WindowAction::Kind::decrease), window->window()), true);
+    EXPECT_EQ(frame(window->window()).size(), before);
 }
 
 TEST_F(PlacementTest, DecreaseStopsAtTheMinimumSize)
@@ -301,10 +317,8 @@ TEST_F(PlacementTest, DecreaseStopsAtTheMinimumSize)
     ASSERT_TRUE(window);
     const QRect before = frame(window->window());
     const int chrome = before.width() - 210;
-    executor->performWindowAction(WindowAction(WindowAction::Kind::decrease), element(window->window()));
-    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).width() == 200 + chrome; }));
-    test::spinEventLoop(Resizer::reapplyDelayMs * 2);
-    EXPECT_EQ(frame(window->window()).width(), 200 + chrome);
+    place(WindowAction(WindowAction::Kind::decrease), window->window());
+    EXPECT_EQ(frame(window->window()).width(), 200 + chrome) << "after the second size write too";
 }
 
 class TwoMonitorPlacementTest : public PlacementTest
@@ -338,12 +352,12 @@ TEST_F(TwoMonitorPlacementTest, PreviousAndNextDisplayGoToTheOtherMonitor)
     const QRect onSecond(area.x() + (area.width() - size.width() + 1) / 2,
                          area.y() + (area.height() - size.height() + 1) / 2, size.width(), size.height());
 
-    executor->performWindowAction(WindowAction(WindowAction::Kind::nextDisplay), element(window->window()));
-    EXPECT_TRUE(waitUntil([&] { return frame(window->window()) == onSecond; })) << "next from the first monitor";
+    EXPECT_EQ(place(WindowAction(WindowAction::Kind::nextDisplay), window->window()), true);
+    EXPECT_EQ(frame(window->window()), onSecond) << "next from the first monitor";
 
-    executor->performWindowAction(WindowAction(WindowAction::Kind::previousDisplay), element(window->window()));
+    EXPECT_EQ(place(WindowAction(WindowAction::Kind::previousDisplay), window->window()), true);
     const QRect first = screenNamed(u"M1"_s).visibleFrame;
-    EXPECT_TRUE(waitUntil([&] { return first.contains(frame(window->window())); })) << "previous from the second";
+    EXPECT_TRUE(first.contains(frame(window->window()))) << "previous from the second";
 }
 
 TEST_F(TwoMonitorPlacementTest, FocusModeHidesOnlyTheOtherWindowsOfThePointersMonitor)
@@ -360,9 +374,8 @@ TEST_F(TwoMonitorPlacementTest, FocusModeHidesOnlyTheOtherWindowsOfThePointersMo
         ASSERT_FALSE(isMinimised(c->window()));
 
     bed->movePointer(600, 600);
-    executor->performWindowAction(WindowAction(WindowAction::Kind::focus), element(target->window()));
-    EXPECT_TRUE(waitUntil([&] { return isMinimised(other->window()); }));
-    test::spinEventLoop(Resizer::activationDelayMs * 2);
+    EXPECT_EQ(place(WindowAction(WindowAction::Kind::focus), target->window()), true);
+    EXPECT_TRUE(isMinimised(other->window()));
     EXPECT_FALSE(isMinimised(target->window()));
     EXPECT_FALSE(isMinimised(sibling->window())) << "the target's application stays, its pid unknown";
     EXPECT_FALSE(isMinimised(small->window())) << "smaller than 100 x 100";
@@ -370,8 +383,8 @@ TEST_F(TwoMonitorPlacementTest, FocusModeHidesOnlyTheOtherWindowsOfThePointersMo
     EXPECT_FALSE(isMinimised(dialog->window())) << "not a normal window";
 
     bed->movePointer(1500, 300); // the second call brings back wherever the pointer is
-    executor->performWindowAction(WindowAction(WindowAction::Kind::focus), element(target->window()));
-    EXPECT_TRUE(waitUntil([&] { return !isMinimised(other->window()); }));
+    EXPECT_EQ(place(WindowAction(WindowAction::Kind::focus), target->window()), true);
+    EXPECT_FALSE(isMinimised(other->window()));
     EXPECT_FALSE(isMinimised(onSecond->window()));
     auto *c = x11::XConnection::instance();
     EXPECT_TRUE(waitUntil([&] {

@@ -4,6 +4,7 @@
 #include "AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "WaitUntil.h"
+#include "WindowManagerSync.h"
 #include "X11Test.h"
 #include "placement/ActionResolverFactory.h"
 #include "placement/SnappingManager.h"
@@ -57,10 +58,12 @@ protected:
         executor->didResizeWindow = [] {};
         manager = std::make_unique<SnappingManager>(*settings);
         manager->updateMonitor();
+        windowManager = std::make_unique<test::WindowManagerSync>(x11::XConnection::instance());
     }
 
     void TearDown() override
     {
+        windowManager.reset();
         manager.reset();
         executor.reset();
         settings.reset();
@@ -111,15 +114,14 @@ protected:
 
     // Moves the pressed pointer from `at` step by step until the window manager
     // changes the window's frame: openbox starts a move or resize on one motion
-    // and acts on a later one, and motions it reads together count as one.
-    // Returns where the pointer is.
+    // and acts on a later one. Returns where the pointer is.
     QPoint stepUntilFollowed(xcb_window_t window, QPoint at, const QPoint &step)
     {
         const QRect before = frame(window);
         for (int steps = 0; steps < 10 && frame(window) == before; ++steps) {
             at += step;
             bed->movePointer(at.x(), at.y());
-            waitUntil([&] { return frame(window) != before; }, 300);
+            EXPECT_TRUE(windowManager->sync());
         }
         EXPECT_NE(frame(window), before) << "the window manager did not follow the pointer";
         return at;
@@ -134,20 +136,13 @@ protected:
         const QPoint at = stepUntilFollowed(window, grab, {6, 5});
         bed->movePointer(at.x() + 10, at.y() + 10);
         EXPECT_TRUE(waitUntil([&] { return frame(window).size() == size; })) << frame(window).size();
-        // The server reads our connection and the test bed's in no fixed order: let it take
-        // everything we sent the window manager before the next motion.
-        roundTrip();
+        // The window manager has taken over the move again before the next motion.
+        EXPECT_TRUE(windowManager->sync());
 
         const QPoint to = grab + by;
         bed->movePointer(to.x(), to.y());
-        const auto arrived = [&] { return frame(window) == QRect(to - held, size); };
-        for (int nudge = 0; nudge < 5 && !waitUntil(arrived, 1000); ++nudge) {
-            // On a busy machine openbox now and then drops a motion it read
-            // together with others: move once more.
-            bed->movePointer(to.x() + 1, to.y() + 1);
-            bed->movePointer(to.x(), to.y());
-        }
-        EXPECT_TRUE(arrived()) << frame(window);
+        EXPECT_TRUE(windowManager->sync());
+        EXPECT_EQ(frame(window), QRect(to - held, size));
         bed->releaseButton(1);
         settle();
         return frame(window);
@@ -160,24 +155,20 @@ protected:
         return drag(window, grab, by, start.size(), grab - start.topLeft());
     }
 
-    // Lets the window manager and the manager act on what was sent so far.
-    static void roundTrip()
-    {
-        xcb_connection_t *c = x11::XConnection::instance()->xcb();
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-
+    // After a release: the manager has seen it (when it listens) and the window
+    // manager has handled the release and whatever the manager sent for it.
     void settle()
     {
-        roundTrip();
-        x11::XConnection::instance()->dispatchPendingEvents();
-        test::spinEventLoop(100);
-        bed->sync();
+        if (manager->isMonitoring()) {
+            EXPECT_TRUE(waitUntil([&] { return !manager->trackedWindowId(); })) << "the release went unseen";
+        }
+        EXPECT_TRUE(windowManager->sync());
     }
 
     std::unique_ptr<AppSettingsStream> settings;
     std::unique_ptr<ActionResolverFactory> executor;
     std::unique_ptr<SnappingManager> manager;
+    std::unique_ptr<test::WindowManagerSync> windowManager;
 };
 
 const QPoint dragBy(150, 120);
