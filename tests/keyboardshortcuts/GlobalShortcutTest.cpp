@@ -3,6 +3,7 @@
 #include <XkbKeymap.h>
 
 #include <QSettings>
+#include <SettingsFile.h>
 #include <gtest/gtest.h>
 
 using namespace KeyboardShortcuts;
@@ -13,7 +14,7 @@ namespace {
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s);
+    return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
 }
 
 // X keycodes (evdev + 8) and core modifier bits.
