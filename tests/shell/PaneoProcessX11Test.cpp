@@ -92,7 +92,7 @@ TEST_F(PaneoProcessTest, UnconfiguredServicesAreOneInfoLineEach)
     ::kill(pid_t(paneo.processId()), SIGTERM);
     ASSERT_TRUE(ends());
     const QStringList lines = QString::fromUtf8(paneo.readAllStandardError()).split(u'\n');
-    for (const QString service : {u"Software updates"_s, u"Analytics"_s, u"Remote feature flags"_s}) {
+    for (const QString &service : {u"Software updates"_s, u"Analytics"_s, u"Remote feature flags"_s}) {
         const QStringList said = lines.filter(service + u" is off"_s);
         ASSERT_EQ(said.size(), 1) << service.toStdString();
         EXPECT_TRUE(said.first().contains(u"\u2139"_s)) << said.first().toStdString();
