@@ -3,6 +3,7 @@
 #include "HotKeyRegistry.h"
 
 #include <QSettings>
+#include <SettingsFile.h>
 
 namespace KeyboardShortcuts {
 
@@ -10,7 +11,7 @@ namespace {
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("paneo"), QStringLiteral("paneo"));
+    return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
 }
 
 QString storageKey(const QString &name)

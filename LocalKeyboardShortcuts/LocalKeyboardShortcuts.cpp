@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <SettingsFile.h>
 
 namespace LocalKeyboardShortcuts {
 
@@ -9,7 +10,7 @@ namespace {
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("paneo"), QStringLiteral("paneo"));
+    return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
 }
 
 QString storageKey(const Name &name)

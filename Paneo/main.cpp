@@ -1,5 +1,6 @@
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
+#include "Log.h"
 #include "SingleInstance.h"
 #include "Version.h"
 #include "windows/AccessibilityHelper.h"
@@ -8,27 +9,73 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
+#include <TerminationSignals.h>
+
+#include <cstdio>
+#include <memory>
+#include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
 
-int main(int argc, char *argv[])
+namespace {
+
+// Qt's X11 platform aborts the process when it cannot reach the display, so
+// the start asks first. Another platform plugin, chosen through
+// QT_QPA_PLATFORM, answers for itself.
+bool displayReachable()
 {
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(u"paneo"_s);
-    QApplication::setApplicationName(u"paneo"_s);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+void describeApplication()
+{
+    QCoreApplication::setOrganizationName(u"paneo"_s);
+    QCoreApplication::setApplicationName(u"paneo"_s);
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(paneo::version));
+}
+
+void describeGuiApplication()
+{
     QApplication::setApplicationDisplayName(u"Paneo"_s);
-    QApplication::setApplicationVersion(QString::fromLatin1(paneo::version));
     QApplication::setDesktopFileName(u"com.tallowmereapps.paneo"_s);
     QApplication::setWindowIcon(QIcon(u":/paneo/MenubarIcon.svg"_s));
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // --help and --version need no display: without one they run on a core application.
+    const bool hasDisplay = displayReachable();
+    std::unique_ptr<QCoreApplication> application;
+    if (hasDisplay)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    describeApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Moves and resizes windows on a grid."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(u"files"_s, u"Layouts files (.paneo) to import."_s, u"[files...]"_s);
-    parser.process(application);
+    parser.process(*application);
     const QStringList files = parser.positionalArguments();
+
+    if (!hasDisplay) {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        const QString reason = display.isEmpty() ? u"DISPLAY is not set"_s : u"cannot connect to display \"%1\""_s.arg(display);
+        std::fprintf(stderr, "paneo: Paneo needs an X11 display: %s.\n", qPrintable(reason));
+        return 1;
+    }
+    describeGuiApplication();
 
     // One Paneo per user: a later start hands its files to the running one.
     switch (paneo::SingleInstance::forward(files)) {
@@ -40,6 +87,15 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // A signal to end ends the event loop, so the socket, the lock and the
+    // settings are put away as on a quit from the menu.
+    paneo::platform::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &paneo::platform::TerminationSignals::received, application.get(),
+                     [](int signalNumber) {
+                         Log::info(u"Quitting on signal %1"_s.arg(signalNumber));
+                         QCoreApplication::quit();
+                     });
+
     paneo::AccessibilityHelper::setWindowFactory(paneo::AccessibilityWindowController::factory());
     paneo::AppDelegate delegate;
     paneo::SingleInstance instance;
@@ -50,5 +106,5 @@ int main(int argc, char *argv[])
     for (const QString &file : files)
         QTimer::singleShot(0, &delegate, [&delegate, file] { delegate.openFile(file); });
 
-    return QApplication::exec();
+    return QCoreApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <HotKeyRegistry.h>
 #include <QSettings>
+#include <SettingsFile.h>
 
 namespace KeyboardShortcuts {
 
@@ -10,8 +11,7 @@ namespace {
 // Whether another name holds the shortcut.
 bool isStoredElsewhere(const Shortcut &shortcut, const QString &name)
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("paneo"),
-                             QStringLiteral("paneo"));
+    const QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {
         if (!key.startsWith(storagePrefix))

@@ -24,7 +24,8 @@ QUrl endpoint(const char *key, const QString &feature)
 {
     const QString text = value(key);
     if (text.isEmpty()) {
-        Log::error(lcApp, feature + u" is off: no "_s + QString::fromLatin1(key) + u" is configured"_s);
+        // An ordinary install configures no service: that is no error.
+        Log::info(lcApp, feature + u" is off: no "_s + QString::fromLatin1(key) + u" is configured"_s);
         return {};
     }
     const QUrl url(text, QUrl::StrictMode);

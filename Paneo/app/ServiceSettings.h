@@ -26,7 +26,8 @@ inline constexpr auto shortLinkDomainPrefix = "services/shortLinkDomainPrefix";
 QString value(const char *key);
 
 // The address under key when it is set and permitted (https, or http to
-// loopback); otherwise an empty URL and one log line saying which feature is off.
+// loopback); otherwise an empty URL and one log line saying which feature is
+// off: info when none is configured, an error when the one set is refused.
 QUrl endpoint(const char *key, const QString &feature);
 
 } // namespace ServiceSettings

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QtEndian>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -23,6 +24,8 @@ namespace {
 constexpr auto streamVersion = QDataStream::Qt_6_4;
 // A request is a list of paths; anything larger is not one of ours.
 constexpr qint64 maximumRequestSize = 256 * 1024;
+// PATH_MAX, in UTF-16 code units.
+constexpr quint32 maximumPathLength = 4096;
 constexpr int connectTimeoutMs = 1000;
 
 bool peerIsThisUser(const QLocalSocket &socket)
@@ -32,6 +35,46 @@ bool peerIsThisUser(const QLocalSocket &socket)
     if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == ::geteuid();
+}
+
+enum class Parse { Incomplete, Complete, Invalid };
+
+// Reads the QStringList that forward() writes (big-endian count, then each
+// path as a byte length and UTF-16) without trusting a number in it: QDataStream
+// would reserve room for whatever count a peer sends. A count that no request
+// can hold or a path longer than PATH_MAX is refused before anything is kept.
+Parse parseRequest(const QByteArray &bytes, QStringList *paths, qsizetype *consumed)
+{
+    qsizetype offset = 0;
+    const auto readNumber = [&bytes, &offset](quint32 *value) {
+        if (bytes.size() - offset < qsizetype(sizeof(quint32)))
+            return false;
+        *value = qFromBigEndian<quint32>(bytes.constData() + offset);
+        offset += sizeof(quint32);
+        return true;
+    };
+    quint32 count = 0;
+    if (!readNumber(&count))
+        return Parse::Incomplete;
+    // Every path takes at least its length field.
+    if (count > (maximumRequestSize - sizeof count) / sizeof(quint32))
+        return Parse::Invalid;
+    paths->clear();
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 length = 0;
+        if (!readNumber(&length))
+            return Parse::Incomplete;
+        if (length == 0 || length % 2 != 0 || length / 2 > maximumPathLength)
+            return Parse::Invalid;
+        if (bytes.size() - offset < qsizetype(length))
+            return Parse::Incomplete;
+        QString path(qsizetype(length / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(bytes.constData() + offset, path.size(), path.data());
+        offset += length;
+        paths->append(path);
+    }
+    *consumed = offset;
+    return Parse::Complete;
 }
 
 } // namespace
@@ -127,20 +170,23 @@ void SingleInstance::acceptConnections()
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
     if (socket->bytesAvailable() > maximumRequestSize) {
+        Log::warning(u"[SingleInstance] Dropped a request larger than "_s + QString::number(maximumRequestSize) + u" bytes"_s);
         socket->abort();
         return;
     }
-    QDataStream in(socket);
-    in.setVersion(streamVersion);
-    in.startTransaction();
     QStringList paths;
-    in >> paths;
-    if (in.status() == QDataStream::ReadCorruptData) {
+    qsizetype consumed = 0;
+    switch (parseRequest(socket->peek(socket->bytesAvailable()), &paths, &consumed)) {
+    case Parse::Incomplete:
+        return;
+    case Parse::Invalid:
+        Log::warning(u"[SingleInstance] Dropped a malformed request"_s);
         socket->abort();
         return;
+    case Parse::Complete:
+        break;
     }
-    if (!in.commitTransaction())
-        return;
+    socket->skip(consumed);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     m_requests.push_back({socket, paths});
     handleNextRequest();

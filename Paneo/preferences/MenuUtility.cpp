@@ -64,9 +64,9 @@ std::unique_ptr<QMenu> MenuUtility::appMenu()
     return menu;
 }
 
-QList<QAction *> MenuUtility::menuItems(QObject *parent)
+QList<QAction *> MenuUtility::menuItems(QMenu *menu)
 {
-    // A scratch menu owns the actions while they are made; they move to parent.
+    // A scratch menu owns the actions while they are made; they move to the menu.
     QMenu scratch;
     const RemoteConfigStream *flags = RemoteConfigStream::shared();
 
@@ -92,14 +92,14 @@ QList<QAction *> MenuUtility::menuItems(QObject *parent)
     //: Menu bar context menu
     addItem(&scratch, tr("Watch Tutorials..."), ui::Icon::questionmark, this, &MenuUtility::onTutorials);
 
-    //: Menu bar context menu
-    auto *otherApps = new QMenu(tr("My other apps"));
-    otherApps->setIcon(icon(ui::Icon::wrenchAndScrewdriver));
-    const QString otherAppName = ServiceSettings::value(otherAppNameKey);
-    if (!otherAppName.isEmpty())
+    // A submenu with nothing in it would only be an arrow: the item is left out.
+    if (const QString otherAppName = ServiceSettings::value(otherAppNameKey); !otherAppName.isEmpty()) {
+        //: Menu bar context menu
+        auto *otherApps = new QMenu(tr("My other apps"), menu);
+        otherApps->setIcon(icon(ui::Icon::wrenchAndScrewdriver));
         addItem(otherApps, otherAppName, ui::Icon::appEmblem, this, &MenuUtility::openOtherAppPage);
-    QAction *otherAppsItem = scratch.addMenu(otherApps);
-    connect(otherAppsItem, &QObject::destroyed, otherApps, &QObject::deleteLater);
+        scratch.addMenu(otherApps);
+    }
 
     //: Menu bar context menu
     addItem(&scratch, tr("Quit"), ui::Icon::power, this, &MenuUtility::onQuit, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -107,7 +107,7 @@ QList<QAction *> MenuUtility::menuItems(QObject *parent)
     const QList<QAction *> actions = scratch.actions();
     for (QAction *action : actions) {
         scratch.removeAction(action);
-        action->setParent(parent);
+        action->setParent(menu);
     }
     return actions;
 }

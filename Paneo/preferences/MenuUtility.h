@@ -22,8 +22,9 @@ public:
 
     // A new menu on every call, so items that follow the remote flags are current.
     std::unique_ptr<QMenu> appMenu();
-    // New actions on every call, in menu order.
-    QList<QAction *> menuItems(QObject *parent);
+    // New actions on every call, in menu order, owned by the menu (and so is
+    // the submenu of other apps).
+    QList<QAction *> menuItems(QMenu *menu);
 
     // Built on first use and kept.
     QMenu *predefinedSizesMenu();

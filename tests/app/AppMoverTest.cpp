@@ -135,11 +135,13 @@ TEST(AppMover, ReplacesAnOlderCopyAndNamesTheApp)
 TEST(AppMover, AdministratorStepUsesAnArgumentListAndAsksAgainWhenCancelled)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "every folder is writable for root";
+        GTEST_SKIP() << "every folder is writable for root: scripts/test runs this as an ordinary user";
     QTemporaryDir root;
     const QString image = root.filePath(u"Paneo.AppImage"_s);
     const QString folder = root.filePath(u"Locked"_s);
     makeFile(image);
+    // Taken now: a successful move removes the image, and a missing file has no canonical path.
+    const QString canonicalImage = QFileInfo(image).canonicalFilePath();
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
 
@@ -153,7 +155,7 @@ TEST(AppMover, AdministratorStepUsesAnArgumentListAndAsksAgainWhenCancelled)
         u" You need to authenticate with your administrator password to complete this step."_s));
     EXPECT_EQ(prompter.commands.value(1),
               (QStringList{u"/usr/bin/install"_s, u"-p"_s, u"-m"_s, u"0755"_s, u"-T"_s, u"--"_s,
-                           QFileInfo(image).canonicalFilePath(), destination}));
+                           canonicalImage, destination}));
 
     prompter.answers = {true};
     prompter.statuses = {1};

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QMessageBox>
 #include <QSettings>
+#include <SettingsFile.h>
 #include <QVBoxLayout>
 #include <xcb/xcb.h>
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s).clear();
+        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).clear();
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         recorder = new Recorder(name, [this](const std::optional<Shortcut> &s) { changes.push_back(s); });

@@ -6,6 +6,7 @@
 #include <XkbKeymap.h>
 
 #include <QSettings>
+#include <SettingsFile.h>
 #include <gtest/gtest.h>
 
 using namespace KeyboardShortcuts;
@@ -16,7 +17,7 @@ namespace {
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s);
+    return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
 }
 
 // X keycodes (evdev + 8) and core modifier bits.

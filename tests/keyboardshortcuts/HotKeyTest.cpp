@@ -10,6 +10,7 @@
 #include <XConnection.h>
 
 #include <QSettings>
+#include <SettingsFile.h>
 #include <QSignalSpy>
 #include <xcb/xcb.h>
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s).clear();
+        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).clear();
     }
 
     // Control+Alt+key through XTest.

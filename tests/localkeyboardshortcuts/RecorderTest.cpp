@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
+#include <SettingsFile.h>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s).clear();
+        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).clear();
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(40, 40, 40, 40);

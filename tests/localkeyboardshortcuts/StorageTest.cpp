@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <SettingsFile.h>
 #include <gtest/gtest.h>
 
 using namespace LocalKeyboardShortcuts;
@@ -15,7 +16,7 @@ namespace {
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"paneo"_s, u"paneo"_s);
+    return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
 }
 
 class LocalShortcutStorage : public testing::Test

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <SettingsFile.h>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ struct FlagCase {
 TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
 {
     const QStringList head{u"Check for updates"_s, u"-"_s, u"Preferences"_s};
-    const QStringList tail{u"-"_s, u"About"_s, u"Watch Tutorials..."_s, u"My other apps"_s, u"Quit"_s};
+    const QStringList tail{u"-"_s, u"About"_s, u"Watch Tutorials..."_s, u"Quit"_s};
     const FlagCase cases[] = {
         {FeatureState::Off, FeatureState::Off, head + tail},
         {FeatureState::On, FeatureState::Off, head + QStringList{u"Send feedback"_s} + tail},
@@ -70,6 +71,29 @@ TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
         const auto menu = MenuUtility::shared()->appMenu();
         EXPECT_EQ(titles(*menu), c.titles) << int(c.feedbackForm) << "/" << int(c.requestReview);
     }
+}
+
+// Without another app configured there is nothing to show behind the arrow.
+TEST(MenuUtilityTest, OtherAppsAppearOnlyWhenConfiguredAndGoWithTheMenu)
+{
+    const QString nameKey = u"services/otherAppName"_s;
+    QSettings(platform::settingsFilePath(), QSettings::IniFormat).remove(nameKey);
+    EXPECT_FALSE(titles(*MenuUtility::shared()->appMenu()).contains(u"My other apps"_s));
+
+    QSettings(platform::settingsFilePath(), QSettings::IniFormat).setValue(nameKey, u"Other App"_s);
+    auto menu = MenuUtility::shared()->appMenu();
+    const QList<QAction *> actions = menu->actions();
+    const auto item = std::find_if(actions.begin(), actions.end(), [](QAction *action) { return action->menu(); });
+    ASSERT_NE(item, actions.end());
+    QMenu *otherApps = (*item)->menu();
+    EXPECT_EQ((*item)->text(), u"My other apps"_s);
+    EXPECT_EQ(titles(*otherApps), QStringList{u"Other App"_s});
+    EXPECT_EQ(otherApps->parent(), menu.get());
+
+    const QPointer<QMenu> submenu = otherApps;
+    menu.reset();
+    EXPECT_TRUE(submenu.isNull()) << "freed with the menu, without an event loop";
+    QSettings(platform::settingsFilePath(), QSettings::IniFormat).remove(nameKey);
 }
 
 TEST(MenuUtilityTest, EveryCallBuildsANewMenu)

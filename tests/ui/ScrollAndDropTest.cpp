@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
+#include <SettingsFile.h>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -236,7 +237,7 @@ TEST(InsetTextfield, PadsItsTextAndItsSize)
 
 TEST(ActionSegment, ShowsTheQuickActionAndItsShortcut)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("paneo"), QStringLiteral("paneo"));
+    QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
     settings.remove(QStringLiteral("KeyboardShortcuts_center"));
     settings.sync();
     EXPECT_EQ(actionSegmentToolTip(paneo::QuickAction::center), QStringLiteral("Center Window"));

@@ -1,5 +1,7 @@
 #include "layouts/Layout.h"
 
+#include "screens/DisplayConfiguration.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHashFunctions>
@@ -26,6 +28,15 @@ constexpr double referenceDateOffset = 978307200.0;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Layout", text);
+}
+
+// "1 column and 2 rows": English needs the singular for one, and the
+// translations have no numerus forms to choose it.
+QString gridText(qint64 columns, qint64 rows)
+{
+    const QString columnText = columns == 1 ? tr("1 column") : tr("%1 columns").arg(columns);
+    const QString rowText = rows == 1 ? tr("1 row") : tr("%1 rows").arg(rows);
+    return tr("%1 and %2").arg(columnText, rowText);
 }
 
 // Proportions compared in double so that no span can overflow.
@@ -225,13 +236,20 @@ bool Layout::hasSameParameters(const Layout &other) const
 
 QString Layout::gridError() const
 {
-    if (columns < 1 || rows < 1)
-        return tr("the grid has %1 columns and %2 rows; it needs at least one of each").arg(columns).arg(rows);
+    const QString grid = gridText(columns, rows);
+    // Only grids the columns and rows steppers can make: anything larger is no
+    // layout of ours, and its frame arithmetic would overflow.
+    constexpr qint64 minimumCells = DisplayConfiguration::minimumCells;
+    constexpr qint64 maximumCells = DisplayConfiguration::maximumCells;
+    if (columns < minimumCells || rows < minimumCells)
+        return tr("the grid has %1; it needs at least one of each").arg(grid);
+    if (columns > maximumCells || rows > maximumCells)
+        return tr("the grid has %1; it can have at most %2 of each").arg(grid).arg(maximumCells);
     const auto inside = [this](const IndexPath &path) {
         return path.section >= 0 && path.section < columns && path.item >= 0 && path.item < rows;
     };
     if (!inside(minIndexPath) || !inside(maxIndexPath))
-        return tr("its cells lie outside its grid of %1 columns and %2 rows").arg(columns).arg(rows);
+        return tr("its cells lie outside its grid of %1").arg(grid);
     if (minIndexPath.section > maxIndexPath.section || minIndexPath.item > maxIndexPath.item)
         return tr("its first cell comes after its last cell");
     return {};

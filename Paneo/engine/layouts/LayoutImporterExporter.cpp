@@ -41,8 +41,20 @@ LayoutImporterExporter::ImportResult LayoutImporterExporter::importLayouts(const
         m_prompter.showImportFailure(reason);
         return failure;
     }
-    Log::debug(lcLayouts, u"User layouts were imported from "_s + QUrl::fromLocalFile(filePath).toString());
-    return m_handler({*layouts, filePath, promptToDeleteFile});
+    const ImportResult result = m_handler({*layouts, filePath, promptToDeleteFile});
+    const QString url = QUrl::fromLocalFile(filePath).toString();
+    switch (result) {
+    case ImportResult::Imported:
+        Log::debug(lcLayouts, u"User layouts were imported from "_s + url);
+        break;
+    case ImportResult::Declined:
+        Log::debug(lcLayouts, u"The import from "_s + url + u" was cancelled; the current layouts were kept"_s);
+        break;
+    default:
+        Log::debug(lcLayouts, u"The layouts from "_s + url + u" were not imported"_s);
+        break;
+    }
+    return result;
 }
 
 std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &filePath, ImportResult *failure,

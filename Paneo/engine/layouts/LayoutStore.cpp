@@ -84,6 +84,15 @@ void LayoutStore::load(bool shouldResetHandler)
         QString error;
         if (auto decoded = Layout::decodeList(bytes, &error)) {
             layouts = *std::move(decoded);
+            // Checked as an imported file is: a grid no stepper makes is set aside with the list.
+            const auto unusable = [](const Layout &layout) {
+                const QString gridError = layout.gridError();
+                if (!gridError.isEmpty())
+                    Log::error(lcLayouts, u"[LayoutStore] Dropping stored layout "_s + layout.id + u": "_s + gridError);
+                return !gridError.isEmpty();
+            };
+            if (layouts.removeIf(unusable) > 0)
+                keepAside(bytes);
         } else {
             Log::error(lcLayouts, u"[LayoutStore] Error decoding layouts. "_s + error);
             keepAside(bytes);
@@ -316,14 +325,13 @@ qsizetype LayoutStore::indexOf(const Layout &layout) const
     return found == m_layouts.cend() ? -1 : found - m_layouts.cbegin();
 }
 
-void LayoutStore::keepAside(const QByteArray &undecodable)
+void LayoutStore::keepAside(const QByteArray &unusable)
 {
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
-    if (settings.value(backupKey).toByteArray() == undecodable)
+    if (settings.value(backupKey).toByteArray() == unusable)
         return;
-    settings.setValue(backupKey, undecodable);
-    Log::warning(lcLayouts,
-                 u"[LayoutStore] The stored layouts that do not decode were kept under \""_s + backupKey + u"\""_s);
+    settings.setValue(backupKey, unusable);
+    Log::warning(lcLayouts, u"[LayoutStore] The stored layouts that could not all be used were kept under \""_s + backupKey + u"\""_s);
 }
 
 } // namespace paneo

@@ -21,7 +21,8 @@ class LayoutStore : public QObject
 
 public:
     static inline const QString storageKey = QStringLiteral("user-layouts");
-    // Where a stored list that no longer decodes is kept before anything replaces it.
+    // Where a stored list that no longer decodes, or holds a layout no grid can
+    // show, is kept before anything replaces it.
     static inline const QString backupKey = QStringLiteral("user-layouts-backup");
 
     // Loads and publishes the stored list with shouldResetHandler true.
@@ -63,7 +64,7 @@ private:
     ImportResult applyImport(bool acceptsOverwrite, bool deleteOriginal, const LayoutImporterExporter::Import &import);
     ImportResult replaceWithImport(const LayoutImporterExporter::Import &import);
     qsizetype indexOf(const Layout &layout) const;
-    void keepAside(const QByteArray &undecodable);
+    void keepAside(const QByteArray &unusable);
 
     QList<Layout> m_layouts;
     bool m_shouldResetHandler = false;

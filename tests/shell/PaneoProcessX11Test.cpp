@@ -1,0 +1,142 @@
+// The real `paneo` executable on a private X server: how it ends on a signal,
+// what it logs on a plain start, where its shortcuts are stored, and how its
+// instance socket survives forged requests.
+#include "WaitUntil.h"
+#include "X11Test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <SettingsFile.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PaneoProcessTest : public X11Test
+{
+protected:
+    void TearDown() override
+    {
+        paneo.kill();
+        paneo.waitForFinished(3000);
+        X11Test::TearDown();
+    }
+
+    // Starts paneo and waits until it listens on its instance socket.
+    void startPaneo(const QStringList &arguments = {})
+    {
+        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
+        paneo.setArguments(arguments);
+        paneo.setStandardOutputFile(QProcess::nullDevice());
+        paneo.start();
+        ASSERT_TRUE(paneo.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([] { return QFile::exists(socketPath()); }, 10000)) << "paneo listens";
+    }
+
+    bool ends()
+    {
+        return waitUntil([this] { return paneo.state() == QProcess::NotRunning; }, 10000);
+    }
+
+    static QString socketPath() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo/instance"_s; }
+    static QSettings settings() { return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat); }
+
+    // The peak of the process's address space, in KiB.
+    qint64 peakVirtualMemory() const
+    {
+        QFile status(u"/proc/%1/status"_s.arg(paneo.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        const auto match = QRegularExpression(u"VmPeak:\\s+(\\d+) kB"_s).match(QString::fromLatin1(status.readAll()));
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    }
+
+    QProcess paneo;
+};
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+} // namespace
+
+TEST_F(PaneoProcessTest, TerminationSignalsEndThroughTheNormalQuit)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        startPaneo();
+        ASSERT_TRUE(QFile::exists(socketPath() + u".lock"_s));
+        ::kill(pid_t(paneo.processId()), signalNumber);
+        ASSERT_TRUE(ends());
+        EXPECT_EQ(paneo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(paneo.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(socketPath())) << "the instance socket is removed";
+        EXPECT_FALSE(QFile::exists(socketPath() + u".lock"_s)) << "the lock is released";
+    }
+}
+
+// An ordinary install configures no web service: that is news, not an error.
+TEST_F(PaneoProcessTest, UnconfiguredServicesAreOneInfoLineEach)
+{
+    startPaneo();
+    ::kill(pid_t(paneo.processId()), SIGTERM);
+    ASSERT_TRUE(ends());
+    const QStringList lines = QString::fromUtf8(paneo.readAllStandardError()).split(u'\n');
+    for (const QString &service : {u"Software updates"_s, u"Analytics"_s, u"Remote feature flags"_s}) {
+        const QStringList said = lines.filter(service + u" is off"_s);
+        ASSERT_EQ(said.size(), 1) << service.toStdString();
+        EXPECT_TRUE(said.first().contains(u"\u2139"_s)) << said.first().toStdString();
+    }
+}
+
+// Global and in-app shortcuts live in the one settings file with everything else.
+TEST_F(PaneoProcessTest, ImportedShortcutsAreStoredInTheSettingsFile)
+{
+    const QString layouts = QDir::temp().filePath(u"paneo-process-%1.paneo"_s.arg(QCoreApplication::applicationPid()));
+    QFile::remove(layouts);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PANEO_GOLDEN_LAYOUTS), layouts));
+
+    startPaneo({layouts});
+    const QString id = u"6F1D8C7A-3B2E-4C59-9A1E-2D4B7C8E9F01"_s;
+    // The layouts are stored once their shortcuts are.
+    ASSERT_TRUE(waitUntil([] { return settings().contains(u"user-layouts"_s); }, 10000));
+    EXPECT_TRUE(settings().contains(u"KeyboardShortcuts_"_s + id));
+    EXPECT_TRUE(settings().contains(u"LocalKeyboardShortcuts_"_s + id));
+    const QString configFolder = QFileInfo(paneo::platform::settingsFilePath()).absolutePath();
+    EXPECT_EQ(QDir(configFolder).entryList({u"*.ini"_s, u"*.conf"_s}, QDir::Files), QStringList{u"paneo.conf"_s});
+    QFile::remove(layouts);
+}
+
+TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
+{
+    startPaneo();
+    for (const quint32 count : {0xffffffffU, 0x30000000U, 0x00100000U}) {
+        SCOPED_TRACE(count);
+        QLocalSocket peer;
+        peer.connectToServer(socketPath());
+        ASSERT_TRUE(peer.waitForConnected(1000));
+        peer.write(bigEndian(count));
+        peer.flush();
+        EXPECT_TRUE(waitUntil([&peer] { return peer.state() == QLocalSocket::UnconnectedState; }))
+            << "the instance drops the peer";
+        ASSERT_EQ(paneo.state(), QProcess::Running);
+    }
+    EXPECT_LT(peakVirtualMemory(), 4 * 1024 * 1024) << "KiB";
+
+    // An empty list asks the running instance to come forward: it still answers.
+    QLocalSocket peer;
+    peer.connectToServer(socketPath());
+    ASSERT_TRUE(peer.waitForConnected(1000));
+    peer.write(bigEndian(0));
+    EXPECT_TRUE(waitUntil([&peer] { return peer.bytesAvailable() > 0; }));
+}
