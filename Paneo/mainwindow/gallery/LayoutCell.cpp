@@ -56,16 +56,19 @@ LayoutCell::LayoutCell(AppSettingsStream &settings, AppearanceMonitor *appearanc
     setObjectName(u"layoutCell"_s);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    setGraphicsEffect(Shadow::cardShadow().makeEffect(this));
 
-    m_pinImageView->setPixmap(ui::symbolImage({12, {Qt::white}}, std::nullopt, ui::Icon::pin));
+    m_pinImageView->setPixmap(ui::symbolImage({10, {Qt::white}}, std::nullopt, ui::Icon::pin));
     m_pinImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A dark badge keeps the white pin legible on light and dark pictures alike.
+    m_pinImageView->setAlignment(Qt::AlignCenter);
+    m_pinImageView->setFixedSize(16, 16);
+    m_pinImageView->setStyleSheet(u"QLabel { background: rgba(0, 0, 0, 140); border-radius: 8px; }"_s);
     m_pinImageView->hide();
 
     m_shortcutLabel->setTextFormat(Qt::RichText);
     m_shortcutLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Only the bottom-left and top-right corners are rounded.
-    m_shortcutLabel->setStyleSheet(u"QLabel { background: rgba(0, 0, 0, 90); border: 1px solid rgba(0, 0, 0, 38);"
+    m_shortcutLabel->setStyleSheet(u"QLabel { background: rgba(0, 0, 0, 150); border: 1px solid rgba(0, 0, 0, 38);"
                                    " border-bottom-left-radius: 5px; border-top-right-radius: 5px;"
                                    " padding: 0px 4px; font-size: 10px; }"_s);
     m_shortcutLabel->hide();
@@ -112,17 +115,23 @@ LayoutCell::LayoutCell(AppSettingsStream &settings, AppearanceMonitor *appearanc
 
 LayoutCell::~LayoutCell() = default;
 
-QString LayoutCell::shortcutText(const Layout &layout)
+QString LayoutCell::shortcutText(const std::optional<QString> &global, const std::optional<QString> &local)
 {
     QString text;
-    if (layout.shortcut)
-        text += u"<span style=\"color: #ffffff\">%1</span>"_s.arg(layout.shortcut->description().toHtmlEscaped());
-    if (layout.localShortcut) {
+    if (global)
+        text += u"<span style=\"color: #ffffff\">%1</span>"_s.arg(global->toHtmlEscaped());
+    if (local) {
         if (!text.isEmpty())
             text += u"<span style=\"color: #ffffff\"> | </span>"_s;
-        text += u"<span style=\"color: %1\">%2</span>"_s.arg(kOrange.name(), layout.localShortcut->description().toHtmlEscaped());
+        text += u"<span style=\"color: %1\">%2</span>"_s.arg(kOrange.name(), local->toHtmlEscaped());
     }
     return text;
+}
+
+QString LayoutCell::shortcutText(const Layout &layout)
+{
+    return shortcutText(layout.shortcut ? std::optional(layout.shortcut->description()) : std::nullopt,
+                        layout.localShortcut ? std::optional(layout.localShortcut->description()) : std::nullopt);
 }
 
 void LayoutCell::configure(const Layout &layout)
@@ -216,8 +225,7 @@ void LayoutCell::putMenuButtonAway()
 void LayoutCell::resizeEvent(QResizeEvent *)
 {
     m_layoutView->setGeometry(rect().adjusted(kLayoutInset, kLayoutInset, -kLayoutInset, -kLayoutInset));
-    m_pinImageView->adjustSize();
-    m_pinImageView->move(6, 5);
+    m_pinImageView->move(kLayoutInset + 2, kLayoutInset + 1);
     m_pinImageView->raise();
     m_shortcutLabel->move(kLayoutInset + 2, height() - m_shortcutLabel->height() - kLayoutInset - 2);
     m_shortcutLabel->raise();
@@ -239,22 +247,29 @@ void LayoutCell::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(cardRect(), kCornerRadius, kCornerRadius);
+    Shadow::cardShadow().paint(painter, shape);
     painter.fillPath(shape, namedColor(NamedColor::windowViewColor, this));
     if (!m_wallpaper.isNull() && m_wallpaperOpacity > 0) {
         painter.setClipPath(shape);
         painter.setOpacity(m_wallpaperOpacity);
         // Cover the cell, centred.
-        const QSizeF cover = QSizeF(m_wallpaper.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(QPointF((width() - cover.width()) / 2, (height() - cover.height()) / 2), cover),
-                          m_wallpaper);
+        const QRectF card = cardRect();
+        const QSizeF cover = QSizeF(m_wallpaper.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(card.center() - QPointF(cover.width() / 2, cover.height() / 2), cover), m_wallpaper);
     }
     if (hasFocus()) {
         painter.setOpacity(1);
         painter.setClipping(false);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
+        painter.drawRoundedRect(cardRect().adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
     }
+}
+
+QRectF LayoutCell::cardRect() const
+{
+    // Room for the card's shadow, which falls below it.
+    return QRectF(rect()).adjusted(2, 1, -2, -3);
 }
 
 void LayoutCell::click()

@@ -73,8 +73,9 @@ public:
     qreal wallpaperOpacity() const { return m_wallpaperOpacity; }
     void setWallpaperOpacity(qreal opacity);
 
-    // The rich text of the shortcut label: the global shortcut in white, then
-    // the in-app one in orange, each escaped; empty without shortcuts.
+    // The rich text of the shortcut label: the global shortcut's text in
+    // white, then the in-app one's in orange, each escaped; empty without either.
+    static QString shortcutText(const std::optional<QString> &global, const std::optional<QString> &local);
     static QString shortcutText(const Layout &layout);
 
 protected:
@@ -86,6 +87,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QRectF cardRect() const;
     void click();
     void showMenuButton(bool shown);
     void putMenuButtonAway();
