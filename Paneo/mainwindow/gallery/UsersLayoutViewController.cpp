@@ -493,6 +493,7 @@ void UsersLayoutViewController::didSelectShortcut()
             self->m_layoutStore.updateShortcuts(*current, current->shortcut, shortcut);
     };
 
+    Log::info(u"Editing the shortcuts of layout "_s + layout->id);
     QFrame *popover = makeShortcutPopover(view, this);
     m_shortcutPopover = popover;
     popover->adjustSize();
