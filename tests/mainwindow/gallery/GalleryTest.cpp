@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -339,7 +340,7 @@ TEST_F(Gallery, DeleteResetsBothShortcutsBeforeTheRemovalAndPoofsAtTheCell)
 
         EXPECT_EQ(resetBeforeRemoval, std::optional(true));
         EXPECT_EQ(ids(gallery->cells()), QStringList{u"T"_s});
-        QWidget *poof = nullptr;
+        QPointer<QWidget> poof;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (window->objectName() == u"poofAnimation"_s && window->isVisible())
                 poof = window;
@@ -350,7 +351,7 @@ TEST_F(Gallery, DeleteResetsBothShortcutsBeforeTheRemovalAndPoofsAtTheCell)
             ASSERT_TRUE(poof);
             EXPECT_EQ(poof->geometry().topLeft() + QPoint(poof->width() / 2, poof->height() / 2), centre)
                 << "the poof plays at the cell's centre";
-            EXPECT_TRUE(test::waitUntil([&] { return !poof->isVisible(); }));
+            EXPECT_TRUE(test::waitUntil([&] { return !poof; })) << "the poof ends and goes away";
         }
     }
 }
