@@ -17,7 +17,10 @@
 #include "placement/SnappingManager.h"
 #include "screens/DisplayManager.h"
 #include "screens/Screen.h"
+#include "gallery/UsersLayoutViewController.h"
 #include "gridpicker/ScreenContainer.h"
+#include "help/HelpWindowController.h"
+#include "help/TutorialsManager.h"
 #include "window/MainWindowController.h"
 #include "windows/AccessibilityHelper.h"
 
@@ -135,6 +138,29 @@ void AppDelegate::setupMainWindow()
     controller->setScreensContainer(picker, [picker = QPointer(picker)] {
         if (picker)
             picker->rebuildScreens();
+    });
+    // The layouts gallery, made each time the widget enters its layouts mode.
+    struct Help {
+        TutorialsManager tutorials;
+        std::unique_ptr<HelpWindowController> window;
+    };
+    controller->setGalleryFactory([this, controller, help = std::make_shared<Help>(),
+                                   sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
+        auto *gallery = new UsersLayoutViewController({layoutStore(),
+            GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(), Screen::shared()),
+            Display::onlineDisplays(), AppearanceMonitor::shared(), [help] {
+                if (!help->window)
+                    help->window = std::make_unique<HelpWindowController>(&help->tutorials);
+                help->window->show(HelpTopic::createCustomLayouts);
+            }, sharing});
+        gallery->selectedLayout = [controller](const Layout &layout, const std::optional<ScreenInfo> &screen) {
+            controller->applyLayout(layout, screen);
+        };
+        gallery->selectionHandler = [controller](const SelectionState &state, const Layout &layout,
+                                                 const std::optional<ScreenInfo> &screen) {
+            controller->previewLayout(state, layout, screen);
+        };
+        return gallery;
     });
     menus->onSizeChange = [controller = QPointer(controller)](WindowSize size) {
         if (controller)

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,10 +81,15 @@ void MessageBoxLayoutImportPrompter::showShortcutProblems(const QStringList &pro
 
 std::optional<QString> MessageBoxLayoutImportPrompter::chooseExportFile()
 {
-    QFileDialog dialog(m_parent, tr("Save your current layout", "Export layout dialog"));
+    // A file dialog has no message line: the title carries the message.
+    QFileDialog dialog(m_parent, tr("Save your current layout", "Export layout dialog") + u" — "_s
+                                     + tr("Choose a folder and a name to store current layout.", "Export layout dialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(tr("Paneo layouts (*.paneo)", "Export layout dialog"));
+    if (QMimeDatabase().mimeTypeForName(u"application/x-paneo-layouts"_s).isValid())
+        dialog.setMimeTypeFilters({u"application/x-paneo-layouts"_s});
+    else // the MIME type is not installed on this system
+        dialog.setNameFilter(tr("Paneo layouts (*.paneo)", "Export layout dialog"));
     dialog.setDefaultSuffix(u"paneo"_s);
     dialog.setLabelText(QFileDialog::Accept, tr("Save now", "Export layout dialog"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -40,9 +40,9 @@ void LayoutView::setHover(bool hovered)
         return;
     if (selectionHandler) {
         if (hovered)
-            selectionHandler(std::pair{currentLayout()->minIndexPath, currentLayout()->maxIndexPath});
+            selectionHandler(SelectionState::selection({currentLayout()->minIndexPath, currentLayout()->maxIndexPath}));
         else
-            selectionHandler(std::nullopt);
+            selectionHandler(SelectionState::none());
     }
     animateHover(hovered);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "floating/LayoutPreviewView.h"
+#include "gridpicker/SelectionState.h"
 
 #include <QPointer>
 #include <functional>
-#include <optional>
-#include <utility>
 
 class QAbstractAnimation;
 
@@ -25,15 +24,12 @@ class LayoutView : public LayoutPreviewView
     Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor)
 
 public:
-    // The hovered span (first and last cell), or none when the hover ends.
-    using HoveredSpan = std::optional<std::pair<IndexPath, IndexPath>>;
-
     explicit LayoutView(AppSettingsStream *settings, QWidget *parent = nullptr);
 
     // Told every change of isHover().
     std::function<void(bool)> hover;
-    // Told the span of the current layout while hovered, and none after.
-    std::function<void(const HoveredSpan &)> selectionHandler;
+    // Told `selection` over the current layout's span while hovered, `none` after.
+    std::function<void(const SelectionState &)> selectionHandler;
 
     bool isHover() const { return m_isHover; }
     // The owner may end a stale hover; only an actual change is reported.

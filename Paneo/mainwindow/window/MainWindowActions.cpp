@@ -322,6 +322,14 @@ void MainWindowController::applyLayout(const Layout &layout, const std::optional
     setShouldShowWidget(false);
 }
 
+void MainWindowController::previewLayout(const SelectionState &selection, const Layout &layout,
+                                         const std::optional<ScreenInfo> &screen)
+{
+    const std::optional<ScreenInfo> target = screen ? screen : Screens::withMouse();
+    if (target)
+        handlePreview(selection, layout.columns, layout.rows, *target);
+}
+
 std::optional<QRect> MainWindowController::selectionRect(const IndexPath &min, const IndexPath &max, qint64 columns,
                                                          qint64 rows, const ScreenInfo &screen) const
 {

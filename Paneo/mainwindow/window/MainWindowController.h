@@ -109,6 +109,8 @@ public:
     void handlePreview(const SelectionState &selection, std::optional<qint64> columns, std::optional<qint64> rows,
                        const ScreenInfo &screen);
     void applyLayout(const Layout &layout, const std::optional<ScreenInfo> &screen);
+    // The gallery's hover: previews the layout on the screen (none: the one under the mouse).
+    void previewLayout(const SelectionState &selection, const Layout &layout, const std::optional<ScreenInfo> &screen);
 
     // The frame a span of cells gives the window on a screen: the executor's frame.
     std::optional<QRect> selectionRect(const IndexPath &min, const IndexPath &max, qint64 columns, qint64 rows,

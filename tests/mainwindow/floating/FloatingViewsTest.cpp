@@ -94,9 +94,9 @@ TEST(LayoutView, HoverReportsTheLayoutsSpanThenNoneAndOnlyOnChange)
     LayoutView view(&settings);
     view.resize(150, 120);
     QList<bool> hovers;
-    QList<LayoutView::HoveredSpan> spans;
+    QList<SelectionState> spans;
     view.hover = [&](bool hovered) { hovers << hovered; };
-    view.selectionHandler = [&](const LayoutView::HoveredSpan &span) { spans << span; };
+    view.selectionHandler = [&](const SelectionState &span) { spans << span; };
 
     // Without a layout only the hover is told.
     view.setHover(true);
@@ -113,8 +113,8 @@ TEST(LayoutView, HoverReportsTheLayoutsSpanThenNoneAndOnlyOnChange)
     QCoreApplication::sendEvent(&view, &leave);
     EXPECT_EQ(hovers, (QList<bool>{true, false}));
     ASSERT_EQ(spans.size(), 2);
-    EXPECT_EQ(spans[0], std::make_optional(std::pair{IndexPath{1, 0}, IndexPath{4, 3}}));
-    EXPECT_EQ(spans[1], std::nullopt);
+    EXPECT_EQ(spans[0], SelectionState::selection({IndexPath{1, 0}, IndexPath{4, 3}}));
+    EXPECT_EQ(spans[1], SelectionState::none());
 }
 
 TEST(LayoutView, HoverLooks)
