@@ -18,6 +18,8 @@
 #include "screens/DisplayManager.h"
 #include "screens/Screen.h"
 #include "gridpicker/ScreenContainer.h"
+#include "help/TutorialsManager.h"
+#include "settings/SettingsWindowController.h"
 #include "window/MainWindowController.h"
 #include "windows/AccessibilityHelper.h"
 
@@ -141,6 +143,27 @@ void AppDelegate::setupMainWindow()
             controller->applyPredefinedSize(size);
     };
     connect(menus, &MenuUtility::willPerformAction, controller, &MainWindowController::closeWidget);
+    setupSettingsWindow();
+}
+
+// "Preferences" makes a new settings window over the application's objects each time.
+void AppDelegate::setupSettingsWindow()
+{
+    static TutorialsManager tutorials;
+    MenuUtility::shared()->makeSettingsWindow = [] {
+        SettingsDependencies dependencies;
+        dependencies.settings = AppSettingsStream::shared();
+        dependencies.displayManager = DisplayManager::shared();
+        dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(),
+                                                          Screen::shared());
+        dependencies.appearanceMonitor = AppearanceMonitor::shared();
+        dependencies.tutorials = &tutorials;
+        dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"The terms and privacy pages"_s);
+        return new SettingsWindowController(dependencies);
+    };
+    // The desktop's wish for fewer animations reaches every view as reduceAnimations.
+    connect(AppearanceMonitor::shared(), &AppearanceMonitor::animationsEnabledChanged, AppSettingsStream::shared(),
+            &AppSettingsStream::accessibilityDisplayOptionsChanged);
 }
 
 void AppDelegate::handleSettingsChange(AppSettingsKey key)
