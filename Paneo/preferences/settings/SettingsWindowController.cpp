@@ -29,7 +29,7 @@ SettingsWindowController::SettingsWindowController(const SettingsDependencies &d
     , m_heightAnimation(new QPropertyAnimation(this, "size", this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QCoreApplication::translate("Preferences", "Paneo Settings", "Settings window title"));
+    setWindowTitle(QCoreApplication::translate("Preferences", "Settings", "Settings window title"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setIconSize(QSize(24, 24));
     m_toolbar->setMovable(false);
