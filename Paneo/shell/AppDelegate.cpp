@@ -158,7 +158,7 @@ void AppDelegate::setupSettingsWindow()
                                                           Screen::shared());
         dependencies.appearanceMonitor = AppearanceMonitor::shared();
         dependencies.tutorials = &tutorials;
-        dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"The terms and privacy pages"_s);
+        dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
         return new SettingsWindowController(dependencies);
     };
     // The desktop's wish for fewer animations reaches every view as reduceAnimations.

@@ -51,26 +51,26 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
     , m_settings(*dependencies.settings)
     , m_help(dependencies.tutorials)
     , m_screenDebouncer(std::make_unique<Debouncer>(0.5))
-    , m_restoreFrame(addSwitch(text("Restore the size of a placed window when you drag it")))
-    , m_launchAtLogin(addSwitch(text("Start Paneo when you log in")))
+    , m_restoreFrame(addSwitch(text("&Restore the size of a placed window when you drag it")))
+    , m_launchAtLogin(addSwitch(text("&Start Paneo when you log in")))
     , m_launchAtLoginError(new QLabel(this))
-    , m_hideMenuBarIcon(addSwitch(text("Hide the tray icon")))
-    , m_windowFollowsMouse(addSwitch(text("Open the main window where the mouse is")))
-    , m_syncPreferences(new QCheckBox(text("Keep settings in step through a synced folder"), this))
+    , m_hideMenuBarIcon(addSwitch(text("&Hide the tray icon")))
+    , m_windowFollowsMouse(addSwitch(text("&Open the main window where the mouse is")))
+    , m_syncPreferences(new QCheckBox(text("&Keep settings in step through a synced folder"), this))
     , m_syncFolderLabel(new QLabel(this))
-    , m_reduceAnimations(addSwitch(text("Reduce animations")))
+    , m_reduceAnimations(addSwitch(text("Reduce &animations")))
     , m_systemWideReduceMotionLabel(noteLabel(text("Your desktop asks for fewer animations, so Paneo keeps them "
                                                    "to a minimum whatever this box says."),
                                               this))
-    , m_dimmInactiveScreens(addSwitch(text("Dim the pictures of the other displays")))
-    , m_osdButton(addSwitch(text("Show a notice on screen after a shortcut")))
-    , m_showWallpaper(addSwitch(text("Show the desktop background")))
-    , m_showDock(addSwitch(text("Show panels and docks")))
-    , m_showInCurrentScreen(addSwitch(text("Show only the display with the mouse")))
-    , m_frontMostRadioButton(new QRadioButton(text("The focused window"), this))
-    , m_underCursorRadioButton(new QRadioButton(text("The window under the mouse"), this))
+    , m_dimmInactiveScreens(addSwitch(text("&Dim the pictures of the other displays")))
+    , m_osdButton(addSwitch(text("Show a &notice on screen after a shortcut")))
+    , m_showWallpaper(addSwitch(text("Show the desktop &background")))
+    , m_showDock(addSwitch(text("Show &panels and docks")))
+    , m_showInCurrentScreen(addSwitch(text("Show only the display with the &mouse")))
+    , m_frontMostRadioButton(new QRadioButton(text("The &focused window"), this))
+    , m_underCursorRadioButton(new QRadioButton(text("The &window under the mouse"), this))
     , m_resetShortcuts(new QPushButton(text("Reset"), this))
-    , m_resetSettingsButton(new QPushButton(text("Reset all settings…"), this))
+    , m_resetSettingsButton(new QPushButton(text("R&eset all settings…"), this))
 {
     QPointer<MainPreferencesViewController> self(this);
     m_recorder = new KeyboardShortcuts::Recorder(toggleWidgetShortcutName(),
@@ -152,6 +152,15 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
     connect(m_resetSettingsButton, &QPushButton::clicked, this, &MainPreferencesViewController::resetSettings);
     for (QAbstractButton *help : {shortcutHelp, mouseHelp})
         connect(help, &QAbstractButton::clicked, this, [this, help] { m_help.onHelp(help); });
+
+    // Keyboard focus moves in the order the controls are shown.
+    const QList<QWidget *> focusOrder = {m_launchAtLogin, m_hideMenuBarIcon, m_restoreFrame, m_osdButton,
+                                         m_syncPreferences, m_windowFollowsMouse, m_showWallpaper, m_showDock,
+                                         m_dimmInactiveScreens, m_showInCurrentScreen, m_reduceAnimations, m_recorder,
+                                         m_resetShortcuts, shortcutHelp, m_frontMostRadioButton,
+                                         m_underCursorRadioButton, mouseHelp, m_resetSettingsButton};
+    for (qsizetype i = 1; i < focusOrder.size(); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
     updateResetShortcutVisibility();
     reloadControls();
@@ -251,7 +260,7 @@ void MainPreferencesViewController::onSwitch(QCheckBox *control)
     if (control == m_reduceAnimations)
         updateReduceMotionNote();
     // The demonstration shows each time the box ends on, changed or not.
-    if (control == m_osdButton && m_osdButton->isChecked()) {
+    if (control == m_osdButton && m_osdButton->isChecked() && m_dependencies.appearanceMonitor) {
         if (!m_toast)
             m_toast = std::make_unique<Toast>(2.0, m_dependencies.appearanceMonitor);
         m_toast->showDemo();

@@ -25,7 +25,8 @@ struct SettingsDependencies {
     DisplayManager *displayManager = nullptr;
     // The display preview: screens, pictures and display changes.
     GridPickerContext gridPicker;
-    // The desktop's appearance and animation preference; none: animations on.
+    // The desktop's appearance and animation preference; none: animations on
+    // and no demonstration toast (the toast needs the appearance).
     AppearanceMonitor *appearanceMonitor = nullptr;
     // The videos of the help buttons; none: the help buttons show nothing.
     TutorialsManager *tutorials = nullptr;
