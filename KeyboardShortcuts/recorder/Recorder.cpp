@@ -46,8 +46,6 @@ Recorder::Recorder(const Name &name, OnChange onChange, QWidget *parent)
 
 void Recorder::setShortcutName(const Name &name)
 {
-    if (name == m_name)
-        return;
     m_name = name;
     showStoredShortcut();
 }

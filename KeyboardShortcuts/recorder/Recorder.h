@@ -19,6 +19,7 @@ public:
     explicit Recorder(const Name &name, OnChange onChange = {}, QWidget *parent = nullptr);
 
     Name shortcutName() const { return m_name; }
+    // Also for the same name: shows what is stored now (after a reset, say).
     void setShortcutName(const Name &name);
 
 protected:

@@ -19,7 +19,17 @@ const QString PortalPath = u"/org/freedesktop/portal/desktop"_s;
 const QString SettingsInterface = u"org.freedesktop.portal.Settings"_s;
 const QString AppearanceGroup = u"org.freedesktop.appearance"_s;
 const QString ColorSchemeKey = u"color-scheme"_s;
+const QString InterfaceGroup = u"org.gnome.desktop.interface"_s;
+const QString EnableAnimationsKey = u"enable-animations"_s;
 constexpr int PortalTimeoutMs = 1000;
+
+QVariant unwrap(const QVariant &value)
+{
+    QVariant unwrapped = value;
+    while (unwrapped.canConvert<QDBusVariant>() && unwrapped.typeId() == qMetaTypeId<QDBusVariant>())
+        unwrapped = unwrapped.value<QDBusVariant>().variant();
+    return unwrapped;
+}
 
 // color-scheme: 0 no preference, 1 prefer dark, 2 prefer light.
 AppearanceMonitor::Appearance fromColorScheme(const QVariant &value)
@@ -55,6 +65,12 @@ AppearanceMonitor::AppearanceMonitor(const QDBusConnection &bus, QObject *parent
     m_appearance = m_hasPortal ? fromColorScheme(reply.arguments().constFirst()) : fromPalette();
 
     if (m_hasPortal) {
+        QDBusMessage animations =
+            QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, u"Read"_s);
+        animations << InterfaceGroup << EnableAnimationsKey;
+        const QDBusMessage answer = m_bus.call(animations, QDBus::Block, PortalTimeoutMs);
+        if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
+            m_animationsEnabled = unwrap(answer.arguments().constFirst()).toBool();
         m_bus.connect(PortalService, PortalPath, SettingsInterface, u"SettingChanged"_s, this,
                       SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     } else {
@@ -78,6 +94,10 @@ void AppearanceMonitor::onSettingChanged(const QString &group, const QString &ke
 {
     if (group == AppearanceGroup && key == ColorSchemeKey)
         interfaceModeChanged(fromColorScheme(value.variant()));
+    if (group == InterfaceGroup && key == EnableAnimationsKey) {
+        m_animationsEnabled = unwrap(value.variant()).toBool();
+        Q_EMIT animationsEnabledChanged(m_animationsEnabled);
+    }
 }
 
 bool AppearanceMonitor::eventFilter(QObject *watched, QEvent *event)

@@ -23,11 +23,15 @@ public:
     explicit AppearanceMonitor(const QDBusConnection &bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
 
     Appearance appearance() const { return m_appearance; }
+    // The desktop's org.gnome.desktop.interface enable-animations through the
+    // portal; true where no desktop publishes it.
+    bool animationsEnabled() const { return m_animationsEnabled; }
     // Reads the appearance now.
     Appearance currentAppearance() const;
 
 Q_SIGNALS:
     void appearanceChanged(paneo::AppearanceMonitor::Appearance appearance);
+    void animationsEnabledChanged(bool enabled);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +45,7 @@ private:
     QDBusConnection m_bus;
     bool m_hasPortal = false;
     Appearance m_appearance = Appearance::light;
+    bool m_animationsEnabled = true;
 };
 
 } // namespace paneo

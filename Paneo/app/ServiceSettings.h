@@ -18,6 +18,7 @@ inline constexpr auto analyticsSecret = "services/analyticsSecret";
 inline constexpr auto usageReportHost = "services/usageReportHost";
 inline constexpr auto updateFeedUrl = "services/updateFeedUrl";
 inline constexpr auto reviewPageUrl = "services/reviewPageUrl";
+inline constexpr auto websiteUrl = "services/websiteUrl";
 inline constexpr auto layoutStorageUrl = "services/layoutStorageUrl";
 inline constexpr auto shortLinkServiceUrl = "services/shortLinkServiceUrl";
 inline constexpr auto shortLinkKey = "services/shortLinkKey";

@@ -26,6 +26,7 @@ namespace paneo {
 namespace {
 
 constexpr auto IntervalKey = "updateCheckInterval";
+constexpr auto AutomaticChecksKey = "automaticallyCheckForUpdates";
 constexpr auto AutomaticDownloadsKey = "automaticallyDownloadUpdates";
 constexpr auto LastCheckKey = "lastUpdateCheckDate";
 constexpr qint64 DefaultInterval = 86400;
@@ -81,6 +82,18 @@ void Updater::setUpdateCheckInterval(qint64 seconds)
         scheduleNextCheck();
 }
 
+bool Updater::automaticallyChecksForUpdates() const
+{
+    return settings().value(QString::fromLatin1(AutomaticChecksKey), true).toBool();
+}
+
+void Updater::setAutomaticallyChecksForUpdates(bool on)
+{
+    settings().setValue(QString::fromLatin1(AutomaticChecksKey), on);
+    if (!m_feed.isEmpty())
+        scheduleNextCheck();
+}
+
 bool Updater::automaticallyDownloadsUpdates() const
 {
     return settings().value(QString::fromLatin1(AutomaticDownloadsKey), false).toBool();
@@ -98,6 +111,10 @@ QDateTime Updater::lastUpdateCheckDate() const
 
 void Updater::scheduleNextCheck()
 {
+    if (!automaticallyChecksForUpdates()) {
+        m_timer->stop();
+        return;
+    }
     const QDateTime last = lastUpdateCheckDate();
     const qint64 interval = updateCheckInterval();
     const qint64 elapsed = last.isValid() ? last.secsTo(QDateTime::currentDateTimeUtc()) : interval;

@@ -57,6 +57,9 @@ public:
     // Seconds between automatic checks (kept in the settings).
     qint64 updateCheckInterval() const;
     void setUpdateCheckInterval(qint64 seconds);
+    // Whether the scheduled checks run (on unless the user turned them off).
+    bool automaticallyChecksForUpdates() const;
+    void setAutomaticallyChecksForUpdates(bool on);
     bool automaticallyDownloadsUpdates() const;
     void setAutomaticallyDownloadsUpdates(bool on);
     QDateTime lastUpdateCheckDate() const;

@@ -8,6 +8,7 @@
 #include "Tooltip.h"
 #include "Updater.h"
 #include "Version.h"
+#include "settings/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -150,9 +151,25 @@ void MenuUtility::onCheckForUpdates()
         updater->checkForUpdates();
 }
 
+SettingsWindowController *MenuUtility::settingsWindowController() const
+{
+    return m_settingsWindowController;
+}
+
 void MenuUtility::onPreferences()
 {
     Q_EMIT willPerformAction();
+    if (m_settingsWindowController) {
+        m_settingsWindowController->activateWindow();
+        return;
+    }
+    if (!makeSettingsWindow)
+        return;
+    m_settingsWindowController = makeSettingsWindow();
+    m_settingsWindowController->show();
+    m_settingsWindowController->raise();
+    m_settingsWindowController->selectPane(QStringLiteral("Main"));
+    m_settingsWindowController->activateWindow();
 }
 
 void MenuUtility::onFeedback()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,8 @@ class QAction;
 class QMenu;
 
 namespace paneo {
+
+class SettingsWindowController;
 
 // The one object behind the application's menu: builds the tray menu and the
 // predefined-sizes menu and carries out their actions.
@@ -32,6 +35,11 @@ public:
     // Set by the main window; called when the user picks a predefined size.
     std::function<void(WindowSize)> onSizeChange;
 
+    // Set by the shell: makes a new settings window; "Preferences" opens it.
+    std::function<SettingsWindowController *()> makeSettingsWindow;
+    // The open settings window; none while it is closed.
+    SettingsWindowController *settingsWindowController() const;
+
 public Q_SLOTS:
     void onCheckForUpdates();
     void onPreferences();
@@ -53,6 +61,7 @@ private:
     void menuWillOpen();
 
     std::unique_ptr<QMenu> m_predefinedSizesMenu;
+    QPointer<SettingsWindowController> m_settingsWindowController;
 };
 
 } // namespace paneo

@@ -21,6 +21,7 @@
 #include "gridpicker/ScreenContainer.h"
 #include "help/HelpWindowController.h"
 #include "help/TutorialsManager.h"
+#include "settings/SettingsWindowController.h"
 #include "window/MainWindowController.h"
 #include "windows/AccessibilityHelper.h"
 
@@ -167,6 +168,27 @@ void AppDelegate::setupMainWindow()
             controller->applyPredefinedSize(size);
     };
     connect(menus, &MenuUtility::willPerformAction, controller, &MainWindowController::closeWidget);
+    setupSettingsWindow();
+}
+
+// "Preferences" makes a new settings window over the application's objects each time.
+void AppDelegate::setupSettingsWindow()
+{
+    static TutorialsManager tutorials;
+    MenuUtility::shared()->makeSettingsWindow = [] {
+        SettingsDependencies dependencies;
+        dependencies.settings = AppSettingsStream::shared();
+        dependencies.displayManager = DisplayManager::shared();
+        dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(),
+                                                          Screen::shared());
+        dependencies.appearanceMonitor = AppearanceMonitor::shared();
+        dependencies.tutorials = &tutorials;
+        dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
+        return new SettingsWindowController(dependencies);
+    };
+    // The desktop's wish for fewer animations reaches every view as reduceAnimations.
+    connect(AppearanceMonitor::shared(), &AppearanceMonitor::animationsEnabledChanged, AppSettingsStream::shared(),
+            &AppSettingsStream::accessibilityDisplayOptionsChanged);
 }
 
 void AppDelegate::handleSettingsChange(AppSettingsKey key)

@@ -57,6 +57,7 @@ private:
     void updateStatusItemMenu();
     void updateStatusItemToolTip();
     void setupMainWindow();
+    void setupSettingsWindow();
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
     std::unique_ptr<SnappingManager> m_snappingManager;

@@ -3,6 +3,7 @@
 #include "AppSettingsStream.h"
 #include "HotKeyRegistry.h"
 #include "LocalEventMonitor.h"
+#include "ToggleWidgetShortcut.h"
 #include "AppearanceMonitor.h"
 #include "Log.h"
 #include "floating/PreviewWindow.h"
@@ -128,9 +129,7 @@ MainWindowController::~MainWindowController() = default;
 
 KeyboardShortcuts::Name MainWindowController::toggleWidgetShortcutName()
 {
-    // Space with Shift and Command, in the stored (Carbon) form.
-    static const KeyboardShortcuts::Shortcut space(49, LocalKeyboardShortcuts::CarbonShift | LocalKeyboardShortcuts::CarbonCommand);
-    return KeyboardShortcuts::Name(toggleWidgetName, space);
+    return ::paneo::toggleWidgetShortcutName();
 }
 
 void MainWindowController::setScreensContainer(QWidget *container, std::function<void()> rebuildScreens)

@@ -1,0 +1,126 @@
+#include "settings/SettingsWindowController.h"
+
+#include "settings/AboutViewController.h"
+#include "settings/DisplayPreferencesViewController.h"
+#include "settings/MainPreferencesViewController.h"
+#include "settings/SettingsPane.h"
+#include "settings/ShortcutsViewController.h"
+#include "settings/UpdatesPreferencesViewController.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo {
+
+SettingsWindowController::SettingsWindowController(const SettingsDependencies &dependencies, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_dependencies(dependencies)
+    , m_toolbar(new QToolBar(this))
+    , m_actions(new QActionGroup(this))
+    , m_stack(new QStackedWidget(this))
+    , m_heightAnimation(new QPropertyAnimation(this, "size", this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QCoreApplication::translate("Preferences", "Settings", "Settings window title"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar->setMovable(false);
+    m_actions->setExclusive(true);
+    m_heightAnimation->setDuration(heightAnimationMs);
+    m_heightAnimation->setEasingCurve(QEasingCurve::InOutCubic);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_stack, 1);
+    // The window takes the height the code gives it, not the largest pane's.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+    addPane(new MainPreferencesViewController(dependencies));
+    addPane(new DisplayPreferencesViewController(dependencies));
+    addPane(new ShortcutsViewController);
+    addPane(new UpdatesPreferencesViewController(dependencies));
+    addPane(new AboutViewController(dependencies.website));
+    m_toolbar->setVisible(m_panes.size() > 1);
+
+    int width = 0;
+    for (const SettingsPane *pane : std::as_const(m_panes))
+        width = std::max(width, pane->sizeHint().width());
+    width = std::max(width, m_toolbar->sizeHint().width());
+    setFixedWidth(width);
+    showPane(m_panes.constFirst(), false);
+}
+
+SettingsWindowController::~SettingsWindowController() = default;
+
+void SettingsWindowController::addPane(SettingsPane *pane)
+{
+    // A hidden pane takes no room, so the window can be as tall as the shown one.
+    pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_stack->addWidget(pane);
+    m_panes.append(pane);
+    QAction *action = m_toolbar->addAction(pane->toolbarIcon(), pane->paneTitle());
+    action->setCheckable(true);
+    action->setObjectName(pane->paneIdentifier());
+    m_actions->addAction(action);
+    connect(action, &QAction::triggered, this, [this, pane] { showPane(pane, true); });
+}
+
+SettingsPane *SettingsWindowController::pane(const QString &identifier) const
+{
+    for (SettingsPane *candidate : m_panes) {
+        if (candidate->paneIdentifier() == identifier)
+            return candidate;
+    }
+    return nullptr;
+}
+
+SettingsPane *SettingsWindowController::selectedPane() const
+{
+    return qobject_cast<SettingsPane *>(m_stack->currentWidget());
+}
+
+void SettingsWindowController::selectPane(const QString &identifier)
+{
+    if (SettingsPane *found = pane(identifier))
+        showPane(found, isVisible());
+}
+
+int SettingsWindowController::heightFor(const SettingsPane *pane) const
+{
+    const int toolbar = m_panes.size() > 1 ? m_toolbar->sizeHint().height() : 0;
+    const int content = pane->layout() ? pane->layout()->totalHeightForWidth(width()) : -1;
+    return toolbar + std::max(content, pane->sizeHint().height());
+}
+
+void SettingsWindowController::showPane(SettingsPane *pane, bool animated)
+{
+    for (QAction *action : m_actions->actions())
+        action->setChecked(action->objectName() == pane->paneIdentifier());
+    if (QWidget *old = m_stack->currentWidget(); old && old != pane)
+        old->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pane->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_stack->setCurrentWidget(pane);
+    const QSize target(width(), heightFor(pane));
+    m_heightAnimation->stop();
+    if (animated && !m_dependencies.motionReduced()) {
+        m_heightAnimation->setStartValue(size());
+        m_heightAnimation->setEndValue(target);
+        m_heightAnimation->start();
+    } else {
+        resize(target);
+    }
+    pane->paneDidAppear();
+    Q_EMIT paneSelected(pane->paneIdentifier());
+}
+
+} // namespace paneo

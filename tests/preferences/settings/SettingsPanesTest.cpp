@@ -1,0 +1,438 @@
+// The settings window and its panes, offscreen: each pane's values round trip
+// through the settings (only what changed is written and announced), launch
+// at login writes and removes the autostart entry and puts the box back when
+// it cannot, resetting refills the panes, the update interval table, the gap
+// drag of the Displays pane, the pane's answer to a changed display list, and
+// the window's height animation.
+
+#include "AppSettingsStream.h"
+#include "GridPickerFixture.h"
+#include "ToggleWidgetShortcut.h"
+#include "UpdateInterval.h"
+#include "Updater.h"
+#include "screens/DisplayManager.h"
+#include "settings/AboutViewController.h"
+#include "settings/DisplayPreferencesViewController.h"
+#include "settings/GeneralSettings.h"
+#include "settings/LaunchAtLogin.h"
+#include "settings/MainPreferencesViewController.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/ShortcutsViewController.h"
+#include "settings/UpdatesPreferencesViewController.h"
+#include "settings/UpdatesSettings.h"
+
+#include <QtPrinters.h>
+
+#include <ColumnsAndRowsView.h>
+#include <KeyboardShortcuts.h>
+#include <Recorder.h>
+#include <Stepper.h>
+#include <StepperView.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <SettingsFile.h>
+#include <WaitUntil.h>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString autostartFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/autostart"_s;
+}
+
+class SettingsPanesTest : public GridPickerFixture
+{
+protected:
+    void SetUp() override
+    {
+        QDir(autostartFolder()).removeRecursively();
+        QFile::remove(autostartFolder());
+        GridPickerFixture::SetUp();
+        settings.setReduceAnimations(false);
+        KeyboardShortcuts::reset(toggleWidgetShortcutName());
+    }
+
+    SettingsDependencies dependencies()
+    {
+        SettingsDependencies made;
+        made.settings = &settings;
+        made.displayManager = displayManager();
+        made.gridPicker = context();
+        made.launchAtLogin = LaunchAtLogin(u"com.tallowmereapps.paneoLaunchHelper"_s, helper);
+        return made;
+    }
+
+    // The keys published, in order.
+    QList<AppSettingsKey> published(const QSignalSpy &spy) const
+    {
+        QList<AppSettingsKey> keys;
+        for (const QList<QVariant> &arguments : spy)
+            keys.append(arguments.at(0).value<AppSettingsKey>());
+        return keys;
+    }
+
+    QString helper = u"/opt/Paneo Apps/bin/PaneoLaunchHelper"_s;
+};
+
+TEST_F(SettingsPanesTest, GeneralValuesRoundTripAndSaveOnlyWhatChanged)
+{
+    // Fresh settings read as the defaults; a change saves exactly its fields.
+    EXPECT_EQ(GeneralSettings::load(settings), GeneralSettings::defaults());
+
+    GeneralSettings changed = GeneralSettings::defaults();
+    changed.hideMenuBarIcon = true;
+    changed.showDock = false;
+    changed.frontMostWindow = false;
+    EXPECT_EQ(changed.save(settings),
+              (QList<AppSettingsKey>{AppSettingsKey::hideMenuBarIcon, AppSettingsKey::showDock,
+                                     AppSettingsKey::frontMostWindow}));
+    EXPECT_EQ(GeneralSettings::load(settings), changed);
+    EXPECT_TRUE(changed.save(settings).isEmpty()) << "nothing differs, nothing is written";
+
+    // What lands in the file is the setting's own key.
+    QSettings file(platform::settingsFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(u"hideMenuBarIcon"_s).toBool(), true);
+    EXPECT_FALSE(file.contains(u"restoreFrame"_s)) << "an untouched setting is not written";
+}
+
+TEST_F(SettingsPanesTest, ASwitchSendsItsKeyOnceAndNothingWhenTheValueStays)
+{
+    MainPreferencesViewController pane(dependencies());
+    QSignalSpy spy(&settings, &AppSettingsStream::objectDidChange);
+
+    pane.showDock()->click();
+    EXPECT_FALSE(settings.showDock());
+    pane.showDock()->click();
+    EXPECT_TRUE(settings.showDock());
+    EXPECT_EQ(published(spy), (QList<AppSettingsKey>{AppSettingsKey::showDock, AppSettingsKey::showDock}));
+
+    // The stored value changed behind the pane: a click that ends on the
+    // stored value writes and sends nothing.
+    spy.clear();
+    settings.setRestoreFrame(false);
+    pane.restoreFrame()->click();
+    EXPECT_FALSE(pane.restoreFrame()->isChecked());
+    EXPECT_TRUE(spy.isEmpty());
+
+    // The radio pair is one setting, sent under the OSD key name for showOSD too.
+    pane.underCursorRadioButton()->click();
+    pane.osdButton()->click();
+    EXPECT_EQ(published(spy), (QList<AppSettingsKey>{AppSettingsKey::frontMostWindow, AppSettingsKey::osd}));
+    EXPECT_FALSE(settings.frontMostWindow());
+    EXPECT_FALSE(settings.showOSD());
+}
+
+TEST_F(SettingsPanesTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
+{
+    MainPreferencesViewController pane(dependencies());
+    QSignalSpy spy(&settings, &AppSettingsStream::objectDidChange);
+    const QString entry = autostartFolder() + u"/com.tallowmereapps.paneoLaunchHelper.desktop"_s;
+
+    pane.launchAtLogin()->click();
+    ASSERT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(settings.launchAtLogin());
+    EXPECT_TRUE(LaunchAtLogin(u"com.tallowmereapps.paneoLaunchHelper"_s, helper).isEnabled()) << "read back";
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nExec=\"/opt/Paneo Apps/bin/PaneoLaunchHelper\"\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nType=Application\n"));
+
+    pane.launchAtLogin()->click();
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(settings.launchAtLogin());
+    EXPECT_EQ(published(spy), (QList<AppSettingsKey>{AppSettingsKey::launchAtLogin, AppSettingsKey::launchAtLogin}));
+}
+
+TEST_F(SettingsPanesTest, AFailedAutostartWritePutsTheBoxBackAndSaysWhy)
+{
+    // A file where the autostart folder belongs: the folder cannot be made.
+    QDir().mkpath(QFileInfo(autostartFolder()).absolutePath());
+    QFile blocker(autostartFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    MainPreferencesViewController pane(dependencies());
+    QSignalSpy spy(&settings, &AppSettingsStream::objectDidChange);
+    pane.launchAtLogin()->click();
+
+    EXPECT_FALSE(pane.launchAtLogin()->isChecked()) << "the box goes back";
+    EXPECT_FALSE(settings.launchAtLogin());
+    EXPECT_TRUE(spy.isEmpty());
+    EXPECT_FALSE(pane.launchAtLoginError()->isHidden());
+    EXPECT_TRUE(pane.launchAtLoginError()->text().contains(u"com.tallowmereapps.paneoLaunchHelper.desktop"_s))
+        << qPrintable(pane.launchAtLoginError()->text());
+
+    // Once the folder can be made the next try succeeds and the message goes.
+    QFile::remove(autostartFolder());
+    pane.launchAtLogin()->click();
+    EXPECT_TRUE(pane.launchAtLogin()->isChecked());
+    EXPECT_TRUE(pane.launchAtLoginError()->isHidden());
+}
+
+TEST_F(SettingsPanesTest, ExecQuotesTheHelperPathAsTheDesktopEntrySpecificationAsks)
+{
+    const struct {
+        QString path;
+        QByteArray exec;
+    } cases[] = {
+        {u"/usr/bin/PaneoLaunchHelper"_s, R"(Exec="/usr/bin/PaneoLaunchHelper")"},
+        {u"/opt/a b/PaneoLaunchHelper"_s, R"(Exec="/opt/a b/PaneoLaunchHelper")"},
+        {u"/opt/$HOME/x\"y/PaneoLaunchHelper"_s, R"(Exec="/opt/\\$HOME/x\\"y/PaneoLaunchHelper")"},
+        {u"/opt/100%/PaneoLaunchHelper"_s, R"(Exec="/opt/100%%/PaneoLaunchHelper")"},
+        {u"/opt/back\\slash/PaneoLaunchHelper"_s, R"(Exec="/opt/back\\\\slash/PaneoLaunchHelper")"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray entry = LaunchAtLogin(u"id"_s, c.path).entry();
+        EXPECT_TRUE(entry.contains(QByteArray(QByteArray("\n") + c.exec + "\n"))) << qPrintable(c.path) << "\n" << entry.constData();
+    }
+
+    QString error;
+    EXPECT_FALSE(LaunchAtLogin(u"id"_s, u"relative/PaneoLaunchHelper"_s).setEnabled(true, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SettingsPanesTest, ResetRefillsEveryPaneAndKeepsLayouts)
+{
+    SettingsWindowController window(dependencies());
+    auto *general = qobject_cast<MainPreferencesViewController *>(window.pane(u"Main"_s));
+    auto *updates = qobject_cast<UpdatesPreferencesViewController *>(window.pane(u"Updates"_s));
+    ASSERT_TRUE(general && updates);
+
+    QSettings file(platform::settingsFilePath(), QSettings::IniFormat);
+    file.setValue(u"user-layouts"_s, u"[]"_s);
+    file.sync();
+    general->showWallpaper()->click();
+    general->underCursorRadioButton()->click();
+    updates->updateChannelButton()->setCurrentIndex(1);
+    settings.setUpdateChannel(UpdateChannel::beta);
+    KeyboardShortcuts::setShortcut(KeyboardShortcuts::Shortcut(0, LocalKeyboardShortcuts::CarbonCommand
+                                                                   | LocalKeyboardShortcuts::CarbonOption),
+                                   toggleWidgetShortcutName());
+    general->shortcutRecorder()->setShortcutName(toggleWidgetShortcutName());
+    ASSERT_FALSE(general->showWallpaper()->isChecked());
+
+    general->resetSettingsButton()->click();
+
+    EXPECT_EQ(general->controlValues(), GeneralSettings::defaults());
+    EXPECT_TRUE(general->frontMostRadioButton()->isChecked());
+    EXPECT_EQ(updates->updateChannelButton()->currentIndex(), 0) << "the channel is a setting too";
+    EXPECT_EQ(KeyboardShortcuts::getShortcut(toggleWidgetShortcutName()), toggleWidgetShortcutName().defaultShortcut);
+    EXPECT_TRUE(general->resetShortcuts()->isHidden());
+    file.sync();
+    EXPECT_TRUE(file.contains(u"user-layouts"_s)) << "layouts are not settings";
+}
+
+TEST_F(SettingsPanesTest, TheIntervalShownIsTheFirstCaseThatIsAMultipleOfTheUpdatersInterval)
+{
+    const struct {
+        qint64 seconds;
+        UpdateInterval shown;
+    } cases[] = {
+        {3600, UpdateInterval::hourly},  {1800, UpdateInterval::hourly},  {7200, UpdateInterval::daily},
+        {100000, UpdateInterval::daily}, {86400, UpdateInterval::daily},  {604800, UpdateInterval::weeky},
+        {0, UpdateInterval::daily},      {-5, UpdateInterval::daily},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(updateInterval(c.seconds), c.shown) << c.seconds;
+    EXPECT_EQ(timeInterval(UpdateInterval::hourly), 3600);
+    EXPECT_EQ(timeInterval(UpdateInterval::daily), 86400);
+    EXPECT_EQ(timeInterval(UpdateInterval::weeky), 604800);
+}
+
+TEST_F(SettingsPanesTest, UpdatesValuesRoundTripAndLeaveAnUntouchedIntervalAsItWas)
+{
+    Updater &updater = *settings.updaterController();
+    updater.setUpdateCheckInterval(1800);
+    updater.setAutomaticallyChecksForUpdates(true);
+    updater.setAutomaticallyDownloadsUpdates(false);
+
+    UpdatesPreferencesViewController pane(dependencies());
+    EXPECT_EQ(pane.updateIntervalButton()->currentIndex(), 0) << "1800 s shows as hourly";
+    EXPECT_EQ(pane.controlValues(), UpdatesSettings::load(settings, updater));
+
+    // Turning downloads on writes that alone; the odd interval stays.
+    pane.autoDownloadUpdates()->click();
+    EXPECT_TRUE(updater.automaticallyDownloadsUpdates());
+    EXPECT_EQ(updater.updateCheckInterval(), 1800);
+
+    pane.updateIntervalButton()->setCurrentIndex(2);
+    Q_EMIT pane.updateIntervalButton()->activated(2);
+    EXPECT_EQ(updater.updateCheckInterval(), 604800);
+    pane.autoCheckForUpdates()->click();
+    EXPECT_FALSE(updater.automaticallyChecksForUpdates());
+
+    UpdatesSettings expected;
+    expected.automaticallyChecks = false;
+    expected.automaticallyDownloads = true;
+    expected.interval = UpdateInterval::weeky;
+    EXPECT_EQ(UpdatesSettings::load(settings, updater), expected);
+    EXPECT_FALSE(expected.save(settings, updater)) << "same channel";
+}
+
+TEST_F(SettingsPanesTest, TheShortcutsPaneHasFiveRecordersASeparatorAndOnePlainRow)
+{
+    ShortcutsViewController pane;
+    const QList<QuickActionsView *> rows = pane.rows();
+    ASSERT_EQ(rows.size(), 6);
+    QStringList recorded;
+    for (int i = 0; i < 5; ++i) {
+        auto *row = qobject_cast<QuickActionsShortcutView *>(rows[i]);
+        ASSERT_TRUE(row) << i;
+        recorded.append(row->action()->key());
+    }
+    EXPECT_EQ(recorded, (QStringList{u"previousDisplay"_s, u"nextDisplay"_s, u"center"_s, u"maximize"_s, u"focus"_s}));
+    EXPECT_FALSE(qobject_cast<QuickActionsShortcutView *>(rows[5]));
+    EXPECT_EQ(rows[5]->action(), QuickAction(QuickAction::predefinedSizes));
+    auto *separator = qobject_cast<QFrame *>(pane.contentStackView()->itemAt(5)->widget());
+    ASSERT_TRUE(separator);
+    EXPECT_EQ(separator->frameShape(), QFrame::HLine);
+}
+
+TEST_F(SettingsPanesTest, GapWhileDraggingFollowsTheHandleAndStretchesPastTheLargestGap)
+{
+    using Pane = DisplayPreferencesViewController;
+    const struct {
+        qreal value;
+        int shown;
+        qreal space;
+        int stored;
+    } cases[] = {
+        {40, 40, 40, 40}, {-40, 40, 40, 40}, {0, 0, 0, 0},        {72, 72, 72, 72},
+        {88, 72, 76, 72}, {-88, 72, 76, 72}, {73, 72, 73, 72},    {16.5, 17, 16.5, 17},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Pane::gapWhileDragging(c.value), (Pane::GapDrag{c.shown, c.space})) << c.value;
+        EXPECT_EQ(Pane::gapWhenFinished(c.value), c.stored) << c.value;
+    }
+}
+
+TEST_F(SettingsPanesTest, AGapIsStoredOnlyWhenTheDragEnds)
+{
+    DisplayPreferencesViewController pane(dependencies());
+    const auto stored = [this] { return displayManager()->currentConfiguration().value(screens[0].displayUUID).gap; };
+    using State = ui::PanGestureView::State;
+
+    pane.rightWindowPanView()->panHandler(State{State::pan, 40}, {});
+    EXPECT_EQ(pane.distanceLabel()->text(), u"Distance between windows: 40px"_s);
+    EXPECT_EQ(pane.spaceWidth(), 40);
+    EXPECT_EQ(stored(), 0) << "nothing stored while dragging";
+
+    pane.rightWindowPanView()->panHandler(State{State::pan, 88}, {});
+    EXPECT_EQ(pane.distanceLabel()->text(), u"Distance between windows: 72px"_s);
+    EXPECT_EQ(pane.spaceWidth(), 76);
+    pane.rightWindowPanView()->panHandler(State{State::finished, 88}, {});
+    EXPECT_EQ(stored(), 72);
+    EXPECT_TRUE(waitUntil([&] { return pane.gapAnimation()->state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_EQ(pane.spaceWidth(), 72) << "the space springs back";
+
+    pane.leftWindowPanView()->panHandler(State{State::finished, -16}, {});
+    EXPECT_EQ(stored(), 16);
+    EXPECT_EQ(pane.leftWindowPanView()->lastPoint, QPointF(-8, 0)) << "the next drag starts from the stored gap";
+    EXPECT_EQ(pane.rightWindowPanView()->lastPoint, QPointF(8, 0));
+}
+
+TEST_F(SettingsPanesTest, APublishedGapMovesTheSpaceAtOnceWithReducedAnimations)
+{
+    DisplayPreferencesViewController pane(dependencies());
+    DisplayManager::Update update;
+    update.gap = 24;
+    displayManager()->updateConfiguration(update, 0);
+
+    settings.setReduceAnimations(true);
+    displayManager()->selectDisplay(0);
+    EXPECT_EQ(pane.gapAnimation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(pane.spaceWidth(), 24);
+
+    settings.setReduceAnimations(false);
+    update.gap = 8;
+    displayManager()->updateConfiguration(update, 0);
+    displayManager()->selectDisplay(0);
+    EXPECT_EQ(pane.gapAnimation()->state(), QAbstractAnimation::Running);
+}
+
+TEST_F(SettingsPanesTest, AChangedDisplayListSelectsTheFirstDisplayAndIgnoresEditsForTheOldOne)
+{
+    DisplayPreferencesViewController pane(dependencies());
+    DisplayManager::Update grid;
+    grid.columns = 6;
+    displayManager()->updateConfiguration(grid, 0);
+
+    pane.onSegmentChange(1);
+    ASSERT_EQ(pane.selectedSegment(), 0) << "clicking selects the segment; the call alone does not";
+    pane.segments().at(1)->click();
+    ASSERT_EQ(pane.selectedSegment(), 1);
+    EXPECT_EQ(pane.columnsAndRowsView()->columns()->stepper()->value(), 4);
+
+    // The second display goes away and another takes its place.
+    const QString gone = screens[1].displayUUID;
+    screens[1] = makeScreen(3, QRect(1440, 0, 1280, 1024));
+    displayManager()->handleReconfiguration();
+
+    EXPECT_EQ(pane.selectedSegment(), 0);
+    EXPECT_EQ(pane.columnsAndRowsView()->columns()->stepper()->value(), 6) << "the first display's values";
+    EXPECT_EQ(pane.segments().size(), 2);
+
+    // An edit reaches the display the pane shows, never one that has gone.
+    pane.columnsAndRowsView()->handler(8, std::nullopt);
+    EXPECT_EQ(displayManager()->currentConfiguration().value(screens[0].displayUUID).columns, 8);
+    EXPECT_EQ(displayManager()->currentConfiguration().value(gone).columns, 4);
+}
+
+TEST_F(SettingsPanesTest, TheWindowShowsThePanesInToolbarOrderAndAnimatesItsHeight)
+{
+    auto *window = new SettingsWindowController(dependencies());
+    QPointer<SettingsWindowController> guard(window);
+    QStringList order;
+    for (const SettingsPane *pane : window->panes())
+        order.append(pane->paneIdentifier());
+    EXPECT_EQ(order, (QStringList{u"Main"_s, u"Display"_s, u"Shortcuts"_s, u"Updates"_s, u"About"_s}));
+    window->show();
+
+    window->selectPane(u"Updates"_s);
+    EXPECT_EQ(window->selectedPane()->paneIdentifier(), u"Updates"_s);
+    EXPECT_EQ(window->heightAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(waitUntil([&] { return window->heightAnimation()->state() == QAbstractAnimation::Stopped; }, 3000));
+    EXPECT_EQ(window->height(), window->heightFor(window->pane(u"Updates"_s)));
+
+    // With fewer animations the window takes the new height at once.
+    settings.setReduceAnimations(true);
+    window->selectPane(u"Main"_s);
+    EXPECT_EQ(window->heightAnimation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(window->height(), window->heightFor(window->pane(u"Main"_s)));
+    EXPECT_NE(window->heightFor(window->pane(u"Main"_s)), window->heightFor(window->pane(u"Updates"_s)));
+
+    window->close();
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 2000)) << "a closed window goes with its panes";
+}
+
+TEST_F(SettingsPanesTest, TheAboutPaneOpensPagesOfTheConfiguredSiteOnly)
+{
+    AboutViewController about(QUrl(u"https://example.org/app?x=1"_s));
+    EXPECT_EQ(about.pageUrl(u"/terms"_s), QUrl(u"https://example.org/terms"_s));
+    EXPECT_EQ(about.pageUrl(u"/privacy"_s), QUrl(u"https://example.org/privacy"_s));
+    EXPECT_TRUE(about.termsOfUseButton()->isEnabled());
+
+    AboutViewController none{QUrl()};
+    EXPECT_TRUE(none.pageUrl(u"/terms"_s).isEmpty());
+    EXPECT_FALSE(none.privacyPolicyButton()->isEnabled());
+}
+
+} // namespace

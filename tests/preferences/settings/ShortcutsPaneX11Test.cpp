@@ -1,0 +1,84 @@
+// The Shortcuts pane on a real X server with the main window's shortcut
+// handlers: a shortcut recorded for "maximize" in the pane fires from an
+// XTest press and maximises the focused client.
+
+#include "AppSettingsStream.h"
+#include "AppearanceMonitor.h"
+#include "MessageBoxLayoutImportPrompter.h"
+#include "RemoteConfigStream.h"
+#include "layouts/LayoutStore.h"
+#include "screens/Screen.h"
+#include "settings/ShortcutsViewController.h"
+#include "window/MainWindowController.h"
+#include "windows/AccessibilityHelper.h"
+
+#include <KeyboardShortcuts.h>
+#include <QtPrinters.h>
+#include <Recorder.h>
+#include <WaitUntil.h>
+#include <X11Test.h>
+
+#include <QApplication>
+#include <X11/keysym.h>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ShortcutsPaneX11Test : public X11Test
+{
+protected:
+    // Control+Alt+M through XTest.
+    void pressShortcut()
+    {
+        const uint8_t control = bed->keycodeForKeysym(XK_Control_L);
+        const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
+        const uint8_t m = bed->keycodeForKeysym(XK_m);
+        bed->pressKey(control);
+        bed->pressKey(alt);
+        bed->pressKey(m);
+        bed->releaseKey(m);
+        bed->releaseKey(alt);
+        bed->releaseKey(control);
+        bed->sync();
+    }
+};
+
+TEST_F(ShortcutsPaneX11Test, AMaximizeShortcutRecordedInThePaneMaximisesTheFocusedClient)
+{
+    AppSettingsStream *settings = AppSettingsStream::shared();
+    LayoutStore layouts(std::make_unique<MessageBoxLayoutImportPrompter>());
+    AccessibilityHelper gate;
+    AppearanceMonitor appearance;
+    MainWindowController controller(
+        MainWindowController::Dependencies{*settings, layouts, gate, *RemoteConfigStream::shared(), *Screen::shared(),
+                                           &appearance, {}, nullptr});
+    const KeyboardShortcuts::Name maximize(u"maximize"_s);
+    ASSERT_FALSE(KeyboardShortcuts::getShortcut(maximize));
+
+    ShortcutsViewController pane;
+    auto *row = qobject_cast<QuickActionsShortcutView *>(pane.rows().at(3));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->action(), QuickAction(QuickAction::maximize));
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &pane; }, 5000));
+    row->recorder()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return row->recorder()->isRecording(); }, 5000));
+
+    pressShortcut();
+    ASSERT_TRUE(waitUntil([&] { return KeyboardShortcuts::getShortcut(maximize).has_value(); }, 5000))
+        << "the pane recorded the shortcut";
+    EXPECT_TRUE(KeyboardShortcuts::isRegistered(maximize)) << "and the main window's handler holds its grab";
+
+    auto target = client({.geometry = QRect(200, 150, 300, 200)});
+    ASSERT_TRUE(target);
+    bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(target->window())});
+    pressShortcut();
+    EXPECT_TRUE(waitUntil([&] { return frame(target->window()) == QRect(0, 0, 1280, 800); }, 5000))
+        << "the client fills the monitor; its frame is " << frame(target->window());
+}
+
+} // namespace
