@@ -60,6 +60,7 @@ OnboardingSetupViewController::OnboardingSetupViewController(Dependencies depend
     auto *pinned = new QHBoxLayout(m_shortcutContainer);
     pinned->setContentsMargins(0, 0, 0, 0);
     pinned->addWidget(m_shortcutRecorder);
+    pinned->addStretch(1);
 
     m_columnsAndRows->connectTo(&dependencies.displayManager, [] { return firstDisplay; });
     dependencies.displayManager.selectDisplay(firstDisplay);
@@ -117,7 +118,12 @@ OnboardingSetupViewController::OnboardingSetupViewController(Dependencies depend
     intro->setAlignment(Qt::AlignHCenter);
     stackView->addWidget(intro);
     stackView->addSpacing(18);
-    stackView->addLayout(form);
+    // The form keeps to the middle instead of spreading over the window.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(form, 4);
+    centred->addStretch(1);
+    stackView->addLayout(centred);
     stackView->addSpacing(18);
     stackView->addWidget(m_importStackView);
     stackView->addStretch(1);

@@ -145,6 +145,8 @@ QWidget *OnboardingWelcomeViewController::makeElements(ui::Icon icon, const QStr
     column->addWidget(symbol);
     column->addWidget(heading);
     column->addWidget(wrappingLabel(text, group));
+    // Groups of different lengths line up at the top.
+    column->addStretch(1);
     return group;
 }
 

@@ -20,6 +20,8 @@ constexpr qreal stillMoment = 0.8;
 constexpr qreal nearest = 0.04;
 // How far back in its flight a star's streak reaches.
 constexpr qreal streakLength = 0.07;
+// The nearest stars stay this faint, so the text over them can be read.
+constexpr qreal brightest = 0.65;
 
 struct Look {
     QColor centre;
@@ -111,7 +113,7 @@ void WelcomeSceneView::paintEvent(QPaintEvent *)
         if (!rect().contains(tail.toPoint()))
             continue;
         QColor colour = colours.star;
-        colour.setAlphaF(float(std::clamp(1.1 - depth, 0.08, 1.0)));
+        colour.setAlphaF(float(std::clamp(1.1 - depth, 0.08, 1.0) * brightest));
         painter.setPen(QPen(colour, star.size * (1.3 - depth), Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(tail, head);
     }

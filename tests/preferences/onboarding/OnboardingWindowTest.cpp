@@ -7,6 +7,8 @@
 #include "NavigationController.h"
 #include "StoryboardScene.h"
 #include "WindowController.h"
+#include "help/HelpWindowController.h"
+#include "help/TutorialsViewController.h"
 #include "onboarding/OnboardingSetupViewController.h"
 #include "onboarding/OnboardingWelcomeViewController.h"
 #include "onboarding/OnboardingWindowController.h"
@@ -211,4 +213,27 @@ TEST(OnboardingWelcomeTest, thePaletteChoosesTheScene)
     EXPECT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeedLight);
     EXPECT_NE(step.welcomeLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
     QApplication::setPalette(original);
+}
+
+TEST(OnboardingSceneTest, eachRequestMakesANewController)
+{
+    test::OnboardingTestObjects objects;
+    const auto twice = [](auto make) {
+        const std::unique_ptr<QWidget> first(make()), second(make());
+        EXPECT_TRUE(first && second);
+        EXPECT_NE(first.get(), second.get());
+    };
+    twice([] { return instantiateOnboardingWelcome(StoryboardScene::onboardingWelcome); });
+    twice([] { return instantiateOnboardingSetup(StoryboardScene::onboardingSetup); });
+    twice([] { return instantiateHelpWindow(StoryboardScene::helpWindow).first; });
+    twice([] {
+        auto [window, content] = instantiateFromMainStoryboard(StoryboardScene::tutorialsWindow);
+        EXPECT_TRUE(qobject_cast<TutorialsViewController *>(content));
+        return window;
+    });
+    twice([] {
+        auto [window, content] = instantiateFromMainStoryboard(StoryboardScene::onboardingWindow);
+        EXPECT_TRUE(qobject_cast<ui::NavigationController *>(content));
+        return window;
+    });
 }
