@@ -11,8 +11,11 @@
 #include "MessageBoxLayoutImportPrompter.h"
 #include "RemoteConfigStream.h"
 #include "ServiceSettings.h"
+#include "StoryboardScene.h"
 #include "Track.h"
 #include "Version.h"
+#include "WindowController.h"
+#include "help/TutorialsManager.h"
 #include "layouts/LayoutStore.h"
 #include "placement/SnappingManager.h"
 #include "screens/DisplayManager.h"
@@ -60,6 +63,21 @@ void registerAnalytics()
     });
 }
 
+// The scenes are made with the application's shared objects.
+void setupScenes(LayoutStore &layoutStore)
+{
+    static TutorialsManager tutorials;
+    setSceneContext({AppearanceMonitor::shared(), DisplayManager::shared(), &layoutStore, &tutorials,
+                     MainWindowController::toggleWidgetShortcutName()});
+}
+
+// The onboarding comes once, however the user leaves it.
+void showOnboarding(AppSettingsStream &settings)
+{
+    instantiateFromMainStoryboard(StoryboardScene::onboardingWindow).first->showCentred();
+    settings.setFirstLaunch(false);
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
@@ -85,6 +103,7 @@ void AppDelegate::applicationDidFinishLaunching()
     AppSettingsStream *settings = AppSettingsStream::shared();
     DisplayManager::shared();
     setupMainWindow();
+    setupScenes(layoutStore());
 
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
         if (self)
@@ -115,6 +134,8 @@ void AppDelegate::continueLaunch()
 {
     m_trusted = true;
     AppSettingsStream *settings = AppSettingsStream::shared();
+    if (settings->firstLaunch())
+        showOnboarding(*settings);
     if (settings->restoreFrame())
         m_snappingManager->updateMonitor();
     if (!settings->hideMenuBarIcon())

@@ -61,3 +61,40 @@ TEST(StoryboardSceneTest, theButtonRunsGrantAccessWhenSet)
     content.openPreferences();
     EXPECT_EQ(granted, 1);
 }
+
+TEST(StoryboardSceneTest, eachSceneIsNamedAfterItsController)
+{
+    const std::pair<StoryboardScene, QString> scenes[] = {
+        {StoryboardScene::accessibilityWindow, u"AccessibilityWindowController"_s},
+        {StoryboardScene::mainPreferences, u"MainPreferencesViewController"_s},
+        {StoryboardScene::usersLayout, u"UsersLayoutViewController"_s},
+        {StoryboardScene::helpWindow, u"HelpWindowController"_s},
+        {StoryboardScene::updatesPreferences, u"UpdatesPreferencesViewController"_s},
+        {StoryboardScene::about, u"AboutViewController"_s},
+        {StoryboardScene::onboardingWindow, u"OnboardingWindowController"_s},
+        {StoryboardScene::onboardingWelcome, u"OnboardingWelcomeViewController"_s},
+        {StoryboardScene::onboardingSetup, u"OnboardingSetupViewController"_s},
+        {StoryboardScene::tutorialsWindow, u"TutorialsWindowController"_s},
+        {StoryboardScene::displayPreferences, u"DisplayPreferencesViewController"_s},
+        {StoryboardScene::shortcuts, u"ShortcutsViewController"_s},
+    };
+    for (const auto &[scene, identifier] : scenes)
+        EXPECT_EQ(storyboardIdentifier(scene), identifier);
+}
+
+TEST(StoryboardSceneTest, aRegisteredFactoryMakesItsScene)
+{
+    int made = 0;
+    setSceneFactory(StoryboardScene::about, [&made] {
+        ++made;
+        auto *pane = new QLabel;
+        pane->setObjectName(u"about"_s);
+        return pane;
+    });
+    const std::unique_ptr<QLabel> first(instantiateScene<QLabel>(StoryboardScene::about));
+    const std::unique_ptr<QWidget> second(instantiateScene(StoryboardScene::about));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(first->objectName(), u"about"_s);
+    EXPECT_NE(first.get(), second.get());
+    setSceneFactory(StoryboardScene::about, {});
+}

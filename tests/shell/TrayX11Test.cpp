@@ -70,6 +70,8 @@ protected:
         trayer.start();
         ASSERT_TRUE(waitUntil([this] { return trayHostRuns(bed->connection()); }, 10000)) << "trayer did not start";
         AccessibilityHelper::setWindowFactory(AccessibilityWindowController::factory());
+        // The onboarding of a first start would be one more window speaking XEmbed.
+        AppSettingsStream::shared()->setFirstLaunch(false);
     }
 
     void TearDown() override

@@ -61,6 +61,8 @@ protected:
 
     void startPaneoImporting(const QString &file)
     {
+        // Past the first start: the onboarding would be one more visible window.
+        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).setValue(u"firstLaunch"_s, false);
         paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
         paneo.setArguments({file});
         paneo.setStandardOutputFile(QProcess::nullDevice());

@@ -37,6 +37,8 @@ protected:
 
     void startPaneo(const QStringList &arguments = {})
     {
+        // Past the first start: the onboarding would be one more visible window.
+        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).setValue(u"firstLaunch"_s, false);
         paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
         paneo.setArguments(arguments);
         paneo.setStandardOutputFile(QProcess::nullDevice());

@@ -1,0 +1,77 @@
+// The login item: starts Paneo at login unless it already runs. Paneo runs
+// when its single-instance socket answers; then nothing is done. Otherwise
+// the `paneo` beside this program is started on its own and the helper
+// exits. A missing or failing `paneo` is not reported to the user.
+
+#include <RuntimeDirectory.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QProcess>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Quiet unless asked for: QT_LOGGING_RULES="paneo.launchhelper.debug=true".
+Q_LOGGING_CATEGORY(lcLaunchHelper, "paneo.launchhelper", QtInfoMsg)
+
+namespace {
+
+constexpr auto applicationBundleIdentifier = "com.tallowmereapps.paneo";
+constexpr int connectTimeoutMs = 1000;
+
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+// Paneo of this user listens on its socket. The connection asks for nothing:
+// the instance drops it without acting.
+bool applicationIsRunning()
+{
+    const QString directory = paneo::platform::privateRuntimeDirectory();
+    if (directory.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(directory + u"/instance"_s);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return false;
+    const bool ours = peerIsThisUser(socket);
+    socket.abort();
+    return ours;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(u"PaneoLaunchHelper"_s);
+
+    if (applicationIsRunning()) {
+        qCDebug(lcLaunchHelper) << applicationBundleIdentifier << "is already running";
+        return 0;
+    }
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(u"paneo"_s);
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) {
+        qCDebug(lcLaunchHelper) << "No application at" << program;
+        return 0;
+    }
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, {}, QDir::homePath(), &pid)) {
+        qCDebug(lcLaunchHelper) << "Cannot start" << program;
+        return 0;
+    }
+    qCDebug(lcLaunchHelper) << "Started" << program << "with pid" << pid;
+    return 0;
+}
