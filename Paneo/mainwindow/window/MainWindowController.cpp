@@ -7,7 +7,6 @@
 #include "Log.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
-#include "floating/ToastWindow.h"
 #include "floating/WindgetPresenter.h"
 #include "RemoteConfigStream.h"
 #include "Tooltip.h"
