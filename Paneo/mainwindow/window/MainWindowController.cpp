@@ -5,6 +5,7 @@
 #include "LocalEventMonitor.h"
 #include "AppearanceMonitor.h"
 #include "Log.h"
+#include "floating/DeprecationView.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
 #include "floating/WindgetPresenter.h"
@@ -119,6 +120,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     registerShortcutHandlers(m_layoutStore.layouts(), true);
     rebuildQuickActionSegments();
     updatePreferencesButton();
+    m_window->setDeprecationContainer(new DeprecationView(m_settings.updaterController()));
     updateDeprecationBanner();
     applyContentMode();
 }
@@ -372,6 +374,7 @@ void MainWindowController::updatePreferencesButton()
 void MainWindowController::updateDeprecationBanner()
 {
     const bool deprecated = m_remoteConfig.isEnabled(RemoteConfigStream::deprecated);
+    m_window->deprecationContainer()->setVisible(deprecated);
     if (deprecated && m_settings.hideMenuBarIcon()) {
         // The tray icon is the way to news about the app: bring it back.
         m_settings.setHideMenuBarIcon(false);
