@@ -315,6 +315,8 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     bed->click(cell.x(), cell.y());
     pressKeys({XK_Escape});
     EXPECT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); })) << "Escape still closes the widget";
+    // paneo logs in order: once the Escape is logged, so is whatever the click did.
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Escape pressed"); }));
     EXPECT_EQ(bed->frameGeometry(client->window()), before) << "the click met the banner, not a cell";
     // Without the banner the grid would report the click, and the main window would refuse it.
     EXPECT_FALSE(log.contains("The app is deprecated")) << "no selection reached the main window";
