@@ -170,6 +170,14 @@ QString describe(const QRect &rect)
     return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
+QString describe(const QList<std::pair<QString, QRect>> &windows)
+{
+    QStringList parts;
+    for (const auto &[id, geometry] : windows)
+        parts << id + u' ' + describe(geometry);
+    return parts.join(u"; "_s);
+}
+
 } // namespace
 
 TEST_F(MainWindowProcessTest, TheToggleShowsTheWidgetOverTheFocusedClientAndHidesItAgain)
@@ -280,14 +288,15 @@ TEST_F(MainWindowProcessTest, ADragOverCellsMovesTheClientExactlyToTheSpan)
     const QPoint first = cellCentre(widgetGeometry, 1, 0);
     bed->movePointer(first.x(), first.y());
     ASSERT_TRUE(waitUntil([&] { return hasVisibleWindow(spanFrame(1, 0, 1, 0)); }))
-        << "the preview outlines cell (1, 0)";
+        << "the preview outlines cell (1, 0); windows: " << qPrintable(describe(visibleWindows()));
 
     bed->pressButton(1);
     const QPoint last = cellCentre(widgetGeometry, 2, 1);
     bed->movePointer((first.x() + last.x()) / 2, (first.y() + last.y()) / 2);
     bed->movePointer(last.x(), last.y());
     ASSERT_TRUE(waitUntil([&] { return hasVisibleWindow(spanFrame(1, 0, 2, 1)); }))
-        << "the preview follows the band over columns 1-2, rows 0-1";
+        << "the preview follows the band over columns 1-2, rows 0-1; windows: "
+        << qPrintable(describe(visibleWindows()));
     bed->releaseButton(1);
 
     const QRect expected = spanFrame(1, 0, 2, 1);
