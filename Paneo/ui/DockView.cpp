@@ -9,14 +9,13 @@ namespace paneo {
 
 namespace {
 
-const QColor translucentWhite(255, 255, 255, qRound(255 * 0.15));
-
-void paintTranslucentBox(QWidget *widget, qreal radius)
+// The Dock and its icons are plain white boxes with a white border.
+void paintWhiteBox(QWidget *widget, qreal radius)
 {
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(translucentWhite, 1));
-    painter.setBrush(translucentWhite);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
@@ -31,7 +30,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { paintTranslucentBox(this, 0); }
+    void paintEvent(QPaintEvent *) override { paintWhiteBox(this, 0); }
 };
 
 } // namespace
@@ -66,7 +65,7 @@ void DockView::reloadIcons()
 
 void DockView::paintEvent(QPaintEvent *)
 {
-    paintTranslucentBox(this, 3);
+    paintWhiteBox(this, 3);
 }
 
 } // namespace paneo

@@ -1,9 +1,11 @@
-// The dock preview: one icon per application and the probes it asks.
+// The dock preview: one icon per application, its opaque white look, and the
+// probes it asks.
 
 #include "DockView.h"
 #include "screens/DesktopProbes.h"
 #include "screens/ScreenInfo.h"
 
+#include <QImage>
 #include <QLayout>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,22 @@ TEST_F(DockViewTest, showsOneIconPerApplicationUpToSix)
         view.reloadIcons();
         EXPECT_EQ(view.layout()->count(), icons) << applications << " applications";
     }
+}
+
+TEST_F(DockViewTest, isDrawnOpaqueWhiteOverAnyPicture)
+{
+    probes.applications = 2;
+    DockView view;
+    view.reloadIcons();
+    view.adjustSize();
+    ASSERT_FALSE(view.size().isEmpty());
+    QImage picture(view.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::darkBlue);
+    view.render(&picture);
+    const QPoint inside(view.width() / 2, view.height() / 2);
+    const QPoint betweenIcons(view.width() / 2, 3 + 8 + 1);
+    for (const QPoint &point : {inside, betweenIcons})
+        EXPECT_EQ(picture.pixelColor(point), QColor(Qt::white)) << point.x() << "," << point.y();
 }
 
 TEST_F(DockViewTest, probesAnswerWhatIsInstalled)

@@ -99,6 +99,11 @@ LocalEventTap::LocalEventTap(EventMask mask, Handler handler)
 
 LocalEventTap::~LocalEventTap()
 {
+    stop();
+}
+
+void LocalEventTap::stop()
+{
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeEventFilter(this);
 }

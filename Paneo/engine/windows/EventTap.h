@@ -30,6 +30,9 @@ public:
     LocalEventTap(EventMask mask, Handler handler);
     ~LocalEventTap() override;
 
+    // No further events reach the handler.
+    void stop();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -18,12 +18,14 @@ void KeyboardObserver::startObserving(const QList<int> &keycodes, const QList<Qt
     m_keycodes = keycodes;
     m_modifierFlags = modifierFlags;
     constexpr EventMask mask = MonitorEvent::Type::keyDown | MonitorEvent::Type::flagsChanged;
-    // The tap lives inside the observer, so it never outlives `this`.
+    // A stopped tap may outlive the observer, but it calls nothing any more.
     m_localMonitor = std::make_unique<LocalEventTap>(mask, [this](const MonitorEvent &event) {
         if (!m_keycodes.contains(event.key))
             return LocalEventTap::Delivery::pass;
-        if (m_state && !event.isShortcutOverride)
-            m_state(event);
+        // The callback may stop or re-arm this observer: a copy keeps it
+        // alive until it returns.
+        if (const State callback = m_state; callback && !event.isShortcutOverride)
+            callback(event);
         return LocalEventTap::Delivery::swallow;
     });
     m_isObserving = true;
@@ -32,7 +34,12 @@ void KeyboardObserver::startObserving(const QList<int> &keycodes, const QList<Qt
 void KeyboardObserver::stopObserving()
 {
     m_isObserving = false;
-    m_localMonitor.reset();
+    // Often asked for by the very key the tap is delivering: the tap stops
+    // listening now and goes once its event filter has returned.
+    if (LocalEventTap *tap = m_localMonitor.release()) {
+        tap->stop();
+        tap->deleteLater();
+    }
 }
 
 } // namespace paneo

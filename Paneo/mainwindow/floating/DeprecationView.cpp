@@ -40,7 +40,8 @@ DeprecationView::DeprecationView(Updater *updater, QWidget *parent)
 
 void DeprecationView::onCheckUpdates()
 {
-    m_updater->checkForUpdates();
+    if (m_updater)
+        m_updater->checkForUpdates();
 }
 
 } // namespace paneo

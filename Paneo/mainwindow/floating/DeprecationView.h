@@ -13,6 +13,7 @@ class DeprecationView : public QWidget
     Q_OBJECT
 
 public:
+    // Without an updater the button does nothing.
     explicit DeprecationView(Updater *updater, QWidget *parent = nullptr);
 
     void onCheckUpdates();

@@ -12,11 +12,14 @@
 #include <XStacking.h>
 #include <screens/Screens.h>
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QRegion>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +29,22 @@ namespace {
 
 constexpr int kStackMargin = 8;
 constexpr int kStackSpacing = 8;
+
+// A colour with its alpha laid over an opaque one.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+// The wanted text colour, unless it would not stand out on the background.
+QColor readableOn(const QColor &background, const QColor &wanted)
+{
+    if (std::abs(wanted.lightness() - background.lightness()) >= 100)
+        return wanted;
+    return background.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 QString colorCss(const QColor &color)
 {
@@ -55,11 +74,8 @@ PreviewWindow::PreviewWindow(x11::XConnection *connection, QWidget *parent)
 
     m_iconView->setAlignment(Qt::AlignCenter);
 
-    auto *shadow = new QGraphicsDropShadowEffect(m_label);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.1f));
-    shadow->setBlurRadius(1);
-    m_label->setGraphicsEffect(shadow);
+    // No graphics effect on the name: an effect inside a shaped, translucent
+    // top-level is painted outside its painter's life. Its faint shadow is left out.
     m_label->setPadding(QSizeF(8, 0));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(false);
@@ -67,19 +83,26 @@ PreviewWindow::PreviewWindow(x11::XConnection *connection, QWidget *parent)
     font.setPointSize(44);
     font.setWeight(QFont::Medium);
     m_label->setFont(font);
-    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as the name, narrower when the window is: the stretches keep it centred.
+    m_label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     setLabelColors(QColor::fromRgbF(0, 0, 0, 0.13f), palette().color(QPalette::WindowText));
 
     auto *stack = new QHBoxLayout(this);
+    // The frame is the selection's, however small: the name gives way.
+    stack->setSizeConstraint(QLayout::SetNoConstraint);
     stack->setContentsMargins(kStackMargin, 0, kStackMargin, 0);
     stack->setSpacing(kStackSpacing);
     stack->addStretch();
-    stack->addWidget(m_iconView);
-    stack->addWidget(m_label, 1);
+    stack->addWidget(m_iconView, 0, Qt::AlignVCenter);
+    stack->addWidget(m_label, 0, Qt::AlignVCenter);
     stack->addStretch();
 
     m_move->setDuration(animationMs);
     m_move->setEasingCurve(ui::easeOut());
+
+    // The plate follows the icon and the name wherever the layout puts them.
+    m_iconView->installEventFilter(this);
+    m_label->installEventFilter(this);
 }
 
 void PreviewWindow::showBehind(QWidget *widget)
@@ -87,6 +110,8 @@ void PreviewWindow::showBehind(QWidget *widget)
     m_fade->stop();
     m_fade->disconnect(this);
     m_translucent = ui::Window::isCompositing();
+    setLabelColors(m_labelBackground, m_labelText);
+    updateShape();
     show();
     if (widget && m_connection && m_connection->isValid()) {
         if (!x11::restackBelow(m_connection, xcb_window_t(winId()), xcb_window_t(widget->winId())))
@@ -146,7 +171,7 @@ void PreviewWindow::applyAppearance(AppearanceMonitor::Appearance appearance)
         m_blurLayer.backgroundColor = ui::colorFromHex(u"#c9c9c9"_s, 0.3);
         m_blurLayer.borderColor = QColor::fromRgbF(1, 1, 1, 0.3f);
     }
-    update();
+    setLabelColors(m_labelBackground, m_labelText);
 }
 
 void PreviewWindow::setAppName(const std::optional<QString> &name)
@@ -170,8 +195,69 @@ void PreviewWindow::setIcon(const QImage &icon)
 
 void PreviewWindow::setLabelColors(const QColor &background, const QColor &text)
 {
-    m_label->setStyleSheet(u"background-color: %1; color: %2; border-radius: 9px;"_s.arg(colorCss(background),
-                                                                                        colorCss(text)));
+    m_labelBackground = background;
+    m_labelText = text;
+    // Without a compositor the plate under the name is painted by the window itself.
+    const QString fill = m_translucent ? colorCss(background) : u"transparent"_s;
+    const QColor textColor = m_translucent ? text : readableOn(plateColor(), text);
+    m_label->setStyleSheet(u"background-color: %1; color: %2; border-radius: 9px;"_s.arg(fill, colorCss(textColor)));
+    update();
+}
+
+QColor PreviewWindow::outlineColor() const
+{
+    QColor outline = m_blurLayer.backgroundColor.isValid() ? m_blurLayer.backgroundColor : QColor(Qt::darkGray);
+    outline.setAlphaF(1);
+    return outline;
+}
+
+QColor PreviewWindow::plateColor() const
+{
+    return over(m_labelBackground, outlineColor());
+}
+
+QRect PreviewWindow::namePlate() const
+{
+    QRect plate;
+    for (const QWidget *part : {static_cast<const QWidget *>(m_iconView), static_cast<const QWidget *>(m_label)}) {
+        if (part->isVisibleTo(this) && !part->geometry().isEmpty())
+            plate |= part->geometry();
+    }
+    return plate.isEmpty() ? plate : plate.adjusted(-kStackSpacing, -kStackSpacing, kStackSpacing, kStackSpacing);
+}
+
+void PreviewWindow::updateShape()
+{
+    if (m_translucent) {
+        roundOverlayCorners(this, m_blurLayer.cornerRadius);
+        return;
+    }
+    const qreal radius = m_blurLayer.cornerRadius;
+    const auto rounded = [radius](const QRectF &rect) {
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        return QRegion(path.toFillPolygon().toPolygon());
+    };
+    const QRectF outer = rect();
+    QRegion shape = rounded(outer) - rounded(outer.adjusted(outlineWidth, outlineWidth, -outlineWidth, -outlineWidth));
+    if (const QRect plate = namePlate(); !plate.isEmpty())
+        shape |= rounded(plate);
+    setMask(shape);
+}
+
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        updateShape();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewWindow::updateLabelText()
@@ -187,14 +273,25 @@ void PreviewWindow::updateLabelText()
 void PreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    roundOverlayCorners(this, m_blurLayer.cornerRadius);
+    updateShape();
     updateLabelText();
 }
 
 void PreviewWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_blurLayer.paint(painter, rect(), m_translucent);
+    if (m_translucent) {
+        m_blurLayer.paint(painter, rect(), true);
+        return;
+    }
+    // Opaque: the frame in the appearance's tint, the plate in the icon's colours.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), outlineColor());
+    if (const QRect plate = namePlate(); !plate.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(plateColor());
+        painter.drawRoundedRect(plate, m_blurLayer.cornerRadius, m_blurLayer.cornerRadius);
+    }
 }
 
 } // namespace paneo

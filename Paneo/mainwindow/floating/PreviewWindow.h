@@ -26,7 +26,9 @@ class InsetTextfield;
 // window, with the target application's icon and name. It sits directly
 // below the widget window, never takes the focus or a click (so a drag on
 // the grid goes on underneath) and follows the selection with short
-// animations.
+// animations. Without a compositor nothing can be translucent: the window is
+// then shaped to an opaque frame around the area and the name plate in its
+// middle, so what lies below stays in sight as it would through the glass.
 class PreviewWindow : public QWidget
 {
     Q_OBJECT
@@ -58,15 +60,24 @@ public:
     void setIcon(const QImage &icon);
 
     ui::InsetTextfield *label() const { return m_label; }
+    // The width of the frame drawn without a compositor.
+    static constexpr int outlineWidth = 4;
     const ui::MaterialLayer &blurLayer() const { return m_blurLayer; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateLabelText();
     void setLabelColors(const QColor &background, const QColor &text);
+    // The icon and the name with a margin: the plate drawn under them.
+    QRect namePlate() const;
+    // Without a compositor: the frame's colour and the plate's, both opaque.
+    QColor outlineColor() const;
+    QColor plateColor() const;
+    void updateShape();
 
     x11::XConnection *m_connection;
     std::optional<QString> m_appName;
@@ -76,6 +87,8 @@ private:
     ui::MaterialLayer m_blurLayer;
     QRectF m_frame;
     bool m_translucent = false;
+    QColor m_labelBackground;
+    QColor m_labelText;
     QPropertyAnimation *m_fade;
     QPropertyAnimation *m_move;
 };

@@ -9,6 +9,7 @@
 #include <screens/Screens.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -36,10 +37,7 @@ Toast::Toast(double dismissInterval, AppearanceMonitor *appearanceMonitor, QObje
 {
 }
 
-Toast::~Toast()
-{
-    delete m_window;
-}
+Toast::~Toast() = default;
 
 QString Toast::shortcutText(const Layout &layout)
 {
@@ -68,8 +66,8 @@ ToastWindow *Toast::makeWindow()
 void Toast::show(const State &state, const ScreenInfo &screen)
 {
     if (!m_window)
-        m_window = makeWindow();
-    ToastWindow *window = m_window;
+        m_window.reset(makeWindow());
+    ToastWindow *window = m_window.get();
 
     switch (state.kind) {
     case State::Kind::layout:

@@ -6,7 +6,7 @@
 
 #include <QObject>
 #include <QPixmap>
-#include <QPointer>
+#include <memory>
 #include <optional>
 
 namespace paneo {
@@ -53,7 +53,7 @@ public:
     void showDemo(const ScreenInfo &screen);
 
     // The run's window; none before the first show.
-    ToastWindow *window() const { return m_window; }
+    ToastWindow *window() const { return m_window.get(); }
 
     // Where the toast goes on a screen, in root pixels: centred in the usable
     // area, its bottom 5 % of the usable height above the usable area's bottom.
@@ -73,7 +73,7 @@ private:
 
     AppearanceMonitor *m_appearanceMonitor;
     Debouncer m_debouncer;
-    QPointer<ToastWindow> m_window;
+    std::unique_ptr<ToastWindow> m_window;
 };
 
 } // namespace paneo

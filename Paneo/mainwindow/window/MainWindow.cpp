@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "Icon.h"
+#include "ViewHelpers.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -140,6 +141,17 @@ void MainWindow::setScreensContainer(QWidget *container)
 void MainWindow::setLayoutsContent(QWidget *content)
 {
     replaceContent(m_layoutsHost, content);
+}
+
+void MainWindow::setDeprecationContainer(QWidget *banner)
+{
+    delete m_deprecationContainer;
+    m_deprecationContainer = banner;
+    if (!banner)
+        return;
+    // Above the content, as large as the window.
+    ui::pin(banner, this);
+    banner->hide();
 }
 
 void MainWindow::replaceContent(QWidget *host, QWidget *content)

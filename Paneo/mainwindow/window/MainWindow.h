@@ -40,6 +40,11 @@ public:
     void setScreensContainer(QWidget *container);
     void setLayoutsContent(QWidget *content);
 
+    // The banner laid over the whole window while this version is no longer
+    // supported; the window owns it and it starts hidden.
+    QWidget *deprecationContainer() const { return m_deprecationContainer; }
+    void setDeprecationContainer(QWidget *banner);
+
 Q_SIGNALS:
     // The window is on screen and can take the focus.
     void exposed();
@@ -59,6 +64,7 @@ private:
     QWidget *m_quickActionBar;
     QWidget *m_screensHost;
     QWidget *m_layoutsHost;
+    QWidget *m_deprecationContainer = nullptr;
 };
 
 } // namespace paneo

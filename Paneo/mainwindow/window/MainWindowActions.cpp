@@ -10,7 +10,6 @@
 #include "Log.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
-#include "floating/ToastWindow.h"
 #include "gridpicker/GridPickerContext.h"
 #include "RemoteConfigStream.h"
 #include "layouts/LayoutStore.h"

@@ -6,9 +6,9 @@
 #include "ToggleWidgetShortcut.h"
 #include "AppearanceMonitor.h"
 #include "Log.h"
+#include "floating/DeprecationView.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
-#include "floating/ToastWindow.h"
 #include "floating/WindgetPresenter.h"
 #include "RemoteConfigStream.h"
 #include "Tooltip.h"
@@ -121,6 +121,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     registerShortcutHandlers(m_layoutStore.layouts(), true);
     rebuildQuickActionSegments();
     updatePreferencesButton();
+    m_window->setDeprecationContainer(new DeprecationView(m_settings.updaterController()));
     updateDeprecationBanner();
     applyContentMode();
 }
@@ -372,6 +373,7 @@ void MainWindowController::updatePreferencesButton()
 void MainWindowController::updateDeprecationBanner()
 {
     const bool deprecated = m_remoteConfig.isEnabled(RemoteConfigStream::deprecated);
+    m_window->deprecationContainer()->setVisible(deprecated);
     if (deprecated && m_settings.hideMenuBarIcon()) {
         // The tray icon is the way to news about the app: bring it back.
         m_settings.setHideMenuBarIcon(false);

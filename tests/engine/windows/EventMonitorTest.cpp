@@ -16,6 +16,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 using namespace paneo;
 using namespace paneo::test;
@@ -210,6 +211,48 @@ TEST_F(EventMonitorTest, theKeyboardObserverSwallowsEscapeAndPassesOtherKeys)
     tapKey(XK_Escape);
     ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_Escape); }));
     EXPECT_EQ(caught.size(), 2);
+}
+
+TEST_F(EventMonitorTest, theKeyboardObserverCanBeStoppedAndReArmedByTheKeyItCaught)
+{
+    // The Escape that ends a drag stops the observer from inside its own
+    // delivery; the tap and the running callback must outlive that delivery.
+    RecordingWidget own;
+    showActive(own);
+    KeyboardObserver observer;
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> captured = token;
+    bool callbackAliveAfterReArming = false;
+    int firstCalls = 0;
+    int secondCalls = 0;
+    observer.startObserving({Qt::Key_Escape}, {}, [&, token](const MonitorEvent &) {
+        observer.stopObserving();
+        observer.startObserving({Qt::Key_Escape}, {}, [&](const MonitorEvent &) {
+            ++secondCalls;
+            observer.stopObserving();
+        });
+        callbackAliveAfterReArming = !captured.expired();
+        ++firstCalls;
+    });
+    token.reset();
+
+    tapKey(XK_Escape);
+    tapKey(XK_a);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_A); }));
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_TRUE(callbackAliveAfterReArming) << "the callback ran to its end on its own captures";
+    EXPECT_FALSE(own.keys.contains(Qt::Key_Escape)) << "the Escape that stopped the observer is still swallowed";
+
+    tapKey(XK_Escape);
+    tapKey(XK_b);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_B); }));
+    EXPECT_EQ(secondCalls, 1) << "the re-armed observer caught the next Escape";
+    EXPECT_FALSE(observer.isObserving());
+    EXPECT_FALSE(own.keys.contains(Qt::Key_Escape));
+
+    tapKey(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_Escape); })) << "stopped from inside, it lets go";
+    EXPECT_EQ(firstCalls + secondCalls, 2);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The real paneo executable under the test bed: the toggle shortcut shows the
 // main window over the focused client with that client's name and hides it
 // again, the widget hides on Escape, an outside click and a desktop switch,
-// and a layout imported with `paneo FILE` moves the focused client when its
-// global shortcut is pressed. Keys are pressed through XTest; frames are read
-// from the X server.
+// a drag over the picker's cells moves the client exactly there, a layout
+// imported with `paneo FILE` moves the focused client when its global
+// shortcut is pressed and shows the toast without taking the focus, and a
+// deprecated version covers the picker with its banner. Keys and the mouse
+// go through XTest; frames are read from the X server.
 
 #include "WaitUntil.h"
 #include "X11Test.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cstdio>
 
 using namespace paneo::test;
@@ -85,6 +88,59 @@ protected:
     }
     QString activeWindow() { return xdotool({u"getactivewindow"_s}); }
 
+    // Every visible window of paneo with its geometry in root pixels.
+    QList<std::pair<QString, QRect>> visibleWindows()
+    {
+        QList<std::pair<QString, QRect>> windows;
+        const QStringList ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo.processId())})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids) {
+            QRect geometry;
+            const QStringList lines = xdotool({u"getwindowgeometry"_s, u"--shell"_s, id}).split(u'\n');
+            for (const QString &line : lines) {
+                const QString value = line.section(u'=', 1);
+                if (line.startsWith(u"X="_s))
+                    geometry.moveLeft(value.toInt());
+                else if (line.startsWith(u"Y="_s))
+                    geometry.moveTop(value.toInt());
+                else if (line.startsWith(u"WIDTH="_s))
+                    geometry.setWidth(value.toInt());
+                else if (line.startsWith(u"HEIGHT="_s))
+                    geometry.setHeight(value.toInt());
+            }
+            windows.append({id, geometry});
+        }
+        return windows;
+    }
+    bool hasVisibleWindow(const QRect &geometry)
+    {
+        const auto windows = visibleWindows();
+        return std::any_of(windows.cbegin(), windows.cend(), [&](const auto &window) { return window.second == geometry; });
+    }
+
+    // Where the picker draws a cell of the 4 x 4 grid of the one 1280 x 800
+    // monitor: the picture is 170 high (272 wide) and sits 14 in from the
+    // widget's left edge, below the 32-high name row and a gap of 10.
+    QPoint cellCentre(const QRect &widget, int column, int row) const
+    {
+        const QRect picture(widget.x() + 14, widget.y() + 14 + 32 + 10, 272, 170);
+        return QPoint(picture.x() + (2 * column + 1) * picture.width() / 8,
+                      picture.y() + (2 * row + 1) * picture.height() / 8);
+    }
+    // The frame a span of that grid gives a window on the monitor.
+    static QRect spanFrame(int firstColumn, int firstRow, int lastColumn, int lastRow)
+    {
+        return QRect(firstColumn * 320, firstRow * 200, (lastColumn - firstColumn + 1) * 320,
+                     (lastRow - firstRow + 1) * 200);
+    }
+
+    static void writeSettings(const QList<std::pair<QString, QVariant>> &values)
+    {
+        QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+        for (const auto &[key, value] : values)
+            settings.setValue(key, value);
+    }
+
     void pressKeys(const QList<uint32_t> &keysyms)
     {
         QList<uint8_t> codes;
@@ -110,6 +166,19 @@ protected:
     QProcess paneo;
     QByteArray log;
 };
+
+QString describe(const QRect &rect)
+{
+    return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QString describe(const QList<std::pair<QString, QRect>> &windows)
+{
+    QStringList parts;
+    for (const auto &[id, geometry] : windows)
+        parts << id + u' ' + describe(geometry);
+    return parts.join(u"; "_s);
+}
 
 } // namespace
 
@@ -188,9 +257,78 @@ TEST_F(MainWindowProcessTest, AnImportedLayoutsShortcutMovesTheFocusedClientExac
     pressKeys({XK_Control_L, XK_Alt_L, XK_j});
     const QRect leftHalf(0, 0, 640, 800);
     EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == leftHalf; }))
-        << "frame " << qPrintable(u"%1,%2 %3x%4"_s.arg(bed->frameGeometry(client->window()).x())
-                                      .arg(bed->frameGeometry(client->window()).y())
-                                      .arg(bed->frameGeometry(client->window()).width())
-                                      .arg(bed->frameGeometry(client->window()).height()));
-    EXPECT_TRUE(widgetWindow().isEmpty()) << "a layout shortcut leaves the widget alone";
+        << "frame " << qPrintable(describe(bed->frameGeometry(client->window())));
+
+    // The toast (on by default) confirms the move: 170 x 170, centred, 5 % of
+    // the usable height above the bottom; it never takes the focus.
+    const QRect toast(640 - 85, 800 - 40 - 170, 170, 170);
+    EXPECT_TRUE(waitUntil([&] { return hasVisibleWindow(toast); })) << "the toast shows";
+    EXPECT_EQ(activeWindow(), QString::number(client->window())) << "the focus stays on the client";
+    const auto windows = visibleWindows();
+    EXPECT_EQ(windows.size(), 1) << "a layout shortcut shows the toast and leaves the widget alone";
+}
+
+TEST_F(MainWindowProcessTest, ADragOverCellsMovesTheClientExactlyToTheSpan)
+{
+    // Verifies the picker's road: hover previews a cell, a drag previews its
+    // span, the release moves the client there and closes the widget.
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    const QString widget = widgetWindow();
+    const auto widgetGeometry = [&] {
+        for (const auto &[id, geometry] : visibleWindows()) {
+            if (id == widget)
+                return geometry;
+        }
+        return QRect();
+    }();
+    ASSERT_FALSE(widgetGeometry.isEmpty());
+
+    // Pointing at a cell previews it: also where the cells are on screen.
+    const QPoint first = cellCentre(widgetGeometry, 1, 0);
+    bed->movePointer(first.x(), first.y());
+    ASSERT_TRUE(waitUntil([&] { return hasVisibleWindow(spanFrame(1, 0, 1, 0)); }))
+        << "the preview outlines cell (1, 0); windows: " << qPrintable(describe(visibleWindows()));
+
+    bed->pressButton(1);
+    const QPoint last = cellCentre(widgetGeometry, 2, 1);
+    bed->movePointer((first.x() + last.x()) / 2, (first.y() + last.y()) / 2);
+    bed->movePointer(last.x(), last.y());
+    ASSERT_TRUE(waitUntil([&] { return hasVisibleWindow(spanFrame(1, 0, 2, 1)); }))
+        << "the preview follows the band over columns 1-2, rows 0-1; windows: "
+        << qPrintable(describe(visibleWindows()));
+    bed->releaseButton(1);
+
+    const QRect expected = spanFrame(1, 0, 2, 1);
+    EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == expected; }))
+        << "frame " << qPrintable(describe(bed->frameGeometry(client->window())));
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().isEmpty(); })) << "the widget and the preview close";
+    EXPECT_FALSE(log.contains("QPainter")) << "painting went without Qt warnings";
+}
+
+TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
+{
+    // Verifies the banner: it takes the clicks meant for the grid, so nothing moves.
+    writeSettings({{u"deprecated"_s, QByteArray(R"({"state":1,"defaultValue":false})")}});
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    const QRect before = bed->frameGeometry(client->window());
+    startPaneo();
+    ASSERT_TRUE(log.contains("App is deprecated: true"));
+    showWidgetOver(*client);
+    QRect widgetGeometry;
+    for (const auto &[id, geometry] : visibleWindows())
+        widgetGeometry = geometry;
+
+    const QPoint cell = cellCentre(widgetGeometry, 0, 0);
+    bed->click(cell.x(), cell.y());
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); })) << "Escape still closes the widget";
+    // paneo logs in order: once the Escape is logged, so is whatever the click did.
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Escape pressed"); }));
+    EXPECT_EQ(bed->frameGeometry(client->window()), before) << "the click met the banner, not a cell";
+    // Without the banner the grid would report the click, and the main window would refuse it.
+    EXPECT_FALSE(log.contains("The app is deprecated")) << "no selection reached the main window";
 }
