@@ -1,3 +1,6 @@
+// Raw pointer events shared by several listeners, and what the server probe
+// sees as the window manager comes and goes.
+
 #include "WaitUntil.h"
 #include "X11Test.h"
 

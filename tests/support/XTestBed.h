@@ -71,9 +71,6 @@ public:
     // the window and, when the window manager runs and the window is one it
     // manages, until the window manager manages it. Null on failure.
     std::unique_ptr<TestClient> startClient(const TestClientOptions &options = {});
-    // The same with the client's own command line (see TestClient.cpp). Kept for
-    // tests written before TestClientOptions; new tests use the options.
-    std::unique_ptr<TestClient> startClient(const QStringList &arguments);
     bool waitForManaged(xcb_window_t window, int timeoutMs = 5000);
 
     // The window manager's frame of a managed client (outer geometry, root
@@ -95,7 +92,6 @@ public:
     void sync();
 
 private:
-    std::unique_ptr<TestClient> launchClient(const QStringList &arguments, bool managed);
     bool startServer(const QSize &size);
     bool setMonitors(const QList<TestMonitor> &monitors);
     bool hasWorkArea() const;
