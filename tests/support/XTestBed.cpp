@@ -368,6 +368,27 @@ QRect XTestBed::outerFrame(xcb_window_t window)
                  geometry->height + 2 * geometry->border_width);
 }
 
+xcb_atom_t XTestBed::atom(const char *name)
+{
+    return internAtom(m_connection, name);
+}
+
+bool XTestBed::closeWindowLikeTheWindowManager(xcb_window_t window)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // The window manager sends it to the client's window itself, with no event mask.
+    const x11::XReply<xcb_generic_error_t> error{xcb_request_check(
+        m_connection, xcb_send_event_checked(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT,
+                                             reinterpret_cast<const char *>(&event)))};
+    return !error;
+}
+
 void XTestBed::movePointer(int x, int y)
 {
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, false, XCB_CURRENT_TIME, m_root, x, y, 0);

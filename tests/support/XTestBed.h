@@ -81,6 +81,13 @@ public:
     // client, border included. Null once the window is gone.
     QRect outerFrame(xcb_window_t window);
 
+    // An atom interned on the bed's connection.
+    xcb_atom_t atom(const char *name);
+
+    // Sends the window WM_DELETE_WINDOW (ICCCM 4.2.8.1) as a window manager does
+    // when the user presses its close button; for tests that run without one.
+    bool closeWindowLikeTheWindowManager(xcb_window_t window);
+
     // Real input through XTest.
     void movePointer(int x, int y);
     void pressButton(int button);

@@ -17,8 +17,6 @@
 #include "screens/Screen.h"
 #include "screens/Screens.h"
 
-#include <x11/XReply.h>
-
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QTest>
@@ -103,13 +101,6 @@ protected:
         return screen ? container->screenViews().value(screen->displayID) : nullptr;
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_connection_t *c = bed->connection();
-        const x11::PendingReply<xcb_intern_atom_reply> reply{c, xcb_intern_atom(c, false, strlen(name), name)};
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
     // A root background of two colours split at x = 1280, published the way setters do.
     void setTwoColourBackground()
     {
@@ -131,7 +122,7 @@ protected:
         xcb_change_window_attributes(c, bed->root(), XCB_CW_BACK_PIXMAP, &pixmap);
         xcb_clear_area(c, false, bed->root(), 0, 0, 0, 0);
         xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), bed->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
                             &pixmap);
         bed->sync();
     }
