@@ -258,10 +258,9 @@ bool XTestBed::startWindowManager()
 bool XTestBed::hasWorkArea() const
 {
     const xcb_atom_t workArea = internAtom(m_connection, "_NET_WORKAREA");
-    return x11::PropertyReply(m_connection, x11::requestProperty(m_connection, m_root, workArea, XCB_ATOM_CARDINAL, 4))
-               .cardinals()
-               .size()
-        >= 4;
+    const x11::PropertyReply area(m_connection,
+                                  x11::requestProperty(m_connection, m_root, workArea, XCB_ATOM_CARDINAL, 4));
+    return area.cardinals().size() == 4;
 }
 
 void XTestBed::stopWindowManager()
@@ -323,11 +322,9 @@ bool XTestBed::waitForManaged(xcb_window_t window, int timeoutMs)
                     .cardinals();
             if (std::find(clients.begin(), clients.end(), window) == clients.end())
                 return false;
-            return x11::PropertyReply(m_connection,
-                                      x11::requestProperty(m_connection, window, frameExtents, XCB_ATOM_CARDINAL, 4))
-                       .cardinals()
-                       .size()
-                == 4;
+            const x11::PropertyReply extents(
+                m_connection, x11::requestProperty(m_connection, window, frameExtents, XCB_ATOM_CARDINAL, 4));
+            return extents.cardinals().size() == 4;
         },
         timeoutMs);
 }
