@@ -155,7 +155,7 @@ int main(int argc, char **argv)
     }
     const double nsPerComputation = double(computationTimer.nsecsElapsed()) / computations;
 
-    const auto client = bed.startClient({u"--geometry"_s, u"400x300+100+100"_s});
+    const auto client = bed.startClient({.geometry = QRect(100, 100, 400, 300)});
     if (!client) {
         std::fprintf(stderr, "placement: the test client did not start\n");
         return 1;

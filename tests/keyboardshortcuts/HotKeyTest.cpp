@@ -8,6 +8,7 @@
 #include <KeyboardShortcuts.h>
 #include <LocalKeyboardShortcuts.h>
 #include <XConnection.h>
+#include <XReply.h>
 
 #include <QSettings>
 #include <SettingsFile.h>
@@ -23,6 +24,34 @@ namespace {
 
 constexpr uint32_t XK_Control_L = 0xffe3, XK_Alt_L = 0xffe9, XK_Num_Lock = 0xff7f, XK_j = 0x6a, XK_k = 0x6b;
 constexpr uint16_t controlMask = 0x4, mod1Mask = 0x8, mod2Mask = 0x10;
+
+// Counts the presses of one key that reach the application. Made before the
+// registry, it sees them ahead of the registry, which takes them.
+class KeyPresses : public paneo::x11::XEventFilter
+{
+public:
+    explicit KeyPresses(uint8_t keycode)
+        : m_keycode(keycode)
+    {
+        paneo::x11::XConnection::instance()->installEventFilter(this);
+    }
+    ~KeyPresses() override { paneo::x11::XConnection::instance()->removeEventFilter(this); }
+    KeyPresses(const KeyPresses &) = delete;
+    KeyPresses &operator=(const KeyPresses &) = delete;
+
+    bool xcbEvent(const xcb_generic_event_t *event) override
+    {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS
+            && reinterpret_cast<const xcb_key_press_event_t *>(event)->detail == m_keycode)
+            ++m_count;
+        return false;
+    }
+    int count() const { return m_count; }
+
+private:
+    uint8_t m_keycode;
+    int m_count = 0;
+};
 
 class HotKeys : public paneo::test::X11Test
 {
@@ -59,13 +88,12 @@ protected:
     {
         // Requests of two clients meet in any order: let the server finish ours first.
         xcb_connection_t *ours = paneo::x11::XConnection::instance()->xcb();
-        std::free(xcb_get_input_focus_reply(ours, xcb_get_input_focus(ours), nullptr));
+        paneo::x11::takeReply(ours, xcb_get_input_focus(ours), &xcb_get_input_focus_reply);
         xcb_connection_t *c = bed->connection();
-        xcb_generic_error_t *error = xcb_request_check(
+        const paneo::x11::XReply<xcb_generic_error_t> error{xcb_request_check(
             c, xcb_grab_key_checked(c, false, bed->root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,
-                                    XCB_GRAB_MODE_ASYNC));
+                                    XCB_GRAB_MODE_ASYNC))};
         const bool grabbed = !error;
-        std::free(error);
         if (grabbed)
             xcb_ungrab_key(c, keycode, bed->root(), modifiers);
         bed->sync();
@@ -97,6 +125,12 @@ TEST_F(HotKeys, FiresWithNumLockOffAndOn)
 
 TEST_F(HotKeys, HeldKeyFiresOnce)
 {
+    const uint8_t control = bed->keycodeForKeysym(XK_Control_L);
+    const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
+    const uint8_t k = bed->keycodeForKeysym(XK_k);
+    ASSERT_FALSE(HotKeyRegistry::existing());
+    const KeyPresses pressesOfK(k);
+
     int presses = 0;
     int others = 0;
     QObject context;
@@ -107,13 +141,10 @@ TEST_F(HotKeys, HeldKeyFiresOnce)
     // Auto-repeat after 50 ms, 50 times a second.
     ASSERT_EQ(bed->run(u"xset"_s, {u"r"_s, u"rate"_s, u"50"_s, u"50"_s}), 0);
 
-    const uint8_t control = bed->keycodeForKeysym(XK_Control_L);
-    const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
-    const uint8_t k = bed->keycodeForKeysym(XK_k);
     bed->pressKey(control);
     bed->pressKey(alt);
     bed->pressKey(k);
-    paneo::test::spinEventLoop(400); // held long enough for several repeats
+    ASSERT_TRUE(waitUntil([&] { return pressesOfK.count() >= 4; })) << "held, the key repeats";
     bed->releaseKey(k);
     bed->releaseKey(alt);
     bed->releaseKey(control);

@@ -1,3 +1,7 @@
+// The shared X connection: its children, replies that own themselves, errors
+// named by request, the screen watcher and the server probe.
+
+#include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 

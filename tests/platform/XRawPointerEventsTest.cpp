@@ -1,3 +1,7 @@
+// Raw pointer events shared by several listeners, and what the server probe
+// sees as the window manager comes and goes.
+
+#include "ApplicationEvents.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
@@ -39,7 +43,7 @@ TEST_F(XRawPointerEventsTest, listenersShareOneSelectionAndEachSeesAClickOnce)
 
     bed->click(300, 300);
     ASSERT_TRUE(waitUntil([&] { return first.releases == 1 && second.releases == 1; }));
-    spinEventLoop(150);
+    deliverApplicationEvents();
     EXPECT_EQ(first.presses, 1);
     EXPECT_EQ(second.presses, 1);
 

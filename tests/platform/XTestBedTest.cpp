@@ -1,3 +1,7 @@
+// The test bed itself: monitors set through RandR, openbox managing test
+// clients, and a window manager that can come later.
+
+#include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
@@ -40,14 +44,14 @@ TEST_F(TwoMonitorBed, monitorsAreVisibleThroughRandrAndOpenboxManagesClients)
               (QList<QRect>{QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)}));
     EXPECT_TRUE(bed->hasWindowManager());
 
-    auto client = bed->startClient({u"--geometry"_s, u"300x200+1400+100"_s});
-    ASSERT_TRUE(client);
-    const QRect frame = bed->frameGeometry(client->window());
-    EXPECT_EQ(frame.topLeft(), QPoint(1400, 100)) << "the position asked for is kept";
-    EXPECT_GT(frame.height(), 200) << "openbox gave the client a title bar";
+    auto window = client({.geometry = QRect(1400, 100, 300, 200)});
+    ASSERT_TRUE(window);
+    const QRect framed = frame(window->window());
+    EXPECT_EQ(framed.topLeft(), QPoint(1400, 100)) << "the position asked for is kept";
+    EXPECT_GT(framed.height(), 200) << "openbox gave the client a title bar";
 
-    client->kill();
-    EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()).isNull(); }));
+    window->kill();
+    EXPECT_TRUE(waitUntil([&] { return frame(window->window()).isNull(); }));
 }
 
 TEST_F(TwoMonitorBed, monitorsCanBeAddedAndRemovedAtRunTime)

@@ -2,21 +2,19 @@
 // manager): its permission window, continuations and quitting.
 
 #include "AccessibilityViewController.h"
-#include "LogCapture.h"
 #include "AccessibilityWindowController.h"
+#include "LogCapture.h"
 #include "StoryboardScene.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 #include "windows/AccessibilityHelper.h"
 
-#include <QElapsedTimer>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
-#include <cstring>
-#include <xcb/xcb.h>
 
 using namespace paneo;
 using namespace paneo::test;
@@ -58,27 +56,6 @@ protected:
         options.windowManager = false;
         return options;
     }
-
-    // What the window manager sends when the user presses the close button.
-    void sendDeleteWindow(QWidget &window)
-    {
-        xcb_connection_t *c = bed->connection();
-        const auto atom = [c](const char *name) {
-            auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, std::strlen(name), name), nullptr);
-            const xcb_atom_t result = reply->atom;
-            std::free(reply);
-            return result;
-        };
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = xcb_window_t(window.winId());
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-        bed->sync();
-    }
 };
 
 TEST_F(AccessibilityHelperTest, aCompleteSessionRunsTheContinuationAtOnce)
@@ -105,20 +82,21 @@ TEST_F(AccessibilityHelperWithoutWindowManagerTest, waitsForAWindowManagerWithOn
     EXPECT_TRUE(steps.contains(u"window manager"_s)) << steps.toStdString();
     EXPECT_FALSE(steps.contains(u"RandR"_s)) << "the test server has RandR 1.5";
 
-    spinEventLoop(1200);
+    // The gate checks again on its own, and keeps waiting while something is missing.
+    QSignalSpy checks(&gate, &AccessibilityHelper::didCheckAccess);
+    ASSERT_TRUE(waitUntil([&] { return checks.size() >= 2; }));
+    EXPECT_FALSE(checks.at(1).at(0).toBool());
     EXPECT_EQ(first + second, 0);
     EXPECT_TRUE(lastWindow->isVisible());
 
     ASSERT_TRUE(bed->startWindowManager());
-    QElapsedTimer sinceWindowManager;
-    sinceWindowManager.start();
-    ASSERT_TRUE(waitUntil([&] { return first == 1 && second == 1; }, 5000));
-    EXPECT_LE(sinceWindowManager.elapsed(), 1500) << "the gate checks every 0.5 s";
-    EXPECT_FALSE(gate.isWaiting());
+    ASSERT_TRUE(waitUntil([&] { return first == 1 && second == 1; }));
+    ASSERT_TRUE(checks.last().at(0).toBool()) << "the continuations ran in a check that found everything";
+    for (qsizetype i = 0; i + 1 < checks.size(); ++i)
+        EXPECT_FALSE(checks.at(i).at(0).toBool()) << "the first check that found everything opened the gate";
+    EXPECT_FALSE(gate.isWaiting()) << "no check is left to run a continuation again";
     EXPECT_FALSE(gate.accessibilityWindowController());
     EXPECT_FALSE(lastWindow) << "the window is closed and released";
-
-    spinEventLoop(700);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(windowsMade, 1);
@@ -144,7 +122,10 @@ TEST_F(AccessibilityHelperWithoutWindowManagerTest, closingThePermissionWindowQu
     ASSERT_TRUE(lastWindow);
     ASSERT_TRUE(waitUntil([&] { return lastWindow->windowHandle() && lastWindow->windowHandle()->isExposed(); }));
 
-    QTimer::singleShot(0, [&] { sendDeleteWindow(*lastWindow); });
+    // What the window manager sends when the user presses the close button.
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(bed->closeWindowLikeTheWindowManager(xcb_window_t(lastWindow->winId())));
+    });
     QTimer::singleShot(10000, [] { QCoreApplication::exit(2); });
     EXPECT_EQ(QCoreApplication::exec(), 0) << "quit, not the time-out";
 }

@@ -8,6 +8,10 @@
 #include "X11Test.h"
 #include "windows/AccessibilityHelper.h"
 
+#include <x11/XProperty.h>
+#include <x11/XReply.h>
+
+#include <QPixmap>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <xcb/xcb.h>
@@ -18,40 +22,28 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
+bool trayHostRuns(XTestBed &bed)
 {
-    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, strlen(name), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
-}
-
-bool trayHostRuns(xcb_connection_t *c)
-{
-    auto *reply = xcb_get_selection_owner_reply(
-        c, xcb_get_selection_owner(c, atom(c, "_NET_SYSTEM_TRAY_S0")), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    free(reply);
-    return owned;
+    xcb_connection_t *c = bed.connection();
+    const x11::PendingReply<xcb_get_selection_owner_reply> reply{
+        c, xcb_get_selection_owner(c, bed.atom("_NET_SYSTEM_TRAY_S0"))};
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
 // Windows that speak XEmbed and were taken in by another window: tray icons.
 int embeddedIcons(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xcb_atom_t xembedInfo)
 {
-    auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    const x11::PendingReply<xcb_query_tree_reply> tree{c, xcb_query_tree(c, window)};
     if (!tree)
         return 0;
     int count = 0;
-    const xcb_window_t *children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        auto *info = xcb_get_property_reply(
-            c, xcb_get_property(c, false, children[i], xembedInfo, XCB_ATOM_ANY, 0, 2), nullptr);
-        if (info && info->type != XCB_ATOM_NONE && window != root)
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const x11::PropertyReply info(c, x11::requestProperty(c, children[i], xembedInfo, XCB_ATOM_ANY, 2));
+        if (info.exists() && window != root)
             ++count;
-        free(info);
         count += embeddedIcons(c, children[i], root, xembedInfo);
     }
-    free(tree);
     return count;
 }
 
@@ -68,7 +60,7 @@ protected:
         trayer.setStandardOutputFile(QProcess::nullDevice());
         trayer.setStandardErrorFile(QProcess::nullDevice());
         trayer.start();
-        ASSERT_TRUE(waitUntil([this] { return trayHostRuns(bed->connection()); }, 10000)) << "trayer did not start";
+        ASSERT_TRUE(waitUntil([this] { return trayHostRuns(*bed); }, 10000)) << "trayer did not start";
         AccessibilityHelper::setWindowFactory(AccessibilityWindowController::factory());
         // The onboarding of a first start would be one more window speaking XEmbed.
         AppSettingsStream::shared()->setFirstLaunch(false);
@@ -82,7 +74,7 @@ protected:
         X11Test::TearDown();
     }
 
-    int icons() { return embeddedIcons(bed->connection(), bed->root(), bed->root(), atom(bed->connection(), "_XEMBED_INFO")); }
+    int icons() { return embeddedIcons(bed->connection(), bed->root(), bed->root(), bed->atom("_XEMBED_INFO")); }
 
     QProcess trayer;
     std::unique_ptr<AppDelegate> delegate;
@@ -126,8 +118,14 @@ TEST_F(TrayTest, AHiddenIconStaysHiddenAtStart)
     delegate = std::make_unique<AppDelegate>();
     delegate->applicationDidFinishLaunching();
     EXPECT_FALSE(delegate->item());
-    spinEventLoop(300);
-    EXPECT_EQ(icons(), 0);
+    // An icon of the test's own, asked for after the start: once the tray has
+    // taken it in, it has taken in anything the start asked for before it.
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    QSystemTrayIcon marker{QIcon(blue)};
+    marker.show();
+    ASSERT_TRUE(waitUntil([this] { return icons() >= 1; })) << "the tray took in the test's icon";
+    EXPECT_EQ(icons(), 1) << "no icon of the application's";
     AppSettingsStream::shared()->setHideMenuBarIcon(false);
 }
 

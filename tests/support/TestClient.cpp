@@ -19,17 +19,17 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <x11/XReply.h>
+
 namespace {
 
 xcb_connection_t *connection;
 
 xcb_atom_t atom(const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, strlen(name), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
-    free(reply);
-    return result;
+    const paneo::x11::PendingReply<xcb_intern_atom_reply> reply{
+        connection, xcb_intern_atom(connection, false, strlen(name), name)};
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::vector<long> numbers(const char *text)
@@ -185,12 +185,10 @@ int main(int argc, char **argv)
     printf("%u\n", window);
     fflush(stdout);
 
-    while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
-        const bool closing = (event->response_type & ~0x80) == XCB_CLIENT_MESSAGE
-            && reinterpret_cast<xcb_client_message_event_t *>(event)->type == protocols
-            && reinterpret_cast<xcb_client_message_event_t *>(event)->data.data32[0] == deleteWindow;
-        free(event);
-        if (closing)
+    while (const paneo::x11::XReply<xcb_generic_event_t> event{xcb_wait_for_event(connection)}) {
+        const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
+        if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && message->type == protocols
+            && message->data.data32[0] == deleteWindow)
             break;
     }
     xcb_disconnect(connection);

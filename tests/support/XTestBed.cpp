@@ -2,13 +2,14 @@
 
 #include "WaitUntil.h"
 
+#include <x11/XProperty.h>
+#include <x11/XReply.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
-#include <cstdlib>
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -20,31 +21,18 @@ namespace paneo::test {
 
 namespace {
 
-template<typename T>
-struct Freed {
-    T *p;
-    explicit Freed(T *ptr) : p(ptr) {}
-    ~Freed() { std::free(p); }
-    Freed(const Freed &) = delete;
-    Freed &operator=(const Freed &) = delete;
-    T *operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
-
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
-    Freed reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, false, strlen(name), name), nullptr));
+    const x11::PendingReply<xcb_intern_atom_reply> reply{c, xcb_intern_atom(c, false, strlen(name), name)};
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // Reads one window-valued property (e.g. _NET_SUPPORTING_WM_CHECK).
 xcb_window_t windowProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
 {
-    Freed reply(xcb_get_property_reply(
-        c, xcb_get_property(c, false, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!reply || xcb_get_property_value_length(reply.p) < 4)
-        return XCB_WINDOW_NONE;
-    return *static_cast<xcb_window_t *>(xcb_get_property_value(reply.p));
+    return x11::PropertyReply(c, x11::requestProperty(c, window, property, XCB_ATOM_WINDOW, 1))
+        .cardinal()
+        .value_or(XCB_WINDOW_NONE);
 }
 
 // Physical size at 96 dpi, so diagonals come out plausible.
@@ -270,9 +258,9 @@ bool XTestBed::startWindowManager()
 bool XTestBed::hasWorkArea() const
 {
     const xcb_atom_t workArea = internAtom(m_connection, "_NET_WORKAREA");
-    Freed reply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, false, m_root, workArea, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    return reply && xcb_get_property_value_length(reply.p) >= 16;
+    const x11::PropertyReply area(m_connection,
+                                  x11::requestProperty(m_connection, m_root, workArea, XCB_ATOM_CARDINAL, 4));
+    return area.cardinals().size() == 4;
 }
 
 void XTestBed::stopWindowManager()
@@ -295,24 +283,13 @@ void XTestBed::stopWindowManager()
 
 std::unique_ptr<TestClient> XTestBed::startClient(const TestClientOptions &options)
 {
-    return launchClient(options.arguments(), options.isManaged());
-}
-
-std::unique_ptr<TestClient> XTestBed::startClient(const QStringList &arguments)
-{
-    const bool managed = !arguments.contains(u"--unmapped"_s) && !arguments.contains(u"--override-redirect"_s);
-    return launchClient(arguments, managed);
-}
-
-std::unique_ptr<TestClient> XTestBed::launchClient(const QStringList &arguments, bool managed)
-{
     auto client = std::unique_ptr<TestClient>(new TestClient);
     client->m_process = std::make_unique<QProcess>();
     QProcess &process = *client->m_process;
     endWithTestProcess(process);
     process.setProcessEnvironment(environment());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral(PANEO_TEST_CLIENT), arguments);
+    process.start(QStringLiteral(PANEO_TEST_CLIENT), options.arguments());
     if (!process.waitForStarted(5000))
         return nullptr;
     QByteArray line;
@@ -328,7 +305,7 @@ std::unique_ptr<TestClient> XTestBed::launchClient(const QStringList &arguments,
     client->m_window = line.left(line.indexOf('\n')).toUInt();
     if (client->m_window == XCB_WINDOW_NONE)
         return nullptr;
-    if (managed && hasWindowManager() && !waitForManaged(client->m_window))
+    if (options.isManaged() && hasWindowManager() && !waitForManaged(client->m_window))
         return nullptr;
     return client;
 }
@@ -339,19 +316,15 @@ bool XTestBed::waitForManaged(xcb_window_t window, int timeoutMs)
     const xcb_atom_t frameExtents = internAtom(m_connection, "_NET_FRAME_EXTENTS");
     return waitUntil(
         [&] {
-            Freed list(xcb_get_property_reply(
-                m_connection,
-                xcb_get_property(m_connection, false, m_root, clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr));
-            if (!list)
+            const std::vector<uint32_t> clients =
+                x11::PropertyReply(m_connection,
+                                   x11::requestProperty(m_connection, m_root, clientList, XCB_ATOM_WINDOW, 4096))
+                    .cardinals();
+            if (std::find(clients.begin(), clients.end(), window) == clients.end())
                 return false;
-            const auto *ids = static_cast<xcb_window_t *>(xcb_get_property_value(list.p));
-            const int count = xcb_get_property_value_length(list.p) / 4;
-            if (std::find(ids, ids + count, window) == ids + count)
-                return false;
-            Freed extents(xcb_get_property_reply(
-                m_connection,
-                xcb_get_property(m_connection, false, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-            return extents && xcb_get_property_value_length(extents.p) == 16;
+            const x11::PropertyReply extents(
+                m_connection, x11::requestProperty(m_connection, window, frameExtents, XCB_ATOM_CARDINAL, 4));
+            return extents.cardinals().size() == 4;
         },
         timeoutMs);
 }
@@ -360,20 +333,17 @@ QRect XTestBed::frameGeometry(xcb_window_t window)
 {
     // Outer geometry as xwininfo reports it: the client's root position and
     // size grown by the frame extents the window manager publishes.
-    auto geometryCookie = xcb_get_geometry(m_connection, window);
-    auto translateCookie = xcb_translate_coordinates(m_connection, window, m_root, 0, 0);
-    auto extentsCookie = xcb_get_property(m_connection, false, window,
-                                          internAtom(m_connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
-    Freed geometry(xcb_get_geometry_reply(m_connection, geometryCookie, nullptr));
-    Freed translated(xcb_translate_coordinates_reply(m_connection, translateCookie, nullptr));
-    Freed extents(xcb_get_property_reply(m_connection, extentsCookie, nullptr));
+    const x11::PendingReply<xcb_get_geometry_reply> geometry{m_connection, xcb_get_geometry(m_connection, window)};
+    const x11::PendingReply<xcb_translate_coordinates_reply> translated{
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0)};
+    const x11::PropertyReply extents(
+        m_connection, x11::requestProperty(m_connection, window, internAtom(m_connection, "_NET_FRAME_EXTENTS"),
+                                           XCB_ATOM_CARDINAL, 4));
     if (!geometry || !translated)
         return {};
     QRect rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
-    if (extents && xcb_get_property_value_length(extents.p) == 16) {
-        const auto *e = static_cast<uint32_t *>(xcb_get_property_value(extents.p));
+    if (const std::vector<uint32_t> e = extents.cardinals(); e.size() == 4)
         rect.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
-    }
     return rect;
 }
 
@@ -381,18 +351,39 @@ QRect XTestBed::outerFrame(xcb_window_t window)
 {
     xcb_window_t current = window;
     for (int depth = 0; depth < 16; ++depth) {
-        Freed tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
+        const x11::PendingReply<xcb_query_tree_reply> tree{m_connection, xcb_query_tree(m_connection, current)};
         if (!tree)
             return {};
         if (tree->parent == m_root)
             break;
         current = tree->parent;
     }
-    Freed geometry(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, current), nullptr));
+    const x11::PendingReply<xcb_get_geometry_reply> geometry{m_connection, xcb_get_geometry(m_connection, current)};
     if (!geometry)
         return {};
     return QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                  geometry->height + 2 * geometry->border_width);
+}
+
+xcb_atom_t XTestBed::atom(const char *name)
+{
+    return internAtom(m_connection, name);
+}
+
+bool XTestBed::closeWindowLikeTheWindowManager(xcb_window_t window)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // The window manager sends it to the client's window itself, with no event mask.
+    const x11::XReply<xcb_generic_error_t> error{xcb_request_check(
+        m_connection, xcb_send_event_checked(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT,
+                                             reinterpret_cast<const char *>(&event)))};
+    return !error;
 }
 
 void XTestBed::movePointer(int x, int y)
@@ -435,9 +426,9 @@ void XTestBed::releaseKey(uint8_t keycode)
 uint8_t XTestBed::keycodeForKeysym(uint32_t keysym)
 {
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    const uint8_t code = codes ? codes[0] : 0;
-    std::free(codes);
+    // A malloc'd list ending in XCB_NO_SYMBOL.
+    const x11::XReply<xcb_keycode_t> codes{xcb_key_symbols_get_keycode(symbols, keysym)};
+    const uint8_t code = codes ? codes.get()[0] : 0;
     xcb_key_symbols_free(symbols);
     return code;
 }
@@ -445,7 +436,7 @@ uint8_t XTestBed::keycodeForKeysym(uint32_t keysym)
 void XTestBed::sync()
 {
     // A round trip: every request sent before it has been processed.
-    Freed reply(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    x11::PendingReply<xcb_get_input_focus_reply>{m_connection, xcb_get_input_focus(m_connection)}.get();
 }
 
 } // namespace paneo::test

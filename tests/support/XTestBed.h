@@ -71,9 +71,6 @@ public:
     // the window and, when the window manager runs and the window is one it
     // manages, until the window manager manages it. Null on failure.
     std::unique_ptr<TestClient> startClient(const TestClientOptions &options = {});
-    // The same with the client's own command line (see TestClient.cpp). Kept for
-    // tests written before TestClientOptions; new tests use the options.
-    std::unique_ptr<TestClient> startClient(const QStringList &arguments);
     bool waitForManaged(xcb_window_t window, int timeoutMs = 5000);
 
     // The window manager's frame of a managed client (outer geometry, root
@@ -83,6 +80,13 @@ public:
     // The same frame found as xwininfo finds it: the root's child that holds the
     // client, border included. Null once the window is gone.
     QRect outerFrame(xcb_window_t window);
+
+    // An atom interned on the bed's connection.
+    xcb_atom_t atom(const char *name);
+
+    // Sends the window WM_DELETE_WINDOW (ICCCM 4.2.8.1) as a window manager does
+    // when the user presses its close button; for tests that run without one.
+    bool closeWindowLikeTheWindowManager(xcb_window_t window);
 
     // Real input through XTest.
     void movePointer(int x, int y);
@@ -95,7 +99,6 @@ public:
     void sync();
 
 private:
-    std::unique_ptr<TestClient> launchClient(const QStringList &arguments, bool managed);
     bool startServer(const QSize &size);
     bool setMonitors(const QList<TestMonitor> &monitors);
     bool hasWorkArea() const;

@@ -9,6 +9,8 @@
 #include <WaitUntil.h>
 #include <X11Test.h>
 
+#include <x11/XProperty.h>
+
 #include <QLabel>
 #include <QPalette>
 #include <memory>
@@ -23,32 +25,19 @@ namespace {
 class WindowTest : public paneo::test::X11Test
 {
 protected:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_connection_t *c = bed->connection();
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
     QList<uint32_t> property(xcb_window_t window, const char *name, xcb_atom_t type)
     {
         xcb_connection_t *c = bed->connection();
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(name), type, 0, 64), nullptr), &free);
-        QList<uint32_t> values;
-        if (reply && reply->format == 32) {
-            const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-            values = QList<uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
-        }
-        return values;
+        const std::vector<uint32_t> values =
+            paneo::x11::PropertyReply(c, paneo::x11::requestProperty(c, window, bed->atom(name), type, 64)).cardinals();
+        return QList<uint32_t>(values.begin(), values.end());
     }
 
     bool hasDesktopProperties(xcb_window_t window)
     {
         const QList<uint32_t> states = property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
-        return states.contains(atom("_NET_WM_STATE_SKIP_TASKBAR")) && states.contains(atom("_NET_WM_STATE_SKIP_PAGER"))
-            && states.contains(atom("_NET_WM_STATE_ABOVE"))
+        return states.contains(bed->atom("_NET_WM_STATE_SKIP_TASKBAR"))
+            && states.contains(bed->atom("_NET_WM_STATE_SKIP_PAGER")) && states.contains(bed->atom("_NET_WM_STATE_ABOVE"))
             && property(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) == QList<uint32_t>{0xFFFFFFFF};
     }
 

@@ -100,6 +100,7 @@ void AccessibilityHelper::poll()
     if (!capabilities.isComplete()) {
         if (m_accessibilityWindowController)
             m_accessibilityWindowController->setMissingRequirements(capabilities);
+        Q_EMIT didCheckAccess(false);
         return;
     }
     m_pollTimer.stop();
@@ -107,8 +108,11 @@ void AccessibilityHelper::poll()
         window->closePermissionWindow();
     // A continuation may ask the gate again; it then waits on a fresh list.
     const auto continuations = std::exchange(m_continuations, {});
+    const QPointer gate(this); // a continuation may end the gate's owner
     for (const auto &continuation : continuations)
         continuation();
+    if (gate)
+        Q_EMIT didCheckAccess(true);
 }
 
 } // namespace paneo

@@ -39,6 +39,11 @@ public:
     bool isWaiting() const { return m_pollTimer.isActive(); }
     AccessibilityPermissionWindow *accessibilityWindowController() const { return m_accessibilityWindowController.get(); }
 
+Q_SIGNALS:
+    // After each periodic check while waiting; when trusted, the window is
+    // closed and the continuations have run.
+    void didCheckAccess(bool trusted);
+
 private:
     void poll();
     void showPermissionWindow();

@@ -4,6 +4,7 @@
 #include "AnalyticsSender.h"
 #include "AppSettingsStream.h"
 #include "LayoutBuilder.h"
+#include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "WindowManagerSync.h"
 #include "X11Test.h"
@@ -25,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace paneo {
 namespace {
 
-using test::TestClient;
+using Type = test::TestClientOptions::Type;
 using test::layout;
 using test::waitUntil;
 
@@ -68,19 +69,10 @@ protected:
         settings->setDisplayConfiguration(stored);
     }
 
-    std::unique_ptr<TestClient> client(QStringList arguments = {})
-    {
-        auto started = bed->startClient(arguments);
-        EXPECT_TRUE(started) << arguments.join(u' ').toStdString();
-        return started;
-    }
-
     static AccessibilityElementPtr element(xcb_window_t window)
     {
         return AccessibilityElement::windowWithNumber(window);
     }
-
-    QRect frame(xcb_window_t window) { return bed->frameGeometry(window); }
 
     bool isMinimised(xcb_window_t window)
     {
@@ -154,7 +146,7 @@ TEST_F(PlacementTest, AdjacentHalvesLeaveExactlyOneGap)
 {
     const ScreenInfo screen = *Screens::main();
     setGap(screen, 10);
-    const auto left = client({u"--geometry"_s, u"300x200+60+60"_s});
+    const auto left = client({.geometry = QRect(60, 60, 300, 200)});
     XTerm xterm(*bed);
     ASSERT_TRUE(left);
     ASSERT_NE(xterm.window(), XCB_WINDOW_NONE) << "xterm did not start";
@@ -183,9 +175,11 @@ TEST_F(PlacementTest, RefusesSheetsSystemWindowsAndOurOwn)
 {
     const auto parent = client();
     ASSERT_TRUE(parent);
-    const auto sheet = client({u"--type"_s, u"dialog"_s, u"--transient-for"_s, QString::number(parent->window()),
-                               u"--modal"_s, u"--geometry"_s, u"200x100+150+150"_s});
-    const auto dock = client({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1280x30+0+770"_s});
+    const auto sheet = client({.geometry = QRect(150, 150, 200, 100),
+                               .type = Type::Dialog,
+                               .transientFor = parent->window(),
+                               .modal = true});
+    const auto dock = client({.geometry = QRect(0, 770, 1280, 30), .type = Type::Dock});
     QWidget own;
     own.setGeometry(200, 200, 300, 200);
     own.show();
@@ -242,7 +236,7 @@ TEST_F(PlacementTest, NoFrameAndGoneWindowsReportFalse)
 TEST_F(PlacementTest, HistoryKeepsTheFirstFrameAndForgetsDestroyedWindows)
 {
     const ScreenInfo screen = *Screens::main();
-    auto window = client({u"--geometry"_s, u"320x240+70+80"_s});
+    auto window = client({.geometry = QRect(70, 80, 320, 240)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect original = frame(id);
@@ -290,7 +284,7 @@ TEST_F(PlacementTest, DisplaysWithOneMonitor)
 {
     const ScreenInfo screen = *Screens::main();
     setGap(screen, 20);
-    const auto window = client({u"--geometry"_s, u"400x300+10+10"_s});
+    const auto window = client({.geometry = QRect(10, 10, 400, 300)});
     ASSERT_TRUE(window);
     const QRect area = screen.visibleFrame.adjusted(20, 20, -20, -20);
     for (auto kind : {WindowAction::Kind::nextDisplay, WindowAction::Kind::previousDisplay}) {
@@ -313,7 +307,7 @@ TEST_F(PlacementTest, DisplaysWithOneMonitor)
 TEST_F(PlacementTest, DecreaseStopsAtTheMinimumSize)
 {
     setGap(*Screens::main(), 30);
-    const auto window = client({u"--geometry"_s, u"210x210+100+100"_s, u"--min-size"_s, u"200x200"_s});
+    const auto window = client({.geometry = QRect(100, 100, 210, 210), .minimumSize = QSize(200, 200)});
     ASSERT_TRUE(window);
     const QRect before = frame(window->window());
     const int chrome = before.width() - 210;
@@ -345,7 +339,7 @@ protected:
 TEST_F(TwoMonitorPlacementTest, PreviousAndNextDisplayGoToTheOtherMonitor)
 {
     const ScreenInfo second = screenNamed(u"M2"_s);
-    const auto window = client({u"--geometry"_s, u"400x300+100+100"_s});
+    const auto window = client({.geometry = QRect(100, 100, 400, 300)});
     ASSERT_TRUE(window);
     const QSize size = frame(window->window()).size();
     const QRect area = second.visibleFrame;
@@ -362,13 +356,19 @@ TEST_F(TwoMonitorPlacementTest, PreviousAndNextDisplayGoToTheOtherMonitor)
 
 TEST_F(TwoMonitorPlacementTest, FocusModeHidesOnlyTheOtherWindowsOfThePointersMonitor)
 {
-    const auto target = client({u"--geometry"_s, u"300x300+50+50"_s, u"--no-pid"_s, u"--class"_s, u"t,Target"_s});
-    const auto sibling =
-        client({u"--geometry"_s, u"300x300+400+50"_s, u"--no-pid"_s, u"--class"_s, u"t,Target"_s});
-    const auto other = client({u"--geometry"_s, u"300x300+700+300"_s});
-    const auto small = client({u"--geometry"_s, u"60x60+800+50"_s});
-    const auto onSecond = client({u"--geometry"_s, u"300x300+1400+100"_s});
-    const auto dialog = client({u"--type"_s, u"utility"_s, u"--geometry"_s, u"200x200+100+450"_s});
+    // Two windows of one application whose pid is unknown: only their class ties them.
+    const auto targetApplication = [](const QRect &geometry) {
+        return test::TestClientOptions{.geometry = geometry,
+                                       .instanceName = u"t"_s,
+                                       .className = u"Target"_s,
+                                       .pid = test::TestClientOptions::noPid};
+    };
+    const auto target = client(targetApplication(QRect(50, 50, 300, 300)));
+    const auto sibling = client(targetApplication(QRect(400, 50, 300, 300)));
+    const auto other = client({.geometry = QRect(700, 300, 300, 300)});
+    const auto small = client({.geometry = QRect(800, 50, 60, 60)});
+    const auto onSecond = client({.geometry = QRect(1400, 100, 300, 300)});
+    const auto dialog = client({.geometry = QRect(100, 450, 200, 200), .type = Type::Utility});
     ASSERT_TRUE(target && sibling && other && small && onSecond && dialog);
     for (const auto *c : {target.get(), sibling.get(), other.get(), small.get(), onSecond.get(), dialog.get()})
         ASSERT_FALSE(isMinimised(c->window()));

@@ -3,6 +3,7 @@
 
 #include "AppSettingsStream.h"
 #include "LayoutBuilder.h"
+#include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "WindowManagerSync.h"
 #include "X11Test.h"
@@ -19,27 +20,9 @@
 
 #include <xcb/xcb.h>
 
-using namespace Qt::Literals::StringLiterals;
-
-// Readable frames in failure messages.
-static void PrintTo(const QRect &rect, std::ostream *out)
-{
-    *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
-}
-static std::ostream &operator<<(std::ostream &out, const QRect &rect)
-{
-    PrintTo(rect, &out);
-    return out;
-}
-static std::ostream &operator<<(std::ostream &out, const QSize &size)
-{
-    return out << size.width() << 'x' << size.height();
-}
-
 namespace paneo {
 namespace {
 
-using test::TestClient;
 using test::layout;
 using test::waitUntil;
 
@@ -69,15 +52,6 @@ protected:
         settings.reset();
         X11Test::TearDown();
     }
-
-    std::unique_ptr<TestClient> client(const QString &geometry)
-    {
-        auto started = bed->startClient({u"--geometry"_s, geometry});
-        EXPECT_TRUE(started) << geometry.toStdString();
-        return started;
-    }
-
-    QRect frame(xcb_window_t window) { return bed->frameGeometry(window); }
 
     // Places the window on the layout the way a shortcut would, and waits until
     // the history holds the frame it was given.
@@ -181,17 +155,17 @@ TEST_F(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
     // The placed window is 640 pixels wide; the title bar buttons sit in its last 60 or so.
     const struct {
         const char *name;
-        QString geometry;
+        QRect geometry;
         int grabX;
         Corner corner;
     } cases[] = {
-        {"within the earlier width from the left edge", u"400x300+700+300"_s, 100, Corner::kept},
-        {"within the earlier width from the right edge", u"400x300+700+300"_s, 500, Corner::rightAligned},
-        {"within neither", u"200x150+700+300"_s, 320, Corner::centred},
+        {"within the earlier width from the left edge", QRect(700, 300, 400, 300), 100, Corner::kept},
+        {"within the earlier width from the right edge", QRect(700, 300, 400, 300), 500, Corner::rightAligned},
+        {"within neither", QRect(700, 300, 200, 150), 320, Corner::centred},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        const auto window = client(row.geometry);
+        const auto window = client({.geometry = row.geometry});
         ASSERT_TRUE(window);
         const xcb_window_t id = window->window();
         const QRect original = frame(id);
@@ -214,7 +188,7 @@ TEST_F(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
 
 TEST_F(SnappingTest, ASecondDragDoesNotResizeAgain)
 {
-    const auto window = client(u"400x300+700+300"_s);
+    const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect original = frame(id);
@@ -229,7 +203,7 @@ TEST_F(SnappingTest, ASecondDragDoesNotResizeAgain)
 
 TEST_F(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
 {
-    const auto window = client(u"400x300+700+300"_s);
+    const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect placed = place(id);
@@ -259,7 +233,7 @@ TEST_F(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
 
 TEST_F(SnappingTest, PausingStopsItAndResumingStartsItAgain)
 {
-    const auto window = client(u"400x300+700+300"_s);
+    const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect original = frame(id);
@@ -280,7 +254,7 @@ TEST_F(SnappingTest, PausingStopsItAndResumingStartsItAgain)
 
 TEST_F(SnappingTest, NothingHappensWithTheRestoreSettingOff)
 {
-    const auto window = client(u"400x300+700+300"_s);
+    const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect original = frame(id);
@@ -319,7 +293,7 @@ TEST_F(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
                         uint32_t(supported.size()), supported.data());
     c->flush();
 
-    const auto window = client(u"400x300+700+300"_s);
+    const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect original = frame(id);
@@ -332,7 +306,7 @@ TEST_F(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
 
 TEST_F(SnappingTest, NeverRestoresToAnUnreadableFrame)
 {
-    const auto window = client(u"400x300+700+300"_s);
+    const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect placed = place(id);
@@ -347,14 +321,14 @@ TEST_F(SnappingTest, NeverRestoresToAnUnreadableFrame)
 
 TEST_F(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
 {
-    auto first = client(u"400x300+700+300"_s);
+    auto first = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(first);
     const xcb_window_t id = first->window();
     place(id);
     // The next client gets the same resource base, so its window the same XID,
     // possibly before we have read the first window's DestroyNotify.
     first.reset();
-    const auto second = client(u"200x150+100+500"_s);
+    const auto second = client({.geometry = QRect(100, 500, 200, 150)});
     ASSERT_TRUE(second);
     ASSERT_EQ(second->window(), id);
 
@@ -367,7 +341,7 @@ TEST_F(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
 
 TEST_F(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
 {
-    auto window = client(u"400x300+700+300"_s);
+    auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     window.reset();

@@ -49,18 +49,9 @@ protected:
         return std::nullopt;
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_connection_t *c = bed->connection();
-        auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, strlen(name), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
-
     void setCardinals(xcb_window_t window, const char *property, const QList<uint32_t> &values)
     {
-        xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
+        xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, window, bed->atom(property), XCB_ATOM_CARDINAL, 32,
                             values.size(), values.constData());
         bed->sync();
     }
@@ -84,7 +75,7 @@ protected:
         xcb_free_gc(c, gc);
         // The pixmap must outlive this connection's requests: keep it until the server ends.
         xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), bed->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
                             &pixmap);
         bed->sync();
     }

@@ -296,9 +296,8 @@ TEST_F(AccessibilityElementTest, aWindowIconLongerThanItsPropertyIsIgnored)
     // Claims a 64 x 64 icon but carries three pixels.
     const uint32_t lying[] = {64, 64, 0xffff0000u, 0xffff0000u, 0xffff0000u};
     xcb_connection_t *c = bed->connection();
-    const auto atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, 12, "_NET_WM_ICON"), nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window->window(), atom->atom, XCB_ATOM_CARDINAL, 32, 5, lying);
-    std::free(atom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window->window(), bed->atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                        5, lying);
     bed->sync();
 
     // openbox may put its own default icon back; the three red pixels are never read as an icon.

@@ -95,15 +95,19 @@ TEST_F(FloatingX11Test, ToastSitsAboveThePanelsReusesItsWindowAndNeverTakesFocus
     // Panels take 25 at the top and 70 at the bottom of M1: usable 805 high from y 25.
     // Struts count from the root's edges, and the test bed's root is larger than its monitors.
     const int rootHeight = rootGeometry(bed->root()).height();
-    auto top = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1440x25+0+0"_s, u"--strut-partial"_s,
-                                 u"0,0,25,0,0,0,0,0,0,1439,0,0"_s});
-    auto bottom = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"1440x70+0+830"_s,
-                                    u"--strut-partial"_s, u"0,0,0,%1,0,0,0,0,0,0,0,1439"_s.arg(rootHeight - 830)});
+    using Options = test::TestClientOptions;
+    auto top = bed->startClient({.geometry = QRect(0, 0, 1440, 25),
+                                 .type = Options::Type::Dock,
+                                 .partialStrut = Options::PartialStrut{.top = 25, .topEndX = 1439}});
+    auto bottom = bed->startClient({.geometry = QRect(0, 830, 1440, 70),
+                                    .type = Options::Type::Dock,
+                                    .partialStrut =
+                                        Options::PartialStrut{.bottom = rootHeight - 830, .bottomEndX = 1439}});
     ASSERT_TRUE(top && bottom);
     ASSERT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(0, 25, 1440, 805); }));
 
     // A focused application window under where the toast goes.
-    auto client = bed->startClient({u"--geometry"_s, u"800x500+300+300"_s});
+    auto client = bed->startClient({.geometry = QRect(300, 300, 800, 500)});
     ASSERT_TRUE(client);
     const QRect clientFrame = bed->frameGeometry(client->window());
     ASSERT_TRUE(test::waitUntil([&] { return inputFocus() == client->window(); }))

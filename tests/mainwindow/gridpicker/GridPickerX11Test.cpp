@@ -42,13 +42,14 @@ protected:
     {
         X11Test::SetUp();
         setTwoColourBackground();
-        panel = bed->startClient({u"--type"_s, u"dock"_s, u"--geometry"_s, u"40x800+0+0"_s, u"--strut-partial"_s,
-                                  u"40,0,0,0,0,799,0,0,0,0,0,0"_s});
+        panel = bed->startClient({.geometry = QRect(0, 0, 40, 800),
+                                  .type = test::TestClientOptions::Type::Dock,
+                                  .partialStrut = test::TestClientOptions::PartialStrut{.left = 40, .leftEndY = 799}});
         ASSERT_TRUE(panel);
         ASSERT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->isVisibleFrameReduced(); }));
         // Two applications for the Dock's icons, out of the picker's way.
-        for (const QString &pid : {u"5001"_s, u"5002"_s}) {
-            applications.push_back(bed->startClient({u"--pid"_s, pid, u"--geometry"_s, u"300x200+1900+400"_s}));
+        for (const qint64 pid : {5001, 5002}) {
+            applications.push_back(bed->startClient({.geometry = QRect(1900, 400, 300, 200), .pid = pid}));
             ASSERT_TRUE(applications.back());
         }
 
@@ -100,15 +101,6 @@ protected:
         return screen ? container->screenViews().value(screen->displayID) : nullptr;
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_connection_t *c = bed->connection();
-        auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, strlen(name), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
-
     // A root background of two colours split at x = 1280, published the way setters do.
     void setTwoColourBackground()
     {
@@ -130,7 +122,7 @@ protected:
         xcb_change_window_attributes(c, bed->root(), XCB_CW_BACK_PIXMAP, &pixmap);
         xcb_clear_area(c, false, bed->root(), 0, 0, 0, 0);
         xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), bed->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
                             &pixmap);
         bed->sync();
     }

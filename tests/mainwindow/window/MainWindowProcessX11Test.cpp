@@ -69,7 +69,8 @@ protected:
             return nullptr;
         entry.write("[Desktop Entry]\nType=Application\nName=Sketch Pad\nExec=sketchpad\n");
         entry.close();
-        auto client = bed->startClient({u"--class"_s, u"sketchpad,Sketchpad"_s, u"--geometry"_s, u"300x200+500+300"_s});
+        auto client = bed->startClient(
+            {.geometry = QRect(500, 300, 300, 200), .instanceName = u"sketchpad"_s, .className = u"Sketchpad"_s});
         if (client)
             bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())});
         return client;
