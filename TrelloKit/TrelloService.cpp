@@ -48,7 +48,7 @@ TrelloService::TrelloService(QUrl api, AuthorizationParameters authorizationPara
 {
 }
 
-std::optional<FileUpload> TrelloService::attachmentUpload(const QUrl &fileUrl)
+std::optional<FileUpload> attachmentUpload(const QUrl &fileUrl)
 {
     bool read = false;
     FileUpload upload([&](FileUpload &body) { read = body.append(fileUrl, u"file"_s); });

@@ -42,6 +42,10 @@ QString errorDescription(const ServiceError &error);
 template<typename T>
 using ServiceResult = std::variant<T, ServiceError>;
 
+// The multipart body of one attachment: the whole file under the part name
+// "file" with its own name; none when the file cannot be read.
+std::optional<NetworkingKit::FileUpload> attachmentUpload(const QUrl &fileUrl);
+
 // The operations of the board that feedback needs. Each completion runs
 // once, later, on the caller's thread; a cancelled request completes with the
 // transport's cancellation.
@@ -81,10 +85,6 @@ class TrelloService : public ITrelloService
 public:
     // api: the REST interface's address (scheme, host, port and any path prefix).
     TrelloService(QUrl api, AuthorizationParameters authorizationParameters, NetworkingKit::HTTPClient *http);
-
-    // The multipart body of one attachment: the whole file under the part
-    // name "file" with its own name; none when the file cannot be read.
-    static std::optional<NetworkingKit::FileUpload> attachmentUpload(const QUrl &fileUrl);
 
     NetworkingKit::PendingRequest me(Completion<MeResponse> completion) override;
     NetworkingKit::PendingRequest labels(const QString &boardId, Completion<QList<LabelResponse>> completion) override;

@@ -136,10 +136,10 @@ TEST_F(TrelloServiceTest, AnAttachmentIsOneFilePartWithAnEscapedName)
     file.write("\x89PNG bytes");
     file.close();
 
-    const std::optional<NetworkingKit::FileUpload> upload = TrelloService::attachmentUpload(QUrl::fromLocalFile(path));
+    const std::optional<NetworkingKit::FileUpload> upload = attachmentUpload(QUrl::fromLocalFile(path));
     ASSERT_TRUE(upload);
-    EXPECT_FALSE(TrelloService::attachmentUpload(QUrl::fromLocalFile(dir.filePath(u"gone.txt"_s))));
-    EXPECT_FALSE(TrelloService::attachmentUpload(QUrl::fromLocalFile(dir.path()))) << "a folder is no file";
+    EXPECT_FALSE(attachmentUpload(QUrl::fromLocalFile(dir.filePath(u"gone.txt"_s))));
+    EXPECT_FALSE(attachmentUpload(QUrl::fromLocalFile(dir.path()))) << "a folder is no file";
 
     const auto reply = value(run<CreateAttachmentResponse>([&](auto done) {
         return service.createAttachment(u"card/1"_s, true, *upload, done);
