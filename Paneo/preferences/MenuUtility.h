@@ -30,6 +30,8 @@ public:
 
     // Set by the main window; called when the user picks a predefined size.
     std::function<void(WindowSize)> onSizeChange;
+    // Set by the shell; opens the feedback window.
+    std::function<void()> openFeedback;
 
 public Q_SLOTS:
     void onCheckForUpdates();

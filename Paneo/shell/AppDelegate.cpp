@@ -20,6 +20,11 @@
 #include "gridpicker/ScreenContainer.h"
 #include "window/MainWindowController.h"
 #include "windows/AccessibilityHelper.h"
+#include "placement/WindowSnapping.h"
+#include "window/FeedbackWindowOpener.h"
+#include "window/SystemProfile.h"
+
+#include <HTTPClient.h>
 
 #include <KeyboardShortcuts.h>
 #include <QApplication>
@@ -81,6 +86,7 @@ void AppDelegate::applicationDidFinishLaunching()
     AppSettingsStream *settings = AppSettingsStream::shared();
     DisplayManager::shared();
     setupMainWindow();
+    setupFeedback();
 
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
         if (self)
@@ -141,6 +147,21 @@ void AppDelegate::setupMainWindow()
             controller->applyPredefinedSize(size);
     };
     connect(menus, &MenuUtility::willPerformAction, controller, &MainWindowController::closeWidget);
+}
+
+void AppDelegate::setupFeedback()
+{
+    auto *http = new NetworkingKit::HTTPClient(new QNetworkAccessManager(this), this);
+    m_feedback = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
+        http, FeedbackConfiguration::fromSettings, WindowSnapping::post,
+        [](const QString &directory, const QObject *context, Log::ExportCompletion completion) {
+            Log::exportLogs(Log::sharedStore(), directory, context, std::move(completion));
+        },
+        [] { return SystemProfile::current().text(); }});
+    MenuUtility::shared()->openFeedback = [opener = QPointer(m_feedback.get())] {
+        if (opener)
+            opener->onFeedback();
+    };
 }
 
 void AppDelegate::handleSettingsChange(AppSettingsKey key)

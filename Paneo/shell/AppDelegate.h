@@ -13,6 +13,7 @@ namespace paneo {
 
 class AccessibilityHelper;
 class AppSettingsStream;
+class FeedbackWindowOpener;
 class LayoutStore;
 class MainWindowController;
 class SnappingManager;
@@ -57,6 +58,7 @@ private:
     void updateStatusItemMenu();
     void updateStatusItemToolTip();
     void setupMainWindow();
+    void setupFeedback();
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
     std::unique_ptr<SnappingManager> m_snappingManager;
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<MainWindowController> m_mainWindowController;
+    std::unique_ptr<FeedbackWindowOpener> m_feedback;
     bool m_trusted = false;
 };
 
