@@ -53,7 +53,7 @@ FeedbackFormWindow::FeedbackFormWindow(std::unique_ptr<FeedbackSender> sender, S
     , m_progress(new ui::ProgressIndicator(this))
     , m_status(new QLabel(this))
     , m_cancel(new QPushButton(text("Cancel"), this))
-    , m_send(new QPushButton(text("Send"), this))
+    , m_send(new QPushButton(text("&Send"), this))
 {
     setWindowTitle(text("Send Feedback", "Title of the feedback window"));
     setWindowIcon(settings.icon);
@@ -62,6 +62,7 @@ FeedbackFormWindow::FeedbackFormWindow(std::unique_ptr<FeedbackSender> sender, S
     m_name->setPlaceholderText(text("Your name"));
     m_email->setPlaceholderText(text("you@example.org"));
     m_subject->addItems(settings.subjects);
+    m_details->setTabChangesFocus(true);
     m_details->setPlaceholderText(text("What happened, or what would you like Paneo to do?"));
     m_attachments->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_attachments->setMaximumHeight(90);
@@ -266,7 +267,8 @@ void FeedbackFormWindow::sendFinished(const std::optional<FeedbackError> &error,
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     } else if (!error && m_showsSuccessAlert) {
-        auto *alert = new QMessageBox(QMessageBox::Information, windowTitle(),
+        // Not the form's title: the alert outlives the window it confirms.
+        auto *alert = new QMessageBox(QMessageBox::Information, text("Feedback Sent"),
                                       text("Thank you! Your feedback was sent."), QMessageBox::Ok);
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->setObjectName(u"FeedbackSentAlert"_s);

@@ -106,7 +106,7 @@ void FeedbackWindowOpener::handleFeedbackSent(const std::optional<FeedbackError>
 void FeedbackWindowOpener::showFeedbackErrorAlert(const FeedbackError &error)
 {
     //: Shown in the feedback form alert
-    auto *alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
+    auto *alert = new QMessageBox(QMessageBox::Warning, u"Paneo"_s,
                                   QCoreApplication::translate("Feedback", "An error occurred while sending feedback.",
                                                               "Shown in the feedback form alert"),
                                   QMessageBox::Ok, m_feedbackController);
@@ -120,7 +120,7 @@ void FeedbackWindowOpener::showFeedbackErrorAlert(const FeedbackError &error)
 void FeedbackWindowOpener::showNotConfiguredAlert()
 {
     auto *alert = new QMessageBox(
-        QMessageBox::Information, QApplication::applicationDisplayName(),
+        QMessageBox::Information, u"Paneo"_s,
         QCoreApplication::translate("Feedback", "Feedback is not set up in this copy of Paneo.", "Feedback alert"),
         QMessageBox::Ok);
     alert->setInformativeText(
