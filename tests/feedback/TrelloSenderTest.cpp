@@ -6,10 +6,14 @@
 #include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "sender/TrelloSender.h"
+#include "window/FeedbackFormWindow.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -218,4 +222,42 @@ TEST_F(TrelloSenderTest, CancelAbortsEveryRequestAndCompletesOnce)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isCancelled());
     EXPECT_TRUE(board.cards().isEmpty());
+}
+
+TEST_F(TrelloSenderTest, TheFormSendsOnceAtATimeAndClosingCancels)
+{
+    // Send is disabled while a send runs; closing the window aborts it and removes the system profile.
+    board.addBoard(u"Paneo"_s);
+    board.script("GET", QRegularExpression(u"^/1/boards/"_s),
+                 Answer{.status = 200, .headers = {}, .body = {}, .delayMs = 0, .noAnswer = true}, 3);
+    auto window = std::make_unique<FeedbackFormWindow>(
+        std::make_unique<TrelloSender>(TrelloSender::Board{board.url(), u"0123456789abcdef0123456789abcdef"_s,
+                                                           u"t+k"_s, u"Paneo"_s, u"Paneo Feeback"_s, u"maker"_s},
+                                       issueTypes(), &http),
+        FeedbackFormWindow::Settings{{}, localizedIssueTypeNames(issueTypes())}, [] { return u"profile"_s; });
+    int completions = 0;
+    window->setCompletion([&](const std::optional<FeedbackError> &) { ++completions; });
+    window->nameField()->setText(u"Ana"_s);
+    window->emailField()->setText(u"ana@example.org"_s);
+    const QString folder = window->privateDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "only the user may enter";
+
+    window->sendButton()->click();
+    EXPECT_FALSE(window->sendButton()->isEnabled());
+    window->sendFeedback();
+    ASSERT_TRUE(board.server().waitForRequests(4));
+    EXPECT_EQ(board.callLines().filter(u"/members/me/boards"_s).size(), 1) << "one send at a time";
+    const QFileInfo profile(folder + u"/system-profile.txt"_s);
+    ASSERT_TRUE(profile.exists());
+    EXPECT_EQ(profile.permissions() & 0x0077, 0) << "0600";
+
+    window->close();
+    EXPECT_FALSE(window->isSending());
+    EXPECT_FALSE(QFileInfo::exists(profile.filePath())) << "removed after the send ended";
+    EXPECT_EQ(completions, 0) << "a cancelled send reports nothing to the window's owner";
+    for (const QNetworkReply *reply : http.findChildren<QNetworkReply *>())
+        EXPECT_FALSE(reply->isRunning());
+    window.reset();
+    EXPECT_FALSE(QDir(folder).exists()) << "the folder goes with the window";
 }
