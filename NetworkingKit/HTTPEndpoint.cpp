@@ -46,7 +46,7 @@ std::optional<QUrl> Endpoint::url() const
     url.setScheme(scheme);
     url.setHost(host, QUrl::StrictMode);
     url.setPort(port);
-    url.setPath(path, QUrl::DecodedMode);
+    url.setPath(path, isPathEncoded ? QUrl::StrictMode : QUrl::DecodedMode);
     if (parameters && !parameters->isEmpty()) {
         QByteArray query;
         for (auto it = parameters->cbegin(); it != parameters->cend(); ++it) {

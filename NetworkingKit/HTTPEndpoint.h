@@ -25,6 +25,9 @@ struct Endpoint {
     QString host;
     int port = -1; // configured addresses may name one; -1 is the scheme's default
     QString path;  // begins with "/"
+    // Whether path is already percent-encoded, so that a segment made from an
+    // outside identifier keeps an encoded "/" or "%" as data.
+    bool isPathEncoded = false;
     HTTPMethod method = HTTPMethod::Get;
     // The request's header fields; nothing of ours is added to them (upload
     // replaces Content-Type and Content-Length), only the transport's own.

@@ -23,6 +23,10 @@ inline constexpr auto layoutStorageUrl = "services/layoutStorageUrl";
 inline constexpr auto shortLinkServiceUrl = "services/shortLinkServiceUrl";
 inline constexpr auto shortLinkKey = "services/shortLinkKey";
 inline constexpr auto shortLinkDomainPrefix = "services/shortLinkDomainPrefix";
+inline constexpr auto trelloApiUrl = "services/trelloApiUrl";
+inline constexpr auto trelloKey = "services/trelloKey";
+inline constexpr auto trelloToken = "services/trelloToken";
+inline constexpr auto trelloMember = "services/trelloMember";
 
 QString value(const char *key);
 

@@ -175,6 +175,8 @@ void MenuUtility::onPreferences()
 void MenuUtility::onFeedback()
 {
     Q_EMIT willPerformAction();
+    if (openFeedback)
+        openFeedback();
 }
 
 void MenuUtility::onReview()

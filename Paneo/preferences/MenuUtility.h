@@ -34,6 +34,8 @@ public:
 
     // Set by the main window; called when the user picks a predefined size.
     std::function<void(WindowSize)> onSizeChange;
+    // Set by the shell; opens the feedback window.
+    std::function<void()> openFeedback;
 
     // Set by the shell: makes a new settings window; "Preferences" opens it.
     std::function<SettingsWindowController *()> makeSettingsWindow;

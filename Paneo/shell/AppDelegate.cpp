@@ -15,19 +15,22 @@
 #include "Track.h"
 #include "Version.h"
 #include "WindowController.h"
-#include "help/TutorialsManager.h"
-#include "layouts/LayoutStore.h"
-#include "placement/SnappingManager.h"
-#include "screens/DisplayManager.h"
-#include "screens/Screen.h"
 #include "gallery/UsersLayoutViewController.h"
 #include "gridpicker/ScreenContainer.h"
 #include "help/HelpWindowController.h"
 #include "help/TutorialsManager.h"
+#include "layouts/LayoutStore.h"
+#include "placement/SnappingManager.h"
+#include "placement/WindowSnapping.h"
+#include "screens/DisplayManager.h"
+#include "screens/Screen.h"
 #include "settings/SettingsWindowController.h"
+#include "window/FeedbackWindowOpener.h"
 #include "window/MainWindowController.h"
+#include "window/SystemProfile.h"
 #include "windows/AccessibilityHelper.h"
 
+#include <HTTPClient.h>
 #include <KeyboardShortcuts.h>
 #include <QApplication>
 #include <QIcon>
@@ -64,9 +67,8 @@ void registerAnalytics()
 }
 
 // The scenes are made with the application's shared objects.
-void setupScenes(LayoutStore &layoutStore)
+void setupScenes(LayoutStore &layoutStore, TutorialsManager &tutorials)
 {
-    static TutorialsManager tutorials;
     setSceneContext({AppearanceMonitor::shared(), DisplayManager::shared(), &layoutStore, &tutorials,
                      MainWindowController::toggleWidgetShortcutName()});
 }
@@ -84,6 +86,7 @@ AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
     , m_accessibilityHelper(std::make_unique<AccessibilityHelper>())
     , m_snappingManager(std::make_unique<SnappingManager>(*AppSettingsStream::shared()))
+    , m_tutorials(std::make_unique<TutorialsManager>())
 {
 }
 
@@ -103,7 +106,8 @@ void AppDelegate::applicationDidFinishLaunching()
     AppSettingsStream *settings = AppSettingsStream::shared();
     DisplayManager::shared();
     setupMainWindow();
-    setupScenes(layoutStore());
+    setupScenes(layoutStore(), *m_tutorials);
+    setupFeedback();
 
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
         if (self)
@@ -162,18 +166,13 @@ void AppDelegate::setupMainWindow()
             picker->rebuildScreens();
     });
     // The layouts gallery, made each time the widget enters its layouts mode.
-    struct Help {
-        TutorialsManager tutorials;
-        std::unique_ptr<HelpWindowController> window;
-    };
-    controller->setGalleryFactory([this, controller, help = std::make_shared<Help>(),
-                                   sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
+    controller->setGalleryFactory([this, controller, sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
         auto *gallery = new UsersLayoutViewController({layoutStore(),
             GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(), Screen::shared()),
-            Display::onlineDisplays(), AppearanceMonitor::shared(), [help] {
-                if (!help->window)
-                    help->window = std::make_unique<HelpWindowController>(&help->tutorials);
-                help->window->show(HelpTopic::createCustomLayouts);
+            Display::onlineDisplays(), AppearanceMonitor::shared(), [this] {
+                if (!m_helpWindow)
+                    m_helpWindow = std::make_unique<HelpWindowController>(m_tutorials.get());
+                m_helpWindow->show(HelpTopic::createCustomLayouts);
             }, sharing});
         gallery->selectedLayout = [controller](const Layout &layout, const std::optional<ScreenInfo> &screen) {
             controller->applyLayout(layout, screen);
@@ -195,21 +194,35 @@ void AppDelegate::setupMainWindow()
 // "Preferences" makes a new settings window over the application's objects each time.
 void AppDelegate::setupSettingsWindow()
 {
-    static TutorialsManager tutorials;
-    MenuUtility::shared()->makeSettingsWindow = [] {
+    MenuUtility::shared()->makeSettingsWindow = [tutorials = m_tutorials.get()] {
         SettingsDependencies dependencies;
         dependencies.settings = AppSettingsStream::shared();
         dependencies.displayManager = DisplayManager::shared();
         dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(),
                                                           Screen::shared());
         dependencies.appearanceMonitor = AppearanceMonitor::shared();
-        dependencies.tutorials = &tutorials;
+        dependencies.tutorials = tutorials;
         dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
         return new SettingsWindowController(dependencies);
     };
     // The desktop's wish for fewer animations reaches every view as reduceAnimations.
     connect(AppearanceMonitor::shared(), &AppearanceMonitor::animationsEnabledChanged, AppSettingsStream::shared(),
             &AppSettingsStream::accessibilityDisplayOptionsChanged);
+}
+
+void AppDelegate::setupFeedback()
+{
+    auto *http = new NetworkingKit::HTTPClient(new QNetworkAccessManager(this), this);
+    m_feedback = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
+        http, FeedbackConfiguration::fromSettings, WindowSnapping::post,
+        [](const QString &directory, const QObject *context, Log::ExportCompletion completion) {
+            Log::exportLogs(Log::sharedStore(), directory, context, std::move(completion));
+        },
+        [] { return SystemProfile::current().text(); }});
+    MenuUtility::shared()->openFeedback = [opener = QPointer(m_feedback.get())] {
+        if (opener)
+            opener->onFeedback();
+    };
 }
 
 void AppDelegate::handleSettingsChange(AppSettingsKey key)

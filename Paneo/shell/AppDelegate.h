@@ -13,9 +13,12 @@ namespace paneo {
 
 class AccessibilityHelper;
 class AppSettingsStream;
+class FeedbackWindowOpener;
 class LayoutStore;
 class MainWindowController;
 class SnappingManager;
+class TutorialsManager;
+class HelpWindowController;
 
 // Starts the application in its fixed order and keeps the tray icon, the
 // drag-to-restore monitor and the menu in step with the settings and flags.
@@ -58,6 +61,7 @@ private:
     void updateStatusItemToolTip();
     void setupMainWindow();
     void setupSettingsWindow();
+    void setupFeedback();
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
     std::unique_ptr<SnappingManager> m_snappingManager;
@@ -65,6 +69,10 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<MainWindowController> m_mainWindowController;
+    std::unique_ptr<FeedbackWindowOpener> m_feedback;
+    // One list of tutorials for the scenes, the gallery's help and the settings.
+    std::unique_ptr<TutorialsManager> m_tutorials;
+    std::unique_ptr<HelpWindowController> m_helpWindow;
     bool m_trusted = false;
 };
 

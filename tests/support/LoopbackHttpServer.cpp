@@ -117,6 +117,11 @@ void LoopbackHttpServer::setDefaultAnswer(const Answer &answer)
     m_defaultAnswer = answer;
 }
 
+void LoopbackHttpServer::setResponder(Responder responder)
+{
+    m_responder = std::move(responder);
+}
+
 bool LoopbackHttpServer::waitForRequests(int count, int timeoutMs) const
 {
     return waitUntil([this, count] { return m_requests.size() >= count; }, timeoutMs);
@@ -138,6 +143,8 @@ void LoopbackHttpServer::readFrom(QTcpSocket *socket)
     if (!m_answers.empty()) {
         scripted = m_answers.front();
         m_answers.pop_front();
+    } else if (m_responder) {
+        scripted = m_responder(request);
     }
     Q_EMIT requestReceived(request);
     if (scripted.noAnswer)

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QUrl>
 #include <deque>
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -40,6 +41,9 @@ public:
         bool noAnswer = false; // keep the connection open and never answer (time-outs)
     };
 
+    // Computes the answer of a request; see setResponder().
+    using Responder = std::function<Answer(const Request &request)>;
+
     explicit LoopbackHttpServer(QObject *parent = nullptr);
     ~LoopbackHttpServer() override;
 
@@ -51,6 +55,9 @@ public:
     // (200 with an empty body unless set) serves every further request.
     void enqueue(const Answer &answer);
     void setDefaultAnswer(const Answer &answer);
+    // Once the scripted answers run out, the responder answers in place of the
+    // default answer (a stateful fake service).
+    void setResponder(Responder responder);
 
     const QList<Request> &requests() const { return m_requests; }
     // Runs the event loop until this many requests arrived.
@@ -66,6 +73,7 @@ private:
     QTcpServer *m_server;
     std::deque<Answer> m_answers;
     Answer m_defaultAnswer;
+    Responder m_responder;
     QList<Request> m_requests;
 };
 

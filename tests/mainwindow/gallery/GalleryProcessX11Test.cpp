@@ -92,7 +92,7 @@ protected:
 
     std::unique_ptr<TestClient> startFocusedClient()
     {
-        auto client = bed->startClient({u"--geometry"_s, u"300x200+500+300"_s});
+        auto client = bed->startClient({.geometry = QRect(500, 300, 300, 200)});
         if (client)
             activate(*client);
         return client;

@@ -1,0 +1,3 @@
+#include "FeedbackLog.h"
+
+Q_LOGGING_CATEGORY(lcFeedback, "paneo.feedback")

@@ -1,0 +1,7 @@
+#include "sender/FeedbackSender.h"
+
+namespace paneo {
+
+FeedbackSender::~FeedbackSender() = default;
+
+} // namespace paneo
