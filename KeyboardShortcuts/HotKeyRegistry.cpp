@@ -167,8 +167,13 @@ void HotKeyRegistry::refresh()
             refusal = held ? Refusal::None : grab(*combination);
         }
         if (refusal != Refusal::None) {
-            qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
-                                 << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
+            // Every refresh tries again (each handler added, each keymap change): say it once.
+            if (const QString failure = name + u'\n' + shortcut->description(); !m_reportedFailures.contains(failure)) {
+                m_reportedFailures.insert(failure);
+                qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
+                                     << (refusal == Refusal::Taken ? "(taken by another application)"
+                                                                   : "(not allowed)");
+            }
             Q_EMIT registrationFailed(name, *shortcut, refusal);
             continue;
         }

@@ -77,6 +77,8 @@ private:
     QHash<QString, QList<Handler>> m_handlers;
     QHash<QString, XKeyCombination> m_grabs;
     QSet<uint8_t> m_pressed;
+    // Shortcuts (name and keys) whose failed grab was logged in this run.
+    QSet<QString> m_reportedFailures;
     uint32_t m_lastKeyPressTime = 0;
 };
 

@@ -1,6 +1,7 @@
 // Global hot keys grabbed on a real server: lock keys, held keys, reset,
 // taken combinations, recording and keymap changes.
 
+#include "LogCapture.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
@@ -188,6 +189,7 @@ TEST_F(HotKeys, ReportsAShortcutAnotherClientHolds)
     bed->sync();
 
     QSignalSpy failures(HotKeyRegistry::instance(), &HotKeyRegistry::registrationFailed);
+    const paneo::test::LogCapture log("paneo.keyboardshortcuts");
     QObject context;
     setShortcut(controlAltJ, layout);
     onKeyDown(layout, &context, [] {});
@@ -196,6 +198,9 @@ TEST_F(HotKeys, ReportsAShortcutAnotherClientHolds)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.at(0).at(0).toString(), layout.rawValue);
     EXPECT_EQ(failures.at(0).at(2).value<Refusal>(), Refusal::Taken);
+    onKeyDown(layout, &context, [] {}); // every change of the handlers tries the grab again
+    EXPECT_EQ(failures.size(), 2) << "each failure is reported";
+    EXPECT_EQ(log.count(u"Cannot register the shortcut"_s), 1) << "and logged once";
     EXPECT_EQ(HotKeyRegistry::instance()->probe(controlAltJ), Refusal::Taken);
     // Nothing of the refused shortcut stays grabbed, whichever lock variant it was.
     EXPECT_TRUE(otherClientCanGrab(j, controlMask | mod1Mask | mod2Mask));
