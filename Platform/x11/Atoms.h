@@ -71,6 +71,7 @@ namespace paneo::x11 {
     X(esetrootPmapId, "ESETROOT_PMAP_ID")                                   \
     X(edid, "EDID")                                                         \
     X(gtkApplicationId, "_GTK_APPLICATION_ID")                              \
+    X(gtkFrameExtents, "_GTK_FRAME_EXTENTS")                                \
     X(kdeNetWmDesktopFile, "_KDE_NET_WM_DESKTOP_FILE")                      \
     X(paneoTimestamp, "_PANEO_TIMESTAMP")
 

@@ -22,7 +22,7 @@ struct ClientRequests {
     PendingReply<xcb_get_window_attributes_reply> attributes;
     PendingReply<xcb_get_geometry_reply> geometry;
     PendingReply<xcb_translate_coordinates_reply> translation;
-    PropertyReply extents, types, states, actions, transient, pid, leader, wmClass, netName, name, desktop;
+    PropertyReply extents, shadow, types, states, actions, transient, pid, leader, wmClass, netName, name, desktop;
 };
 
 ClientRequests sendRequests(XConnection *connection, xcb_window_t window, ClientFields fields)
@@ -38,6 +38,7 @@ ClientRequests sendRequests(XConnection *connection, xcb_window_t window, Client
         requests.geometry = {c, xcb_get_geometry(c, window)};
         requests.translation = {c, xcb_translate_coordinates(c, window, connection->root(), 0, 0)};
         requests.extents = property(atoms.netFrameExtents, XCB_ATOM_CARDINAL, 4);
+        requests.shadow = property(atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
     }
     if (fields & ClientField::Type)
         requests.types = property(atoms.netWmWindowType, XCB_ATOM_ATOM, 64);
@@ -59,6 +60,17 @@ ClientRequests sendRequests(XConnection *connection, xcb_window_t window, Client
     if (fields & ClientField::Desktop)
         requests.desktop = property(atoms.netWmDesktop, XCB_ATOM_CARDINAL, 1);
     return requests;
+}
+
+// Four cardinals, left, right, top, bottom; anything else reads as none. Each is
+// at most the largest X window edge, so sums and differences stay in range.
+FrameExtents readExtents(const PropertyReply &reply)
+{
+    const auto values = reply.cardinals();
+    if (values.size() != 4)
+        return {};
+    const auto edge = [&](size_t i) { return int(std::min<uint32_t>(values[i], 0xffff)); };
+    return {edge(0), edge(1), edge(2), edge(3)};
 }
 
 ClientWindow goneWindow(xcb_window_t window)
@@ -85,8 +97,10 @@ ClientWindow collectReplies(xcb_window_t window, const ClientRequests &requests,
         client.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         client.overrideRedirect = attributes->override_redirect;
         client.clientSize = QSize(geometry->width, geometry->height);
-        if (const auto values = requests.extents.cardinals(); values.size() == 4)
-            client.extents = {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+        const FrameExtents frameExtents = readExtents(requests.extents);
+        client.shadow = readExtents(requests.shadow);
+        client.extents = {frameExtents.left - client.shadow.left, frameExtents.right - client.shadow.right,
+                          frameExtents.top - client.shadow.top, frameExtents.bottom - client.shadow.bottom};
         const FrameExtents &e = client.extents;
         client.frame = QRect(translation->dst_x - e.left, translation->dst_y - e.top,
                              geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);

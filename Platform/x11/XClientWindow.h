@@ -13,7 +13,8 @@ namespace paneo::x11 {
 class XConnection;
 struct Atoms;
 
-// _NET_FRAME_EXTENTS: how far the window manager's frame reaches beyond the client.
+// How far a frame reaches beyond the client window on each side: _NET_FRAME_EXTENTS,
+// _GTK_FRAME_EXTENTS, or what they make together.
 struct FrameExtents {
     int left = 0;
     int right = 0;
@@ -24,7 +25,7 @@ struct FrameExtents {
 // What readClientWindows() asks the server for; the fields of ClientWindow
 // outside the chosen groups keep their defaults.
 enum class ClientField : unsigned {
-    Geometry = 0x01,       // frame, clientSize, extents, viewable, overrideRedirect
+    Geometry = 0x01,       // frame, clientSize, extents, shadow, viewable, overrideRedirect
     Type = 0x02,           // _NET_WM_WINDOW_TYPE
     State = 0x04,          // _NET_WM_STATE
     AllowedActions = 0x08, // _NET_WM_ALLOWED_ACTIONS
@@ -43,9 +44,16 @@ struct ClientWindow {
     xcb_window_t id = XCB_WINDOW_NONE;
     bool exists = false;
 
-    QRect frame; // the window manager's frame in root coordinates
+    // The visible frame in root coordinates: the window manager's frame, without
+    // the shadow a client draws around itself. Placement works on this frame.
+    QRect frame;
     QSize clientSize;
+    // From the client window's edges out to the visible frame's: _NET_FRAME_EXTENTS
+    // less _GTK_FRAME_EXTENTS, so negative where the client draws its own shadow.
     FrameExtents extents;
+    // _GTK_FRAME_EXTENTS: the invisible margin (shadow, resize border) that a client
+    // decorating itself keeps inside its window; zero for other clients.
+    FrameExtents shadow;
     bool viewable = false;
     bool overrideRedirect = false;
 

@@ -13,14 +13,41 @@ namespace paneo::x11 {
 
 namespace {
 
+// How far below the root a client window may sit: icewm keeps its task bar
+// inside two windows of its own.
+constexpr int clientDepth = 3;
+
+// The answers about one window that tell whether it reserves room, and where
+// to look further when it is a window manager's frame.
 struct Candidate {
-    xcb_window_t window;
-    bool managed;
-    xcb_get_property_cookie_t type;
-    xcb_get_property_cookie_t strutPartial;
-    xcb_get_property_cookie_t strut;
-    xcb_get_window_attributes_cookie_t attributes;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    bool managed = false;
+    PropertyReply strutPartial;
+    PropertyReply strut;
+    PropertyReply wmState;
+    PendingReply<xcb_get_window_attributes_reply> attributes;
+    PendingReply<xcb_query_tree_reply> tree;
 };
+
+Candidate ask(xcb_connection_t *c, const Atoms &atoms, xcb_window_t window, bool managed, bool mayDescend)
+{
+    Candidate candidate;
+    candidate.window = window;
+    candidate.managed = managed;
+    const auto property = [&](xcb_atom_t name, xcb_atom_t type, uint32_t maxLongs) {
+        return PropertyReply(c, requestProperty(c, window, name, type, maxLongs));
+    };
+    candidate.strutPartial = property(atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12);
+    candidate.strut = property(atoms.netWmStrut, XCB_ATOM_CARDINAL, 4);
+    if (!managed) {
+        candidate.attributes = {c, xcb_get_window_attributes(c, window)};
+        if (mayDescend) {
+            candidate.wmState = property(atoms.wmState, atoms.wmState, 2);
+            candidate.tree = {c, xcb_query_tree(c, window)};
+        }
+    }
+    return candidate;
+}
 
 } // namespace
 
@@ -132,37 +159,43 @@ XPanelState XPanels::read(XConnection &connection)
         state.workArea = QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
     }
 
-    // Managed panels appear in the client list; without a window manager
-    // they are plain children of the root.
+    // Every client that reserves room counts, whatever its type (EWMH "_NET_WM_STRUT"). Managed
+    // clients count even while hidden, as the window manager counts them. A window manager may
+    // keep clients of its own out of the client list (icewm's task bar), and without one panels
+    // are plain children of the root: so also walk down the shown windows to their clients.
     const std::set<xcb_window_t> managed(clientList.begin(), clientList.end());
-    std::set<xcb_window_t> windows = managed;
+    std::set<xcb_window_t> seen;
+    std::vector<xcb_window_t> level(clientList.begin(), clientList.end());
     if (tree) {
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        windows.insert(children, children + xcb_query_tree_children_length(tree.get()));
+        level.insert(level.end(), children, children + xcb_query_tree_children_length(tree.get()));
     }
-
-    std::vector<Candidate> candidates;
-    candidates.reserve(windows.size());
-    for (xcb_window_t window : windows) {
-        candidates.push_back({window, managed.count(window) > 0,
-                              requestProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32),
-                              requestProperty(c, window, atoms.netWmStrutPartial, XCB_ATOM_CARDINAL, 12),
-                              requestProperty(c, window, atoms.netWmStrut, XCB_ATOM_CARDINAL, 4),
-                              xcb_get_window_attributes(c, window)});
-    }
-    for (const Candidate &candidate : candidates) {
-        const auto types = PropertyReply(c, candidate.type).cardinals();
-        const auto partialValues = PropertyReply(c, candidate.strutPartial).cardinals();
-        const auto strutValues = PropertyReply(c, candidate.strut).cardinals();
-        const auto attributes = takeReply(c, candidate.attributes, xcb_get_window_attributes_reply);
-        if (std::find(types.begin(), types.end(), atoms.netWmWindowTypeDock) == types.end())
-            continue;
-        if (!candidate.managed && (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE))
-            continue;
-        const auto &values = partialValues.size() >= 12 ? partialValues : strutValues;
-        const QList<XStrut> bands = struts(QList<uint32_t>(values.begin(), values.end()), state.rootSize);
-        if (!bands.isEmpty())
-            state.panels.append({candidate.window, bands});
+    for (int depth = 1; depth <= clientDepth && !level.empty(); ++depth) {
+        std::vector<Candidate> candidates;
+        candidates.reserve(level.size());
+        for (xcb_window_t window : level) {
+            if (seen.insert(window).second)
+                candidates.push_back(ask(c, atoms, window, managed.count(window) > 0, depth < clientDepth));
+        }
+        level.clear();
+        for (const Candidate &candidate : candidates) {
+            const bool shown = candidate.managed
+                || (candidate.attributes && candidate.attributes->map_state == XCB_MAP_STATE_VIEWABLE);
+            if (!shown)
+                continue;
+            std::vector<uint32_t> values = candidate.strutPartial.cardinals();
+            if (values.size() < 12)
+                values = candidate.strut.cardinals();
+            const QList<XStrut> bands = struts(QList<uint32_t>(values.begin(), values.end()), state.rootSize);
+            if (!bands.isEmpty()) {
+                state.panels.append({candidate.window, bands});
+            } else if (!candidate.managed && !candidate.wmState.exists() && candidate.tree) {
+                // A frame (or any other window of the window manager's): its client is further down.
+                const auto *frame = candidate.tree.get();
+                const xcb_window_t *children = xcb_query_tree_children(frame);
+                level.insert(level.end(), children, children + xcb_query_tree_children_length(frame));
+            }
+        }
     }
     return state;
 }

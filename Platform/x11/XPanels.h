@@ -19,7 +19,7 @@ struct XStrut {
     int end = 0;
 };
 
-// A DOCK window that reserves room.
+// A client window that reserves room, whatever its type.
 struct XPanel {
     xcb_window_t window = XCB_WINDOW_NONE;
     QList<XStrut> struts;

@@ -74,8 +74,9 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     uint32_t x = 0, y = 0, width = 0, height = 0;
     if (framePosition) {
         flags |= Flag::position;
-        x = uint32_t(framePosition->x());
-        y = uint32_t(framePosition->y());
+        // The window manager places its own frame, which holds the client's shadow.
+        x = uint32_t(framePosition->x() - client.shadow.left);
+        y = uint32_t(framePosition->y() - client.shadow.top);
     }
     if (frameSize) {
         flags |= Flag::size;

@@ -50,7 +50,8 @@ enum class StateAction : uint32_t {
 // refused it; none of them waits for the window manager to act.
 
 // EWMH "Other Root Window Messages", _NET_MOVERESIZE_WINDOW, NorthWest gravity from a pager:
-// the frame's top-left corner and the frame's size (the client gets the frame size minus _NET_FRAME_EXTENTS).
+// the visible frame's top-left corner and size (ClientWindow::frame). The client gets the size minus
+// ClientWindow::extents, and its shadow lands outside the frame.
 bool requestMoveResize(XConnection *connection, xcb_window_t window, std::optional<QPoint> framePosition,
                        std::optional<QSize> frameSize);
 

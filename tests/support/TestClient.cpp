@@ -3,7 +3,8 @@
 // until killed or closed by the window manager. Tests describe the window with
 // TestClientOptions (TestClientOptions.h), which builds this command line:
 //
-//   --type normal|dialog|utility|dock|desktop|splash|toolbar|menu|notification
+//   --type normal|dialog|utility|dock|desktop|splash|toolbar|menu|notification|none
+//   --undecorated          --gtk-frame-extents L,R,T,B
 //   --geometry WxH+X+Y     --min-size WxH   --max-size WxH   --size-inc WxH   --base-size WxH
 //   --pid N | --no-pid     --name TEXT      --class INSTANCE,CLASS
 //   --strut L,R,T,B        --strut-partial L,R,T,B,ly,ly2,ry,ry2,tx,tx2,bx,bx2
@@ -78,9 +79,9 @@ int main(int argc, char **argv)
     std::string type = "normal", name = "paneo-test-client", instance = "paneo-test-client",
                 windowClass = "PaneoTestClient";
     long pid = getpid();
-    bool overrideRedirect = false, unmapped = false, modal = false;
+    bool overrideRedirect = false, unmapped = false, modal = false, undecorated = false;
     xcb_window_t transientFor = XCB_WINDOW_NONE, leader = XCB_WINDOW_NONE;
-    std::vector<long> strut, strutPartial, minSize, maxSize, sizeInc, baseSize, icon;
+    std::vector<long> strut, strutPartial, gtkFrameExtents, minSize, maxSize, sizeInc, baseSize, icon;
     long desktop = -1;
 
     for (int i = 1; i < argc; ++i) {
@@ -94,6 +95,8 @@ int main(int argc, char **argv)
             if (v.size() >= 4) { x = v[2]; y = v[3]; }
             takes();
         }
+        else if (arg == "--undecorated") { undecorated = true; }
+        else if (arg == "--gtk-frame-extents") { gtkFrameExtents = numbers(value); takes(); }
         else if (arg == "--min-size") { minSize = numbers(value); takes(); }
         else if (arg == "--max-size") { maxSize = numbers(value); takes(); }
         else if (arg == "--size-inc") { sizeInc = numbers(value); takes(); }
@@ -140,7 +143,17 @@ int main(int argc, char **argv)
             c = char(toupper(c));
         return upper;
     }();
-    setCardinals(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {atom(typeName.c_str())});
+    if (type != "none")
+        setCardinals(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {atom(typeName.c_str())});
+    if (undecorated) {
+        // flags (MWM_HINTS_DECORATIONS), functions, decorations (none), input mode, status.
+        const xcb_atom_t motifHints = atom("_MOTIF_WM_HINTS");
+        setCardinals(window, "_MOTIF_WM_HINTS", motifHints, {2, 0, 0, 0, 0});
+    }
+    if (gtkFrameExtents.size() == 4) {
+        std::vector<uint32_t> v(gtkFrameExtents.begin(), gtkFrameExtents.end());
+        setCardinals(window, "_GTK_FRAME_EXTENTS", XCB_ATOM_CARDINAL, v);
+    }
     if (modal)
         setCardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM, {atom("_NET_WM_STATE_MODAL")});
     if (transientFor != XCB_WINDOW_NONE)

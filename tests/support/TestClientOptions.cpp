@@ -19,6 +19,7 @@ QString typeName(TestClientOptions::Type type)
     case Type::Toolbar: return u"toolbar"_s;
     case Type::Menu: return u"menu"_s;
     case Type::Notification: return u"notification"_s;
+    case Type::Untyped: return u"none"_s;
     }
     return u"normal"_s;
 }
@@ -44,6 +45,10 @@ QStringList TestClientOptions::arguments() const
                      u"--type"_s, typeName(type),
                      u"--name"_s, name,
                      u"--class"_s, instanceName + u',' + className};
+    if (!decorated)
+        args << u"--undecorated"_s;
+    if (const auto &e = gtkFrameExtents)
+        args << u"--gtk-frame-extents"_s << numbers({e->left(), e->right(), e->top(), e->bottom()});
     if (pid == noPid)
         args << u"--no-pid"_s;
     else if (pid != ownProcess)

@@ -17,8 +17,8 @@ namespace paneo::test {
 //
 //     client({.geometry = QRect(60, 60, 300, 200), .type = TestClientOptions::Type::Dialog})
 struct TestClientOptions {
-    // _NET_WM_WINDOW_TYPE.
-    enum class Type { Normal, Dialog, Utility, Dock, Desktop, Splash, Toolbar, Menu, Notification };
+    // _NET_WM_WINDOW_TYPE; Untyped leaves the property out.
+    enum class Type { Normal, Dialog, Utility, Dock, Desktop, Splash, Toolbar, Menu, Notification, Untyped };
 
     // Values of `pid` besides a real process id.
     static constexpr qint64 ownProcess = 0; // the client's own process id
@@ -38,6 +38,12 @@ struct TestClientOptions {
     // position and size). The window manager puts its frame around this.
     QRect geometry = QRect(100, 100, 400, 300);
     Type type = Type::Normal;
+    // false asks for no window manager decorations (_MOTIF_WM_HINTS), as a client
+    // that draws its own title bar does.
+    bool decorated = true;
+    // _GTK_FRAME_EXTENTS (left, top, right, bottom widths): the shadow such a client
+    // draws inside its window, around what the user sees as the window.
+    std::optional<QMargins> gtkFrameExtents = std::nullopt;
     // WM_CLASS: instance and class name; both empty leaves the property empty.
     QString instanceName = QStringLiteral("paneo-test-client");
     QString className = QStringLiteral("PaneoTestClient");

@@ -58,7 +58,25 @@ void endWithTestProcess(QProcess &process)
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
+// icewm as a new user meets it, with its task bar, minus the task bar's
+// monitors that poll the system twice a second.
+constexpr char icewmPreferences[] = "TaskBarShowCPUStatus=0\n"
+                                    "TaskBarShowNetStatus=0\n"
+                                    "TaskBarShowMEMStatus=0\n"
+                                    "TaskBarShowMailboxStatus=0\n";
+
 } // namespace
+
+QString windowManagerName(WindowManager manager)
+{
+    switch (manager) {
+    case WindowManager::Openbox: return u"openbox"_s;
+    case WindowManager::IceWM: return u"icewm"_s;
+    case WindowManager::Xfwm4: return u"xfwm4"_s;
+    case WindowManager::Xfwm4Composited: return u"xfwm4_composited"_s;
+    }
+    return u"openbox"_s;
+}
 
 TestClient::~TestClient()
 {
@@ -98,7 +116,8 @@ XTestBed::XTestBed(Options options)
     for (const TestMonitor &monitor : std::as_const(m_options.monitors))
         bounds = bounds.united(monitor.geometry);
     // Room to add monitors at run time to the right of and below the first ones.
-    const QSize size(qMax(bounds.right() + 1, 640) + 1280, qMax(bounds.bottom() + 1, 480) + 240);
+    const QSize room = m_options.manager == WindowManager::Openbox ? QSize(1280, 240) : QSize(0, 0);
+    const QSize size(qMax(bounds.right() + 1, 640) + room.width(), qMax(bounds.bottom() + 1, 480) + room.height());
     if (!startServer(size))
         return;
     if (!m_options.monitors.isEmpty() && !setMonitors(m_options.monitors)) {
@@ -108,7 +127,7 @@ XTestBed::XTestBed(Options options)
         return;
     }
     if (m_options.windowManager && !startWindowManager()) {
-        qWarning("XTestBed: openbox did not start");
+        qWarning("XTestBed: %s did not start", qPrintable(windowManagerName(m_options.manager)));
         xcb_disconnect(m_connection);
         m_connection = nullptr;
     }
@@ -242,25 +261,71 @@ bool XTestBed::startWindowManager()
         return false;
     if (m_windowManager && m_windowManager->state() == QProcess::Running)
         return true;
+    QStringList command = windowManagerCommand();
+    if (command.isEmpty())
+        return false;
     m_windowManager = std::make_unique<QProcess>();
     endWithTestProcess(*m_windowManager);
-    m_windowManager->setProcessEnvironment(environment());
+    QProcessEnvironment env = environment();
+    if (m_options.manager == WindowManager::IceWM)
+        env.insert(u"ICEWM_PRIVCFG"_s, m_windowManagerConfig->path());
+    m_windowManager->setProcessEnvironment(env);
     m_windowManager->setStandardOutputFile(QProcess::nullDevice());
     m_windowManager->setStandardErrorFile(QProcess::nullDevice());
-    m_windowManager->start(u"openbox"_s, {u"--config-file"_s, QStringLiteral(PANEO_OPENBOX_RC)});
+    m_windowManager->start(command.takeFirst(), command);
     if (!m_windowManager->waitForStarted(5000))
         return false;
-    // openbox names itself early in its start-up, and a window mapped before
-    // it finished would never be managed: its work area comes last.
-    return waitUntil([this] { return hasWindowManager() && hasWorkArea(); }, 10000);
+    return waitUntil([this] { return isWindowManagerReady(); }, 10000);
 }
 
-bool XTestBed::hasWorkArea() const
+QStringList XTestBed::windowManagerCommand()
+{
+    switch (m_options.manager) {
+    case WindowManager::Openbox:
+        return {u"openbox"_s, u"--config-file"_s, QStringLiteral(PANEO_OPENBOX_RC)};
+    case WindowManager::IceWM: {
+        // Its own preferences folder, so no settings or start-up script of the user's apply.
+        m_windowManagerConfig = std::make_unique<QTemporaryDir>();
+        QFile preferences(m_windowManagerConfig->filePath(u"preferences"_s));
+        if (!m_windowManagerConfig->isValid() || !preferences.open(QIODevice::WriteOnly)
+            || preferences.write(icewmPreferences) < 0)
+            return {};
+        return {u"icewm"_s};
+    }
+    // Without an xfconf daemon on the test process's bus, xfwm4 keeps its defaults.
+    case WindowManager::Xfwm4:
+        return {u"xfwm4"_s, u"--compositor=off"_s, u"--sm-client-disable"_s};
+    case WindowManager::Xfwm4Composited:
+        return {u"xfwm4"_s, u"--compositor=on"_s, u"--sm-client-disable"_s};
+    }
+    return {};
+}
+
+// A window manager names itself early in its start-up, and a window mapped before
+// it finished would never be managed: its work area comes last. icewm publishes
+// one before its task bar is up, then one without the task bar's room.
+bool XTestBed::isWindowManagerReady() const
+{
+    if (!hasWindowManager())
+        return false;
+    const std::optional<QRect> area = workArea();
+    if (!area)
+        return false;
+    if (m_options.manager != WindowManager::IceWM)
+        return true;
+    const x11::PendingReply<xcb_get_geometry_reply> root{m_connection, xcb_get_geometry(m_connection, m_root)};
+    return root && area->height() < root->height;
+}
+
+std::optional<QRect> XTestBed::workArea() const
 {
     const xcb_atom_t workArea = internAtom(m_connection, "_NET_WORKAREA");
     const x11::PropertyReply area(m_connection,
                                   x11::requestProperty(m_connection, m_root, workArea, XCB_ATOM_CARDINAL, 4));
-    return area.cardinals().size() == 4;
+    const std::vector<uint32_t> values = area.cardinals();
+    if (values.size() != 4)
+        return std::nullopt;
+    return QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
 }
 
 void XTestBed::stopWindowManager()

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <xcb/xproto.h>
 
 typedef struct xcb_connection_t xcb_connection_t;
+class QTemporaryDir;
 
 namespace paneo::test {
 
@@ -36,7 +38,18 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
-// A private X server with RandR monitors and, unless told otherwise, openbox.
+// The window managers the bed can run. openbox is the default; the others are there
+// to show that placement holds on any EWMH window manager.
+enum class WindowManager {
+    Openbox,
+    IceWM,          // with its task bar, whose strut comes with no window type
+    Xfwm4,          // compositor off
+    Xfwm4Composited // compositor on
+};
+// "openbox", "icewm", "xfwm4", "xfwm4_composited": fit for a test's name.
+QString windowManagerName(WindowManager manager);
+
+// A private X server with RandR monitors and, unless told otherwise, a window manager.
 // Sets DISPLAY for this process (and so for every connection made later) and
 // puts it back when destroyed.
 class XTestBed
@@ -45,6 +58,10 @@ public:
     struct Options {
         QList<TestMonitor> monitors = {{QStringLiteral("M1"), QRect(0, 0, 1280, 800), true}};
         bool windowManager = true;
+        // icewm and xfwm4 take the whole root for one monitor (Xvfb's Xinerama has one
+        // head), so under them the root is exactly the monitors' bounds and leaves no
+        // room for monitors added at run time.
+        WindowManager manager = WindowManager::Openbox;
     };
 
     XTestBed();
@@ -100,8 +117,10 @@ public:
 
 private:
     bool startServer(const QSize &size);
+    QStringList windowManagerCommand();
+    bool isWindowManagerReady() const;
     bool setMonitors(const QList<TestMonitor> &monitors);
-    bool hasWorkArea() const;
+    std::optional<QRect> workArea() const;
     QProcessEnvironment environment() const;
 
     Options m_options;
@@ -110,6 +129,7 @@ private:
     bool m_hadDisplay = false;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<QTemporaryDir> m_windowManagerConfig;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
 };
