@@ -15,10 +15,10 @@ WindowManagerSync::WindowManagerSync(x11::XConnection *connection)
         return;
     xcb_connection_t *c = connection->xcb();
     m_window = xcb_generate_id(c);
-    const uint32_t values[] = {true, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    // Never mapped, and not override-redirect: icewm answers only for windows it would manage.
+    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, connection->root(), -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
-                      values);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
     connection->flush();
     connection->installEventFilter(this);
 }

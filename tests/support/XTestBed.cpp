@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <ostream>
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -76,6 +77,11 @@ QString windowManagerName(WindowManager manager)
     case WindowManager::Xfwm4Composited: return u"xfwm4_composited"_s;
     }
     return u"openbox"_s;
+}
+
+void PrintTo(WindowManager manager, std::ostream *out)
+{
+    *out << windowManagerName(manager).toStdString();
 }
 
 TestClient::~TestClient()

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <xcb/xproto.h>
@@ -48,6 +49,8 @@ enum class WindowManager {
 };
 // "openbox", "icewm", "xfwm4", "xfwm4_composited": fit for a test's name.
 QString windowManagerName(WindowManager manager);
+// How gtest prints a test's window manager.
+void PrintTo(WindowManager manager, std::ostream *out);
 
 // A private X server with RandR monitors and, unless told otherwise, a window manager.
 // Sets DISPLAY for this process (and so for every connection made later) and

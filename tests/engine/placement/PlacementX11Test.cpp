@@ -1,5 +1,6 @@
 // Real moves of real clients under openbox: the executor, the resizer's
-// refusals, the window history, display changes and focus mode.
+// refusals, the window history, display changes and focus mode; the grid's
+// cells under icewm and xfwm4 too, client-drawn shadows included.
 
 #include "AnalyticsSender.h"
 #include "AppSettingsStream.h"
@@ -17,6 +18,7 @@
 
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
+#include <x11/XPanels.h>
 
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -142,7 +144,34 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
 };
 
-TEST_F(PlacementTest, AdjacentHalvesLeaveExactlyOneGap)
+// The same placements under each window manager the test bed can run: frames,
+// extents, struts and the moves themselves differ from one to the next.
+class PlacementUnderTest : public PlacementTest, public testing::WithParamInterface<test::WindowManager>
+{
+protected:
+    test::XTestBed::Options bedOptions() const override
+    {
+        test::XTestBed::Options options;
+        options.manager = GetParam();
+        return options;
+    }
+
+    // The usable part of the screen as the window manager itself sees it.
+    QRect windowManagerWorkArea(const ScreenInfo &screen)
+    {
+        const auto area = x11::XPanels::read(*x11::XConnection::instance()).workArea;
+        return area ? area->intersected(screen.frame) : QRect();
+    }
+
+    // Where the client draws what the user sees as its window: the client window
+    // less the shadow it publishes, inside the window manager's frame.
+    QRect visibleFrame(xcb_window_t window, const QMargins &shadow) const
+    {
+        return frame(window).marginsRemoved(shadow);
+    }
+};
+
+TEST_P(PlacementUnderTest, AdjacentHalvesLeaveExactlyOneGap)
 {
     const ScreenInfo screen = *Screens::main();
     setGap(screen, 10);
@@ -170,6 +199,65 @@ TEST_F(PlacementTest, AdjacentHalvesLeaveExactlyOneGap)
     EXPECT_EQ(usages.first().processId, left->pid());
     EXPECT_EQ(usages.first().displayUuid, screen.displayUUID);
 }
+
+TEST_P(PlacementUnderTest, QuarterCellsTileTheUsableArea)
+{
+    // A panel on the left besides whatever the window manager shows (icewm's task bar).
+    const auto panel = client({.geometry = QRect(0, 0, 40, 800),
+                               .type = Type::Dock,
+                               .partialStrut = test::TestClientOptions::PartialStrut{.left = 40, .leftEndY = 799}});
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return Screens::main()->visibleFrame.x() == 40; }));
+    const ScreenInfo screen = *Screens::main();
+    EXPECT_EQ(screen.visibleFrame, windowManagerWorkArea(screen)) << "the usable area is the window manager's own";
+    setGap(screen, 0);
+    std::vector<std::unique_ptr<test::TestClient>> windows;
+    for (int i = 0; i < 4; ++i) {
+        windows.push_back(client({.geometry = QRect(100 + 40 * i, 100 + 30 * i, 300, 200)}));
+        ASSERT_TRUE(windows.back());
+    }
+    const QRect v = screen.visibleFrame;
+    const int halfWidth = v.width() / 2, halfHeight = v.height() / 2;
+    const QRect cells[] = {QRect(v.x(), v.y(), halfWidth, halfHeight),
+                           QRect(v.x() + halfWidth, v.y(), v.width() - halfWidth, halfHeight),
+                           QRect(v.x(), v.y() + halfHeight, halfWidth, v.height() - halfHeight),
+                           QRect(v.x() + halfWidth, v.y() + halfHeight, v.width() - halfWidth, v.height() - halfHeight)};
+    for (int i = 0; i < 4; ++i) {
+        const Layout quarter = layout({i % 2, i / 2}, {i % 2, i / 2}, 2, 2);
+        EXPECT_EQ(place(WindowAction::moveAndResize(quarter, screen), windows[i]->window()), true) << "cell " << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame(windows[i]->window()), cells[i]) << "cell " << i << ": neither a gap nor an overlap";
+}
+
+TEST_P(PlacementUnderTest, ClientShadowsStayOutsideTheCell)
+{
+    // A GTK window that draws its own title bar and shadow, as under a compositor.
+    const QMargins shadow(26, 23, 26, 29);
+    const auto decorating = client({.geometry = QRect(200, 150, 452, 352), .decorated = false, .gtkFrameExtents = shadow});
+    const auto neighbour = client({.geometry = QRect(700, 150, 300, 200)});
+    ASSERT_TRUE(decorating && neighbour);
+    ASSERT_EQ(frame(decorating->window()), bed->outerFrame(decorating->window())) << "no window manager frame";
+
+    const ScreenInfo screen = *Screens::main();
+    setGap(screen, 0);
+    const QRect v = screen.visibleFrame;
+    const QRect leftHalf(v.x(), v.y(), v.width() / 2, v.height());
+    EXPECT_EQ(place(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 2, 1), screen), decorating->window()), true);
+    EXPECT_EQ(place(WindowAction::moveAndResize(layout({1, 0}, {1, 0}, 2, 1), screen), neighbour->window()), true);
+
+    EXPECT_EQ(visibleFrame(decorating->window(), shadow), leftHalf) << "the shadow reaches past the cell";
+    EXPECT_EQ(frame(neighbour->window()).x(), leftHalf.x() + leftHalf.width()) << "the neighbours touch";
+    EXPECT_EQ(WindowHistory::shared()->lastRectangleAction(decorating->window()), leftHalf)
+        << "the history keeps the visible frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PlacementUnderTest,
+                         testing::Values(test::WindowManager::Openbox, test::WindowManager::IceWM,
+                                         test::WindowManager::Xfwm4, test::WindowManager::Xfwm4Composited),
+                         [](const testing::TestParamInfo<test::WindowManager> &manager) {
+                             return test::windowManagerName(manager.param).toStdString();
+                         });
 
 TEST_F(PlacementTest, RefusesSheetsSystemWindowsAndOurOwn)
 {

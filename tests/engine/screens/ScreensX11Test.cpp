@@ -4,9 +4,11 @@
 
 #include "AppSettingsStream.h"
 #include "LogCapture.h"
+#include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 #include "XScreenWatcher.h"
+#include "XReply.h"
 #include "screens/DesktopPictures.h"
 #include "screens/DesktopProbes.h"
 #include "screens/DisplayManager.h"
@@ -110,6 +112,25 @@ TEST_F(ScreensX11Test, panelStrutShrinksOnlyItsMonitor)
     EXPECT_TRUE(isDockOnLeft(*left));
     EXPECT_FALSE(isDockOnLeft(*right));
     EXPECT_FALSE(isStageManagerEnabled());
+}
+
+TEST_F(ScreensX11Test, strutOfAWindowOfNoTypeCountsToo)
+{
+    // A task bar along the bottom of M1 that names no window type, as icewm's does,
+    // beside a panel that does. Struts count from the root's edges, and the root
+    // reaches below the monitors.
+    const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(bed->connection(), bed->root());
+    const x11::XReply<xcb_get_geometry_reply_t> root{xcb_get_geometry_reply(bed->connection(), cookie, nullptr)};
+    ASSERT_TRUE(root);
+    const auto dock = client(leftPanel());
+    const auto taskBar = client(
+        {.geometry = QRect(0, 774, 1280, 26),
+         .type = test::TestClientOptions::Type::Untyped,
+         .partialStrut = test::TestClientOptions::PartialStrut{.bottom = root->height - 774, .bottomEndX = 1279}});
+    ASSERT_TRUE(dock && taskBar);
+    EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(40, 0, 1240, 774); }))
+        << screenNamed(u"M1"_s)->visibleFrame;
+    EXPECT_EQ(screenNamed(u"M2"_s)->visibleFrame, QRect(1280, 0, 1280, 800));
 }
 
 TEST_F(ScreensX11Test, windowOnTheRightMonitorHasTheLeftAsNeighbour)
