@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Log {
 
 namespace {
@@ -29,6 +31,17 @@ void readEntries(const QString &path, const QDateTime &since, QList<LogEntry> &e
         if (entry && entry->date >= since)
             entries.append(*entry);
     }
+}
+
+QString bounded(const QString &message)
+{
+    if (message.size() <= LogStore::maximumMessageLength)
+        return message;
+    QString kept = message.left(LogStore::maximumMessageLength);
+    // Never cut a surrogate pair in half.
+    if (kept.back().isHighSurrogate())
+        kept.chop(1);
+    return kept + u"\u2026 [cut: the message has "_s + QString::number(message.size()) + u" characters]"_s;
 }
 
 } // namespace
@@ -93,7 +106,7 @@ void LogStore::append(qint64 level, const QString &composedMessage)
         return;
 
     const LogEntry entry{level, QString::fromLatin1(subsystem), QString::fromLatin1(category),
-                         composedMessage, now};
+                         bounded(composedMessage), now};
     m_file.write(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n');
     m_file.flush();
     if (!m_fileStart.isValid())

@@ -3,8 +3,11 @@
 #include "UpdateFeed.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QTimer;
@@ -54,9 +57,14 @@ public:
     // Schedules the automatic checks; the first one is due one interval after the last check.
     void startUpdater();
 
-    // Seconds between automatic checks (kept in the settings).
+    // Seconds between automatic checks, kept in the settings and always
+    // within one hour to 30 days.
+    static constexpr qint64 minimumUpdateCheckInterval = 3600;
+    static constexpr qint64 maximumUpdateCheckInterval = 30 * 86400;
     qint64 updateCheckInterval() const;
     void setUpdateCheckInterval(qint64 seconds);
+    // When the next automatic check is due; none while none is scheduled.
+    std::optional<std::chrono::seconds> timeUntilNextCheck() const;
     bool automaticallyDownloadsUpdates() const;
     void setAutomaticallyDownloadsUpdates(bool on);
     QDateTime lastUpdateCheckDate() const;
@@ -76,6 +84,7 @@ private:
     void download(const UpdateItem &update, bool userInitiated);
     void finishSession();
     void scheduleNextCheck();
+    void waitForNextCheck();
 
     const QUrl m_feed;
     const QVersionNumber m_currentVersion;
@@ -83,6 +92,7 @@ private:
     UpdateUserDriver *const m_userDriver;
     QNetworkAccessManager *const m_network;
     QTimer *const m_timer;
+    QDeadlineTimer m_nextCheck;
     bool m_sessionInProgress = false;
 };
 

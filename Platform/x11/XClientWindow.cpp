@@ -1,6 +1,7 @@
 #include "XClientWindow.h"
 
 #include "XConnection.h"
+#include "XLimits.h"
 #include "XProperty.h"
 
 #include <algorithm>
@@ -61,6 +62,15 @@ ClientRequests sendRequests(XConnection *connection, xcb_window_t window, Client
     return requests;
 }
 
+// Any client may set _NET_FRAME_EXTENTS: a window with extents no frame can
+// have is treated as having none.
+FrameExtents frameExtents(const std::vector<uint32_t> &values)
+{
+    if (!std::all_of(values.begin(), values.end(), [](uint32_t value) { return limits::isSize(long(value)); }))
+        return {};
+    return {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+}
+
 ClientWindow goneWindow(xcb_window_t window)
 {
     ClientWindow client;
@@ -86,7 +96,7 @@ ClientWindow collectReplies(xcb_window_t window, const ClientRequests &requests,
         client.overrideRedirect = attributes->override_redirect;
         client.clientSize = QSize(geometry->width, geometry->height);
         if (const auto values = requests.extents.cardinals(); values.size() == 4)
-            client.extents = {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+            client.extents = frameExtents(values);
         const FrameExtents &e = client.extents;
         client.frame = QRect(translation->dst_x - e.left, translation->dst_y - e.top,
                              geometry->width + e.left + e.right, geometry->height + e.top + e.bottom);
