@@ -132,13 +132,6 @@ void Updater::waitForNextCheck()
     m_timer->start(std::min(remaining, MaximumTimerStep));
 }
 
-std::optional<std::chrono::seconds> Updater::timeUntilNextCheck() const
-{
-    if (!m_timer->isActive())
-        return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(m_nextCheck.remainingTimeAsDuration());
-}
-
 void Updater::checkForUpdates()
 {
     check(true);

@@ -5,9 +5,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QObject>
-#include <chrono>
 #include <functional>
-#include <optional>
 
 class QNetworkAccessManager;
 class QTimer;
@@ -63,8 +61,6 @@ public:
     static constexpr qint64 maximumUpdateCheckInterval = 30 * 86400;
     qint64 updateCheckInterval() const;
     void setUpdateCheckInterval(qint64 seconds);
-    // When the next automatic check is due; none while none is scheduled.
-    std::optional<std::chrono::seconds> timeUntilNextCheck() const;
     bool automaticallyDownloadsUpdates() const;
     void setAutomaticallyDownloadsUpdates(bool on);
     QDateTime lastUpdateCheckDate() const;
