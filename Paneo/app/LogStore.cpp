@@ -13,21 +13,13 @@ namespace {
 
 constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
 
-std::optional<LogEntry> parseLine(const QByteArray &line)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (!document.isObject())
-        return std::nullopt; // a line cut short by a crash
-    return LogEntry::fromJson(document.object());
-}
-
 void readEntries(const QString &path, const QDateTime &since, QList<LogEntry> &entries)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     while (!file.atEnd()) {
-        const auto entry = parseLine(file.readLine());
+        const auto entry = LogEntry::fromLine(file.readLine());
         if (entry && entry->date >= since)
             entries.append(*entry);
     }
@@ -78,7 +70,7 @@ bool LogStore::openCurrent()
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append, privateFile))
         return false;
     m_file.seek(0);
-    const auto first = parseLine(m_file.readLine());
+    const auto first = LogEntry::fromLine(m_file.readLine());
     m_fileStart = first ? first->date : QDateTime();
     m_file.seek(m_file.size());
     return true;
