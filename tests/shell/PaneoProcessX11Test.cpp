@@ -17,6 +17,14 @@
 #include <csignal>
 #include <sys/stat.h>
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory,
+// so the peak address space of a sanitized paneo says nothing.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PANEO_ADDRESS_SANITIZER
+#endif
+#endif
+
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
 
@@ -133,7 +141,9 @@ TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
             << "the instance drops the peer";
         ASSERT_EQ(paneo.state(), QProcess::Running);
     }
+#ifndef PANEO_ADDRESS_SANITIZER
     EXPECT_LT(peakVirtualMemory(), 4 * 1024 * 1024) << "KiB";
+#endif
 
     // An empty list asks the running instance to come forward: it still answers.
     QLocalSocket peer;
