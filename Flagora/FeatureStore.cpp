@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <SettingsFile.h>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 QByteArray FeatureAttributes::toJson() const
@@ -26,8 +28,11 @@ std::optional<FeatureAttributes> FeatureAttributes::fromJson(const QByteArray &j
     const QJsonValue defaultValue = object.value(u"defaultValue"_s);
     if (!state.isDouble() || !defaultValue.isBool())
         return std::nullopt;
+    // Range-checked before the conversion: a double beyond qint64 (1e300)
+    // has no integer value, and converting it is undefined.
+    constexpr double exactIntegers = 9007199254740992.0; // 2^53
     const double number = state.toDouble();
-    if (number != static_cast<qint64>(number))
+    if (!std::isfinite(number) || std::abs(number) > exactIntegers || number != std::trunc(number))
         return std::nullopt;
     const std::optional<FeatureState> featureState = featureStateFromInt(static_cast<qint64>(number));
     if (!featureState)

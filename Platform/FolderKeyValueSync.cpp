@@ -1,4 +1,5 @@
 #include "FolderKeyValueSync.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,29 +86,51 @@ void FolderKeyValueSync::fileChanged()
         Q_EMIT remoteValuesChanged(changed);
 }
 
+std::optional<QJsonObject> FolderKeyValueSync::parse(const QByteArray &bytes, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (!document.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return document.object();
+}
+
 // No file yet reads as an empty one; a file that does not parse (a sync
 // tool may be halfway through writing it) reads as nothing, so it is
-// neither used nor overwritten.
+// neither used nor overwritten. So does anything but a regular file of a
+// sane size: a FIFO or a device there must not stall or exhaust the program.
 std::optional<QJsonObject> FolderKeyValueSync::readFile() const
 {
     if (!QFileInfo(m_folder).isDir()) {
         qCWarning(lcKeyValueSync) << "The sync folder" << m_folder << "is missing";
         return std::nullopt;
     }
-    QFile file(filePath());
-    if (!file.exists())
+    const RegularFile file = RegularFile::read(filePath(), maximumFileSize);
+    switch (file.status) {
+    case RegularFile::Status::Read:
+        break;
+    case RegularFile::Status::Missing:
         return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcKeyValueSync) << "Cannot read" << file.fileName() << file.errorString();
+    case RegularFile::Status::NotRegular:
+        qCWarning(lcKeyValueSync).noquote() << "Ignoring" << filePath() << "because it is not a regular file";
+        return std::nullopt;
+    case RegularFile::Status::TooLarge:
+        qCWarning(lcKeyValueSync).noquote() << "Ignoring" << filePath() << "because it is larger than"
+                                            << maximumFileSize << "bytes";
+        return std::nullopt;
+    case RegularFile::Status::Unreadable:
+        qCWarning(lcKeyValueSync).noquote() << "Cannot read" << filePath() << file.error;
         return std::nullopt;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        qCWarning(lcKeyValueSync) << "Ignoring" << file.fileName() << "for now:" << error.errorString();
-        return std::nullopt;
-    }
-    return document.object();
+    QString error;
+    auto values = parse(file.bytes, &error);
+    if (!values)
+        qCWarning(lcKeyValueSync).noquote() << "Ignoring" << filePath() << "for now:" << error;
+    return values;
 }
 
 bool FolderKeyValueSync::writeFile(const QJsonObject &values)

@@ -19,6 +19,11 @@ public:
     explicit FolderKeyValueSync(const QString &folder, QObject *parent = nullptr);
 
     static constexpr auto fileName = "paneo-settings.json";
+    // The file holds a few booleans; anything this large is not ours.
+    static constexpr qint64 maximumFileSize = 1024 * 1024;
+
+    // The file's values; none for text that is not a JSON object.
+    static std::optional<QJsonObject> parse(const QByteArray &bytes, QString *error = nullptr);
 
     QString filePath() const;
 

@@ -1,7 +1,9 @@
 # Shared compile settings and helpers for every Paneo target.
 
 add_library(paneo_options INTERFACE)
-target_compile_options(paneo_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+target_compile_options(paneo_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+    # xcb/xkb.h names a member `explicit`: its includers rename it with a macro.
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-keyword-macro>)
 target_compile_definitions(paneo_options INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII

@@ -1,6 +1,7 @@
 #include "AppSettingsStream.h"
 #include "AppLog.h"
 #include "AppUpdateDelegate.h"
+#include "GridLimits.h"
 #include "DesktopNotifications.h"
 #include "ServiceSettings.h"
 #include "Updater.h"
@@ -12,6 +13,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,19 +84,67 @@ QString encode(const AppSettingsStream::DisplayConfigurations &configurations)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// One entry's configuration: strict Base64, so that damage shows.
+std::optional<QByteArray> entryBytes(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    auto bytes = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return bytes ? std::optional(*bytes) : std::nullopt;
+}
+
+// A text that is no JSON object (cut short, say) still holds whole entries
+// before the damage: each "identifier":"Base64" pair is one.
+AppSettingsStream::DisplayConfigurations scanEntries(const QString &text)
+{
+    static const QRegularExpression entry(uR"re("([^"\\]+)"\s*:\s*"([A-Za-z0-9+/=]*)")re"_s);
+    AppSettingsStream::DisplayConfigurations configurations;
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (const auto bytes = entryBytes(QJsonValue(match.captured(2))))
+            configurations.insert(match.captured(1), *bytes);
+    }
+    return configurations;
+}
+
+} // namespace
+
+std::optional<AppSettingsStream::DisplayConfigurations>
+AppSettingsStream::decodeDisplayConfigurations(const QString &stored, bool *complete)
+{
+    bool whole = true;
+    DisplayConfigurations configurations;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
+    if (document.isObject()) {
+        const QJsonObject object = document.object();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (const auto bytes = entryBytes(it.value()))
+                configurations.insert(it.key(), *bytes);
+            else
+                whole = false;
+        }
+    } else {
+        whole = false;
+        configurations = scanEntries(stored);
+    }
+    if (complete)
+        *complete = whole;
+    if (!whole && configurations.isEmpty())
+        return std::nullopt;
+    return configurations;
+}
+
+namespace {
+
 std::optional<AppSettingsStream::DisplayConfigurations> decode(const QVariant &stored)
 {
     if (!stored.isValid())
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
-    if (!document.isObject()) {
-        Log::warning(settingsLog, u"Ignoring an unreadable displayConfiguration"_s);
-        return std::nullopt;
-    }
-    AppSettingsStream::DisplayConfigurations configurations;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        configurations.insert(it.key(), QByteArray::fromBase64(it.value().toString().toLatin1()));
+    bool complete = true;
+    auto configurations = AppSettingsStream::decodeDisplayConfigurations(stored.toString(), &complete);
+    if (!complete)
+        Log::warning(settingsLog, configurations ? u"Only part of the stored displayConfiguration can be read"_s
+                                                 : u"Ignoring an unreadable displayConfiguration"_s);
     return configurations;
 }
 
@@ -154,11 +204,11 @@ bool AppSettingsStream::boolValue(AppSettingsKey key) const
     return value(key).toBool();
 }
 
-int AppSettingsStream::intValue(AppSettingsKey key) const
+int AppSettingsStream::intValue(AppSettingsKey key, int minimum, int maximum) const
 {
     bool ok = false;
     const int stored = value(key).toInt(&ok);
-    return ok ? stored : findSetting(key)->defaultValue.toInt();
+    return ok && stored >= minimum && stored <= maximum ? stored : findSetting(key)->defaultValue.toInt();
 }
 
 void AppSettingsStream::store(AppSettingsKey key, const QVariant &value)
@@ -206,10 +256,14 @@ ContentMode AppSettingsStream::contentMode() const
 
 void AppSettingsStream::setContentMode(ContentMode mode) { store(AppSettingsKey::contentMode, int(mode)); }
 
-int AppSettingsStream::gap() const { return intValue(AppSettingsKey::gap); }
+// Held to what a display configuration accepts, since the grid settings seed one.
+int AppSettingsStream::gap() const { return intValue(AppSettingsKey::gap, 0); }
 void AppSettingsStream::setGap(int gap) { store(AppSettingsKey::gap, gap); }
 
-int AppSettingsStream::columns() const { return intValue(AppSettingsKey::columns); }
+int AppSettingsStream::columns() const
+{
+    return intValue(AppSettingsKey::columns, grid::minimumCells, grid::maximumCells);
+}
 
 void AppSettingsStream::setColumns(int columns)
 {
@@ -219,7 +273,7 @@ void AppSettingsStream::setColumns(int columns)
         publish(AppSettingsKey::columns);
 }
 
-int AppSettingsStream::rows() const { return intValue(AppSettingsKey::rows); }
+int AppSettingsStream::rows() const { return intValue(AppSettingsKey::rows, grid::minimumCells, grid::maximumCells); }
 
 void AppSettingsStream::setRows(int rows)
 {
@@ -287,11 +341,28 @@ std::optional<AppSettingsStream::DisplayConfigurations> AppSettingsStream::displ
 void AppSettingsStream::setDisplayConfiguration(const std::optional<DisplayConfigurations> &configurations)
 {
     const auto old = displayConfiguration();
+    keepUnreadableDisplayConfigurationAside();
     store(AppSettingsKey::displayConfiguration, configurations ? QVariant(encode(*configurations)) : QVariant());
     if (old == configurations)
         return;
     Log::info(lcApp, u"Did set new displayConfiguration"_s);
     publish(AppSettingsKey::displayConfiguration);
+}
+
+// A stored value this build could not read in full is copied aside before it
+// is replaced, as the layouts are: nothing the user set is silently lost.
+void AppSettingsStream::keepUnreadableDisplayConfigurationAside()
+{
+    const QVariant stored = value(AppSettingsKey::displayConfiguration);
+    bool complete = true;
+    if (!stored.isValid() || (decodeDisplayConfigurations(stored.toString(), &complete), complete))
+        return;
+    const QString backupKey = QLatin1StringView(displayConfigurationBackupKey);
+    if (m_settings->value(backupKey) == stored)
+        return;
+    m_settings->setValue(backupKey, stored);
+    Log::warning(settingsLog, u"The stored displayConfiguration that could not all be read was kept under \""_s
+                                  + backupKey + u"\""_s);
 }
 
 QString AppSettingsStream::syncFolder() const

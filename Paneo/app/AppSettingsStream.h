@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QVariant>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,10 @@ public:
     static constexpr auto helperBundleName = "com.tallowmereapps.paneoLaunchHelper";
     // Not a synchronised setting and kept over a reset, like an account.
     static constexpr auto syncFolderKey = "syncFolder";
+
+    // Where a stored displayConfiguration that could not all be read is kept
+    // before a new one replaces it.
+    static constexpr auto displayConfigurationBackupKey = "displayConfiguration-backup";
 
     // The application's instance, made on first use on the main thread.
     static AppSettingsStream *shared();
@@ -103,6 +108,11 @@ public:
     bool showOSD() const;
     void setShowOSD(bool on);
     std::optional<DisplayConfigurations> displayConfiguration() const;
+    // The stored form of displayConfiguration, read entry by entry: an entry
+    // that cannot be read (or the rest of a text cut short) costs only itself.
+    // `complete` tells whether every part of the text was read.
+    static std::optional<DisplayConfigurations> decodeDisplayConfigurations(const QString &stored,
+                                                                             bool *complete = nullptr);
     void setDisplayConfiguration(const std::optional<DisplayConfigurations> &configurations);
 
     // The folder the user's own sync tool carries; empty means no sync.
@@ -135,8 +145,11 @@ Q_SIGNALS:
 private:
     QVariant value(AppSettingsKey key) const;
     bool boolValue(AppSettingsKey key) const;
-    int intValue(AppSettingsKey key) const;
+    // The stored number when it is one within [minimum, maximum], else the default.
+    int intValue(AppSettingsKey key, int minimum = std::numeric_limits<int>::min(),
+                 int maximum = std::numeric_limits<int>::max()) const;
     void store(AppSettingsKey key, const QVariant &value);
+    void keepUnreadableDisplayConfigurationAside();
     void makeKeyValueSync();
     void applyRemoteValues(const QJsonObject &values);
     void makeUpdater();

@@ -2,6 +2,7 @@
 #include "LogStore.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -170,6 +171,14 @@ std::optional<LogEntry> LogEntry::fromJson(const QJsonObject &object)
         || !date.isValid())
         return std::nullopt;
     return LogEntry{level.toInteger(), subsystemValue.toString(), categoryValue.toString(), message.toString(), date};
+}
+
+std::optional<LogEntry> LogEntry::fromLine(const QByteArray &line)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject())
+        return std::nullopt;
+    return fromJson(document.object());
 }
 
 std::shared_ptr<LogStore> sharedStore()

@@ -73,6 +73,8 @@ struct LogEntry {
 
     QJsonObject toJson() const;
     static std::optional<LogEntry> fromJson(const QJsonObject &object);
+    // One line of the store; none for a line cut short by a crash.
+    static std::optional<LogEntry> fromLine(const QByteArray &line);
 
     friend bool operator==(const LogEntry &, const LogEntry &) = default;
 };

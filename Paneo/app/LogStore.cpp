@@ -5,19 +5,13 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace Log {
 
 namespace {
 
 constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
-
-std::optional<LogEntry> parseLine(const QByteArray &line)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (!document.isObject())
-        return std::nullopt; // a line cut short by a crash
-    return LogEntry::fromJson(document.object());
-}
 
 void readEntries(const QString &path, const QDateTime &since, QList<LogEntry> &entries)
 {
@@ -25,10 +19,21 @@ void readEntries(const QString &path, const QDateTime &since, QList<LogEntry> &e
     if (!file.open(QIODevice::ReadOnly))
         return;
     while (!file.atEnd()) {
-        const auto entry = parseLine(file.readLine());
+        const auto entry = LogEntry::fromLine(file.readLine());
         if (entry && entry->date >= since)
             entries.append(*entry);
     }
+}
+
+QString bounded(const QString &message)
+{
+    if (message.size() <= LogStore::maximumMessageLength)
+        return message;
+    QString kept = message.left(LogStore::maximumMessageLength);
+    // Never cut a surrogate pair in half.
+    if (kept.back().isHighSurrogate())
+        kept.chop(1);
+    return kept + u"\u2026 [cut: the message has "_s + QString::number(message.size()) + u" characters]"_s;
 }
 
 } // namespace
@@ -65,7 +70,7 @@ bool LogStore::openCurrent()
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append, privateFile))
         return false;
     m_file.seek(0);
-    const auto first = parseLine(m_file.readLine());
+    const auto first = LogEntry::fromLine(m_file.readLine());
     m_fileStart = first ? first->date : QDateTime();
     m_file.seek(m_file.size());
     return true;
@@ -93,7 +98,7 @@ void LogStore::append(qint64 level, const QString &composedMessage)
         return;
 
     const LogEntry entry{level, QString::fromLatin1(subsystem), QString::fromLatin1(category),
-                         composedMessage, now};
+                         bounded(composedMessage), now};
     m_file.write(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n');
     m_file.flush();
     if (!m_fileStart.isValid())

@@ -35,6 +35,11 @@ public:
 
     QDateTime now() const { return m_options.clock(); }
 
+    // One entry carries at most this many characters of its message: a
+    // prefix and the message's full size, so that no single message can
+    // rotate the history away.
+    static constexpr qsizetype maximumMessageLength = 16 * 1024;
+
     void append(qint64 level, const QString &composedMessage);
 
     // Entries written at `since` or later, oldest first.

@@ -51,21 +51,29 @@ void RemoteConfigClient::fetchAndActivate(std::function<void(bool)> completion)
 
 void RemoteConfigClient::activate(const QByteArray &body, const std::function<void(bool)> &completion)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject()) {
+    auto values = parseValues(body);
+    if (!values) {
         Log::debug(remoteConfigLog, u"The remote configuration is not a JSON object"_s);
         completion(false);
         return;
     }
+    m_activated = *std::move(values);
+    m_lastFetch = QDateTime::currentDateTimeUtc();
+    completion(true);
+}
+
+std::optional<QHash<QString, bool>> RemoteConfigClient::parseValues(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
     QHash<QString, bool> values;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.value().isBool())
             values.insert(it.key(), it.value().toBool());
     }
-    m_activated = values;
-    m_lastFetch = QDateTime::currentDateTimeUtc();
-    completion(true);
+    return values;
 }
 
 bool RemoteConfigClient::boolValue(const QString &key) const

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -30,6 +31,9 @@ public:
     void fetchAndActivate(std::function<void(bool succeeded)> completion);
 
     bool boolValue(const QString &key) const;
+
+    // The booleans of an answer; none when it is no JSON object.
+    static std::optional<QHash<QString, bool>> parseValues(const QByteArray &body);
 
 private:
     void activate(const QByteArray &body, const std::function<void(bool)> &completion);

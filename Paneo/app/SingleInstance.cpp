@@ -37,13 +37,13 @@ bool peerIsThisUser(const QLocalSocket &socket)
     return credentials.uid == ::geteuid();
 }
 
-enum class Parse { Incomplete, Complete, Invalid };
+} // namespace
 
-// Reads the QStringList that forward() writes (big-endian count, then each
-// path as a byte length and UTF-16) without trusting a number in it: QDataStream
-// would reserve room for whatever count a peer sends. A count that no request
-// can hold or a path longer than PATH_MAX is refused before anything is kept.
-Parse parseRequest(const QByteArray &bytes, QStringList *paths, qsizetype *consumed)
+// Reads the QStringList that forward() writes without trusting a number in it:
+// QDataStream would reserve room for whatever count a peer sends. A count that
+// no request can hold or a path longer than PATH_MAX is refused before
+// anything is kept.
+SingleInstance::Parse SingleInstance::parseRequest(const QByteArray &bytes, QStringList *paths, qsizetype *consumed)
 {
     qsizetype offset = 0;
     const auto readNumber = [&bytes, &offset](quint32 *value) {
@@ -77,7 +77,6 @@ Parse parseRequest(const QByteArray &bytes, QStringList *paths, qsizetype *consu
     return Parse::Complete;
 }
 
-} // namespace
 
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)

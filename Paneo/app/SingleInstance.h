@@ -41,6 +41,12 @@ public:
     // or the socket cannot be made. Requests are handled one at a time.
     bool listen(OpenFileHandler handler, const QString &socketPath = defaultSocketPath());
 
+    enum class Parse { Incomplete, Complete, Invalid };
+
+    // Reads one request (a big-endian count, then each path as a byte length
+    // and UTF-16) off the front of `bytes` without trusting a number in it.
+    static Parse parseRequest(const QByteArray &bytes, QStringList *paths, qsizetype *consumed);
+
     // Hands the files (relative paths resolved here) to the running instance and
     // waits until it has opened them all: an import may wait for the user.
     static Forwarding forward(const QStringList &paths, const QString &socketPath = defaultSocketPath());

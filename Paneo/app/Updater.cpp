@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <SettingsFile.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 constexpr Log::Area updaterLog{lcApp, u"Updater"};
@@ -31,6 +34,8 @@ constexpr auto AutomaticDownloadsKey = "automaticallyDownloadUpdates";
 constexpr auto LastCheckKey = "lastUpdateCheckDate";
 constexpr qint64 DefaultInterval = 86400;
 constexpr int TransferTimeoutMs = 60000;
+// A QTimer holds an int of milliseconds (24.8 days): longer waits go in steps.
+constexpr std::chrono::milliseconds MaximumTimerStep{std::numeric_limits<int>::max()};
 
 QSettings settings()
 {
@@ -57,7 +62,12 @@ Updater::Updater(QUrl feed, QVersionNumber currentVersion, UpdaterDelegate *dele
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &Updater::checkForUpdatesInBackground);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_nextCheck.hasExpired())
+            checkForUpdatesInBackground();
+        else
+            waitForNextCheck();
+    });
 }
 
 Updater::~Updater() = default;
@@ -69,15 +79,21 @@ void Updater::startUpdater()
     scheduleNextCheck();
 }
 
+// The stored number comes from a file anyone may edit: no number, or none
+// above zero, means the default; others are held to the range.
 qint64 Updater::updateCheckInterval() const
 {
-    const qint64 seconds = settings().value(QString::fromLatin1(IntervalKey), DefaultInterval).toLongLong();
-    return seconds > 0 ? seconds : DefaultInterval;
+    bool ok = false;
+    const qint64 seconds = settings().value(QString::fromLatin1(IntervalKey)).toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return DefaultInterval;
+    return std::clamp(seconds, minimumUpdateCheckInterval, maximumUpdateCheckInterval);
 }
 
 void Updater::setUpdateCheckInterval(qint64 seconds)
 {
-    settings().setValue(QString::fromLatin1(IntervalKey), seconds);
+    settings().setValue(QString::fromLatin1(IntervalKey),
+                        std::clamp(seconds, minimumUpdateCheckInterval, maximumUpdateCheckInterval));
     if (m_timer->isActive())
         scheduleNextCheck();
 }
@@ -115,11 +131,22 @@ void Updater::scheduleNextCheck()
         m_timer->stop();
         return;
     }
-    const QDateTime last = lastUpdateCheckDate();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime last = lastUpdateCheckDate();
+    // A check in the future (a clock set back, an edited file) counts as one now.
+    if (last.isValid() && last > now)
+        last = now;
     const qint64 interval = updateCheckInterval();
-    const qint64 elapsed = last.isValid() ? last.secsTo(QDateTime::currentDateTimeUtc()) : interval;
+    const qint64 elapsed = last.isValid() ? last.secsTo(now) : interval;
     const qint64 due = std::clamp<qint64>(interval - elapsed, 0, interval);
-    m_timer->start(std::chrono::seconds(due));
+    m_nextCheck = QDeadlineTimer(std::chrono::seconds(due));
+    waitForNextCheck();
+}
+
+void Updater::waitForNextCheck()
+{
+    const auto remaining = std::chrono::milliseconds(std::max<qint64>(m_nextCheck.remainingTime(), 0));
+    m_timer->start(std::min(remaining, MaximumTimerStep));
 }
 
 void Updater::checkForUpdates()

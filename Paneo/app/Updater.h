@@ -3,6 +3,7 @@
 #include "UpdateFeed.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <functional>
 
@@ -54,7 +55,10 @@ public:
     // Schedules the automatic checks; the first one is due one interval after the last check.
     void startUpdater();
 
-    // Seconds between automatic checks (kept in the settings).
+    // Seconds between automatic checks, kept in the settings and always
+    // within one hour to 30 days.
+    static constexpr qint64 minimumUpdateCheckInterval = 3600;
+    static constexpr qint64 maximumUpdateCheckInterval = 30 * 86400;
     qint64 updateCheckInterval() const;
     void setUpdateCheckInterval(qint64 seconds);
     // Whether the scheduled checks run (on unless the user turned them off).
@@ -79,6 +83,7 @@ private:
     void download(const UpdateItem &update, bool userInitiated);
     void finishSession();
     void scheduleNextCheck();
+    void waitForNextCheck();
 
     const QUrl m_feed;
     const QVersionNumber m_currentVersion;
@@ -86,6 +91,7 @@ private:
     UpdateUserDriver *const m_userDriver;
     QNetworkAccessManager *const m_network;
     QTimer *const m_timer;
+    QDeadlineTimer m_nextCheck;
     bool m_sessionInProgress = false;
 };
 

@@ -1,6 +1,7 @@
 #include "XClientWindow.h"
 
 #include "XConnection.h"
+#include "XLimits.h"
 #include "XProperty.h"
 
 #include <algorithm>
@@ -62,15 +63,15 @@ ClientRequests sendRequests(XConnection *connection, xcb_window_t window, Client
     return requests;
 }
 
-// Four cardinals, left, right, top, bottom; anything else reads as none. Each is
-// at most the largest X window edge, so sums and differences stay in range.
+// Four cardinals, left, right, top, bottom. Any client may set them: anything
+// else, or extents no frame can have, reads as none.
 FrameExtents readExtents(const PropertyReply &reply)
 {
     const auto values = reply.cardinals();
-    if (values.size() != 4)
+    if (values.size() != 4
+        || !std::all_of(values.begin(), values.end(), [](uint32_t value) { return limits::isSize(long(value)); }))
         return {};
-    const auto edge = [&](size_t i) { return int(std::min<uint32_t>(values[i], 0xffff)); };
-    return {edge(0), edge(1), edge(2), edge(3)};
+    return {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
 }
 
 ClientWindow goneWindow(xcb_window_t window)

@@ -1,6 +1,7 @@
 #include "XPanels.h"
 
 #include "XConnection.h"
+#include "XLimits.h"
 #include "XProperty.h"
 #include "XReply.h"
 
@@ -75,6 +76,20 @@ QList<XStrut> XPanels::struts(const QList<uint32_t> &values, const QSize &rootSi
         result.append(strut);
     }
     return result;
+}
+
+std::optional<QRect> XPanels::workArea(const std::vector<uint32_t> &values, size_t desktop, const QSize &rootSize)
+{
+    if (values.size() / 4 <= desktop)
+        return std::nullopt;
+    const uint32_t *a = values.data() + 4 * desktop;
+    if (!limits::isCoordinate(long(a[0])) || !limits::isCoordinate(long(a[1])) || !limits::isSize(long(a[2]))
+        || !limits::isSize(long(a[3])))
+        return std::nullopt;
+    const QRect area = QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3])).intersected(QRect(QPoint(0, 0), rootSize));
+    if (area.isEmpty())
+        return std::nullopt;
+    return area;
 }
 
 QRect XPanels::visibleFrame(const QRect &monitor, const XPanelState &state)
@@ -153,11 +168,7 @@ XPanelState XPanels::read(XConnection &connection)
     if (geometry)
         state.rootSize = QSize(geometry->width, geometry->height);
 
-    const size_t index = current.value_or(0);
-    if (areas.size() / 4 > index) {
-        const auto *a = areas.data() + 4 * index;
-        state.workArea = QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
-    }
+    state.workArea = workArea(areas, current.value_or(0), state.rootSize);
 
     // Every client that reserves room counts, whatever its type (EWMH "_NET_WM_STRUT"). Managed
     // clients count even while hidden, as the window manager counts them. A window manager may

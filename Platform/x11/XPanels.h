@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <optional>
+#include <vector>
 #include <xcb/xproto.h>
 
 namespace paneo::x11 {
@@ -42,6 +43,11 @@ public:
     // A band that crosses the whole monitor belongs to a monitor further in
     // and is ignored here.
     static QRect visibleFrame(const QRect &monitor, const XPanelState &state);
+
+    // The rectangle of the given desktop in the cardinals of _NET_WORKAREA;
+    // none when it is missing, holds numbers beyond X's range or misses the
+    // root, and cut to the root otherwise.
+    static std::optional<QRect> workArea(const std::vector<uint32_t> &values, size_t desktop, const QSize &rootSize);
 
     // Parses the cardinals of _NET_WM_STRUT_PARTIAL (12) or _NET_WM_STRUT (4).
     static QList<XStrut> struts(const QList<uint32_t> &values, const QSize &rootSize);

@@ -2,6 +2,7 @@
 
 #include "XClientWindow.h"
 #include "XConnection.h"
+#include "XLimits.h"
 #include "XProperty.h"
 #include "XReply.h"
 
@@ -165,8 +166,9 @@ std::optional<SizeHints> readSizeHints(XConnection *connection, xcb_window_t win
     if (!normalHints
         || !xcb_icccm_get_wm_size_hints_from_reply(&raw, const_cast<xcb_get_property_reply_t *>(normalHints.get())))
         return hints;
+    // Sizes beyond X's range are no hint at all.
     const auto size = [](int32_t width, int32_t height) -> std::optional<QSize> {
-        if (width < 0 || height < 0)
+        if (!limits::isSize(width) || !limits::isSize(height))
             return std::nullopt;
         return QSize(width, height);
     };

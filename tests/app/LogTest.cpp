@@ -226,6 +226,35 @@ TEST(LogStoreTest, RotationKeepsTheLastHourAndBoundsTheFiles)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
+// One huge message (a long stored list, say) must not rotate the history
+// away: the store keeps its beginning and says how long it was.
+TEST(LogStoreTest, AHugeMessageKeepsItsBeginningAndTheHistory)
+{
+    QTemporaryDir dir;
+    QDateTime now = june15;
+    Log::LogStore::Options options;
+    options.clock = [&now] { return now; };
+    Log::LogStore store(dir.path(), options);
+    for (int minute = 0; minute < 30; ++minute) {
+        now = june15.addSecs(minute * 60);
+        store.append(Log::defaultLevel, u"minute %1"_s.arg(minute));
+    }
+
+    const QString huge = u"Retrieved layouts: "_s + QString(8 * 1024 * 1024, u'x');
+    // A stored list is logged as it is read and again as it is written.
+    store.append(Log::defaultLevel, huge);
+    store.append(Log::defaultLevel, huge);
+    store.append(Log::defaultLevel, u"after"_s);
+
+    const auto entries = store.entriesSince(june15);
+    ASSERT_EQ(entries.size(), 33) << "nothing was rotated away";
+    EXPECT_EQ(entries.first().composedMessage, u"minute 0"_s);
+    const QString kept = entries.at(30).composedMessage;
+    EXPECT_LE(kept.size(), Log::LogStore::maximumMessageLength + 100);
+    EXPECT_TRUE(kept.startsWith(huge.left(Log::LogStore::maximumMessageLength))) << "the beginning is kept";
+    EXPECT_TRUE(kept.endsWith(u"[cut: the message has %1 characters]"_s.arg(huge.size())));
+}
+
 TEST(LogTest, WritingFunctionsReachTheExport)
 {
     QLoggingCategory::setFilterRules(u"paneo.main.debug=true"_s);

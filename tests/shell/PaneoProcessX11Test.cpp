@@ -1,6 +1,6 @@
 // The real `paneo` executable on a private X server: how it ends on a signal,
-// what it logs on a plain start, where its shortcuts are stored, and how its
-// instance socket survives forged requests.
+// what it logs on a plain start, where its shortcuts are stored, how its
+// instance socket survives forged requests, and a sync file that is no file.
 #include "WaitUntil.h"
 #include "X11Test.h"
 
@@ -10,10 +10,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <sys/stat.h>
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory,
+// so the peak address space of a sanitized paneo says nothing.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PANEO_ADDRESS_SANITIZER
+#endif
+#endif
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -131,7 +141,9 @@ TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
             << "the instance drops the peer";
         ASSERT_EQ(paneo.state(), QProcess::Running);
     }
+#ifndef PANEO_ADDRESS_SANITIZER
     EXPECT_LT(peakVirtualMemory(), 4 * 1024 * 1024) << "KiB";
+#endif
 
     // An empty list asks the running instance to come forward: it still answers.
     QLocalSocket peer;
@@ -139,4 +151,34 @@ TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
     ASSERT_TRUE(peer.waitForConnected(1000));
     peer.write(bigEndian(0));
     EXPECT_TRUE(waitUntil([&peer] { return peer.bytesAvailable() > 0; }));
+}
+
+// The sync folder is the user's choice and its file anyone's: a FIFO there
+// would block the start forever, a link to /dev/zero would read until memory
+// runs out. Paneo starts anyway and says why it ignores the file.
+TEST_F(PaneoProcessTest, ASyncFileThatIsNoRegularFileIsIgnored)
+{
+    for (const char *kind : {"FIFO", "link to /dev/zero"}) {
+        SCOPED_TRACE(kind);
+        QTemporaryDir folder;
+        const QByteArray file = QFile::encodeName(folder.filePath(u"paneo-settings.json"_s));
+        if (QByteArrayView(kind) == "FIFO")
+            ASSERT_EQ(::mkfifo(file.constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(u"/dev/zero"_s, QFile::decodeName(file)));
+        {
+            QSettings stored = settings();
+            stored.setValue(u"syncFolder"_s, folder.path());
+            stored.setValue(u"iCloudPreferences"_s, true);
+        }
+
+        startPaneo();
+        ::kill(pid_t(paneo.processId()), SIGTERM);
+        ASSERT_TRUE(ends());
+        EXPECT_EQ(paneo.exitCode(), 0);
+        EXPECT_TRUE(paneo.readAllStandardError().contains("because it is not a regular file"));
+    }
+    QSettings stored = settings();
+    stored.remove(u"syncFolder"_s);
+    stored.remove(u"iCloudPreferences"_s);
 }

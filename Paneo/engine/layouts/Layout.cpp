@@ -281,6 +281,10 @@ std::optional<Layout> Layout::fromJson(const QJsonObject &object, QString *error
         layout.id = id.toString();
     else
         return *error = malformed("id"_L1), std::nullopt;
+    // Shortcuts are stored under the id in UTF-8, where lone surrogates all
+    // become "?": two such ids would share one entry.
+    if (!layout.id.isValidUtf16())
+        return *error = tr("\"id\" is not valid Unicode text"), std::nullopt;
 
     const auto minIndexPath = indexPath(object.value("minIndexPath"_L1));
     if (!minIndexPath)

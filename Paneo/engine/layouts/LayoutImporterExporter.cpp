@@ -3,6 +3,8 @@
 #include "EngineLog.h"
 #include "layouts/LayoutImportPrompter.h"
 
+#include <RegularFile.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -66,20 +68,32 @@ std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &
         *reason = text;
         return std::nullopt;
     };
-    if (!QFileInfo::exists(filePath))
+    // Only a regular file: opening a FIFO would wait for a writer forever.
+    const platform::RegularFile file = platform::RegularFile::read(filePath, maximumFileSize);
+    switch (file.status) {
+    case platform::RegularFile::Status::Read:
+        return parseLayouts(file.bytes, name, failure, reason);
+    case platform::RegularFile::Status::Missing:
         return fail(ImportResult::Missing, tr("The file “%1” does not exist.").arg(name));
-
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: %2").arg(name, file.errorString()));
-    // Read one byte past the limit: the size of a pipe or a growing file is not known up front.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
-    if (bytes.size() > maximumFileSize)
+    case platform::RegularFile::Status::NotRegular:
+        return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: it is not a regular file.").arg(name));
+    case platform::RegularFile::Status::TooLarge:
         return fail(ImportResult::TooLarge,
                     tr("The file “%1” is larger than 1 MiB, far too large for a layouts file.").arg(name));
-    if (file.error() != QFileDevice::NoError)
-        return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: %2").arg(name, file.errorString()));
+    case platform::RegularFile::Status::Unreadable:
+        break;
+    }
+    return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: %2").arg(name, file.error));
+}
 
+std::optional<QList<Layout>> LayoutImporterExporter::parseLayouts(const QByteArray &bytes, const QString &name,
+                                                                  ImportResult *failure, QString *reason)
+{
+    const auto fail = [&](ImportResult result, const QString &text) {
+        *failure = result;
+        *reason = text;
+        return std::nullopt;
+    };
     QString error;
     auto layouts = Layout::decodeList(bytes, &error);
     if (!layouts)

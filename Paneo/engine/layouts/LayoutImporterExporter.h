@@ -41,6 +41,11 @@ public:
     // failure is logged and explained to the user.
     ImportResult importLayouts(const QString &filePath, bool promptToDeleteFile);
 
+    // Checks the bytes of a layouts file named `name`: what readLayouts() does
+    // once the file is read.
+    static std::optional<QList<Layout>> parseLayouts(const QByteArray &bytes, const QString &name,
+                                                     ImportResult *failure, QString *reason);
+
     // Removes the file if it exists; a failure is ignored.
     static void deleteFile(const QString &filePath);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridLimits.h"
+
 #include <QByteArray>
 #include <optional>
 
@@ -7,8 +9,8 @@ namespace paneo {
 
 // One display's grid: its stored form is JSON whose keys are the field names.
 struct DisplayConfiguration {
-    static constexpr int minimumCells = 1;
-    static constexpr int maximumCells = 20;
+    static constexpr int minimumCells = grid::minimumCells;
+    static constexpr int maximumCells = grid::maximumCells;
 
     int columns = 4;
     int rows = 4;

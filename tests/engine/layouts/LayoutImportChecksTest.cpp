@@ -128,3 +128,22 @@ TEST_F(LayoutImportChecksTest, TheLogSaysWhatBecameOfAnImport)
     EXPECT_EQ(store->importExport().importLayouts(path, false), ImportResult::Imported);
     EXPECT_TRUE(log.contains(u"User layouts were imported from "_s));
 }
+
+// Shortcuts are stored under the layout id in UTF-8, which has no lone
+// surrogates: such ids would all become "X?" there and share one entry.
+TEST_F(LayoutImportChecksTest, IdsThatAreNotValidUnicodeAreRefused)
+{
+    const QByteArray shortcut = R"(,"shortcut":{"carbonKeyCode":40,"carbonModifiers":256}})";
+    QByteArray first = layoutJson("X\\ud800", "[0,0]", "2", "2");
+    QByteArray second = layoutJson("X\\udbff", "[1,1]", "2", "2");
+    first.chop(1);
+    second.chop(1);
+    const QString path = writeFile("[" + first + shortcut + "," + second + shortcut + "]");
+
+    EXPECT_EQ(store->importExport().importLayouts(path, false), ImportResult::Invalid);
+    ASSERT_EQ(prompter->failures.size(), 1);
+    EXPECT_TRUE(prompter->failures.first().endsWith(u"layout 1: \"id\" is not valid Unicode text."_s))
+        << prompter->failures.first().toStdString();
+    EXPECT_FALSE(settings().contains(LayoutStore::storageKey)) << "nothing is stored";
+    EXPECT_TRUE(settings().allKeys().filter(u"KeyboardShortcuts_"_s).isEmpty());
+}

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using paneo::IndexPath;
 using paneo::Layout;
@@ -397,7 +399,9 @@ TEST_F(LayoutStoreTest, BadFilesLeaveLayoutsAndShortcutsUntouched)
         {"first cell after the last", element("[1,1]", "[0,1]", 2, 2), ImportResult::Invalid, "comes after"},
         {"larger than 1 MiB", "[" + QByteArray(LayoutImporterExporter::maximumFileSize, ' ') + "]",
          ImportResult::TooLarge, "1 MiB"},
-        {"a folder", {}, ImportResult::Unreadable, "cannot be read"},
+        {"a folder", {}, ImportResult::Unreadable, "cannot be read: it is not a regular file"},
+        // Opening a FIFO for reading waits for a writer: the import must not.
+        {"a FIFO", {}, ImportResult::Unreadable, "cannot be read: it is not a regular file"},
     };
 
     Layout kept = layout(u"KEPT"_s, {0, 0}, {0, 0}, 2, 2);
@@ -410,7 +414,9 @@ TEST_F(LayoutStoreTest, BadFilesLeaveLayoutsAndShortcutsUntouched)
     for (const BadFile &test : cases) {
         SCOPED_TRACE(test.name);
         const QString path = files.filePath(QString::fromUtf8(test.name) + u".paneo"_s);
-        if (test.result == ImportResult::Unreadable)
+        if (test.result == ImportResult::Unreadable && QByteArrayView(test.name) == "a FIFO")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (test.result == ImportResult::Unreadable)
             QDir().mkdir(path);
         else if (test.result != ImportResult::Missing)
             writeFile(path, test.content);

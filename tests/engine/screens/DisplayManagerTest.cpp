@@ -1,10 +1,13 @@
-// Per-display grid configurations: the first run, unreadable entries, updates,
-// displays coming and going, and reset.
+// Per-display grid configurations: the first run, unreadable entries, damaged
+// stored values, updates, displays coming and going, and reset.
 
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
 #include "LogCapture.h"
 #include "screens/DisplayManager.h"
+#include <SettingsFile.h>
+
+#include <QSettings>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +52,9 @@ protected:
     {
         return DisplayConfiguration::fromData(stored().value(uuid)).value_or(DisplayConfiguration{0, 0, 0, false, 0, {}});
     }
+
+    // The settings file as another program (or a crash mid-write) leaves it.
+    static QSettings rawSettings() { return QSettings(platform::settingsFilePath(), QSettings::IniFormat); }
 
     AppSettingsStream settings;
     QList<Display> displays;
@@ -176,4 +182,61 @@ TEST_F(DisplayManagerTest, resetRebuildsFromTheConnectedDisplays)
     settings.reset();
     EXPECT_EQ(stored().keys(), (QList<QString>{u"A"_s, u"B"_s}));
     EXPECT_EQ(storedConfiguration(u"A"_s), DisplayConfiguration{});
+}
+
+// A damaged stored map loses only what is damaged, and the damaged text is
+// kept aside before anything replaces it.
+TEST_F(DisplayManagerTest, aDamagedStoredMapKeepsItsReadableEntriesAndACopy)
+{
+    const DisplayConfiguration wide{12, 3, 0, false, 190, {}};
+    const DisplayConfiguration small{8, 2, 0, false, 190, {}};
+    const QString a = QString::fromLatin1(wide.encoded()->toBase64());
+    const QString b = QString::fromLatin1(small.encoded()->toBase64());
+    const struct {
+        const char *name;
+        QString text;
+        DisplayConfiguration expectedB;
+    } cases[] = {
+        {"one byte short", u"{\"A\":\""_s + a + u"\",\"B\":\""_s + b + u"\""_s, small},
+        {"an entry that is no Base64 text", u"{\"A\":\""_s + a + u"\",\"B\":12}"_s, DisplayConfiguration{}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.reset();
+        rawSettings().setValue(u"displayConfiguration"_s, c.text);
+
+        const auto manager = makeManager();
+        EXPECT_EQ(manager->currentConfiguration().value(u"A"_s), wide);
+        EXPECT_EQ(manager->currentConfiguration().value(u"B"_s), c.expectedB);
+        manager->updateConfiguration(update([&](auto &u) { u.gap = 4; }), 0);
+        EXPECT_EQ(storedConfiguration(u"A"_s), (DisplayConfiguration{12, 3, 4, false, 190, {}}));
+        EXPECT_EQ(rawSettings().value(QLatin1StringView(AppSettingsStream::displayConfigurationBackupKey)).toString(),
+                  c.text);
+    }
+}
+
+// The global grid settings seed every display's configuration: a number there
+// that the configuration's decoder would refuse gives way to the default.
+TEST_F(DisplayManagerTest, gridSettingsOutsideTheStepperRangeSeedTheDefaults)
+{
+    const struct {
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"columns", "0"},
+        {"columns", "21"},
+        {"rows", "-5"},
+        {"rows", "-9223372036854775808"},
+        {"gap", "-1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        settings.reset();
+        rawSettings().setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+
+        const auto manager = makeManager();
+        ASSERT_EQ(stored().size(), 2);
+        EXPECT_EQ(DisplayConfiguration::fromData(stored().value(u"A"_s)), DisplayConfiguration{})
+            << "what is stored reads back";
+    }
 }

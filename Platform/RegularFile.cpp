@@ -1,0 +1,49 @@
+#include "RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace paneo::platform {
+
+RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
+{
+    RegularFile result;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        result.status = errno == ENOENT ? Status::Missing : Status::Unreadable;
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        result.status = Status::NotRegular;
+        return result;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        result.status = Status::Unreadable;
+        result.error = file.errorString();
+        return result;
+    }
+    result.bytes = file.read(maximumSize + 1);
+    if (result.bytes.size() > maximumSize) {
+        result.bytes.clear();
+        result.status = Status::TooLarge;
+    } else if (file.error() != QFileDevice::NoError) {
+        result.bytes.clear();
+        result.status = Status::Unreadable;
+        result.error = file.errorString();
+    } else {
+        result.status = Status::Read;
+    }
+    return result;
+}
+
+} // namespace paneo::platform
