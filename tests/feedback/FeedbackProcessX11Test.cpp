@@ -3,6 +3,7 @@
 // card on a fake board that the settings file (XDG_CONFIG_HOME) points to.
 
 #include "FakeTrelloBoard.h"
+#include "PaneoProcess.h"
 #include "QtPrinters.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
@@ -12,7 +13,6 @@
 #include <QSettings>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
-#include <cstdio>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -42,7 +42,6 @@ protected:
     void TearDown() override
     {
         paneo.kill();
-        paneo.waitForFinished(3000);
         trayer.kill();
         trayer.waitForFinished(2000);
         X11Test::TearDown();
@@ -55,21 +54,6 @@ protected:
         settings.setValue(u"services/trelloKey"_s, key);
         settings.setValue(u"services/trelloToken"_s, token);
         settings.setValue(u"services/trelloMember"_s, u"maker"_s);
-        // Past the first start: the onboarding would take the keyboard.
-        settings.setValue(u"firstLaunch"_s, false);
-    }
-
-    void startPaneo()
-    {
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
     }
 
     QString xdotool(const QStringList &arguments)
@@ -107,8 +91,7 @@ protected:
     }
 
     QProcess trayer;
-    QProcess paneo;
-    QByteArray log;
+    PaneoProcess paneo;
 };
 
 } // namespace
@@ -122,7 +105,7 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     board.addList(paneoBoard, u"Paneo Feeback"_s);
     board.addMember(paneoBoard, u"The Maker"_s, u"maker"_s);
     configureBoard(board.url());
-    startPaneo();
+    ASSERT_TRUE(paneo.start());
 
     // The tray icon is paneo's one visible window until the menu opens.
     QStringList windows;
@@ -139,7 +122,7 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     QString window;
     ASSERT_TRUE(waitUntil([&] { return !(window = feedbackWindow()).isEmpty(); }, kStartTimeoutMs))
         << "the feedback window opens";
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Logs generated at: "); }, kStartTimeoutMs))
+    ASSERT_TRUE(paneo.waitForLog("Logs generated at: ", kStartTimeoutMs))
         << "the logs are exported for it";
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
     // The name field takes the focus once the loading view has gone.
@@ -163,6 +146,6 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     EXPECT_TRUE(waitUntil([&] {
         return !xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Feedback Sent$"_s}).isEmpty();
     })) << "and thanks";
-    EXPECT_FALSE(log.contains(key.toUtf8()));
-    EXPECT_FALSE(log.contains(token.toUtf8()));
+    EXPECT_FALSE(paneo.log().contains(key.toUtf8()));
+    EXPECT_FALSE(paneo.log().contains(token.toUtf8()));
 }

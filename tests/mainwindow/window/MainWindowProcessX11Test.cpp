@@ -7,19 +7,19 @@
 // deprecated version covers the picker with its banner. Keys and the mouse
 // go through XTest; frames are read from the X server.
 
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -33,29 +33,17 @@ class MainWindowProcessTest : public X11Test
 protected:
     void TearDown() override
     {
-        paneo.kill();
-        paneo.waitForFinished(3000);
+        paneo.reset();
         X11Test::TearDown();
     }
 
     void startPaneo(const QStringList &arguments = {})
     {
-        // Past the first start: the onboarding would be one more visible window.
-        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).setValue(u"firstLaunch"_s, false);
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setArguments(arguments);
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
+        paneo.emplace(PaneoProcessOptions{.arguments = arguments});
+        ASSERT_TRUE(paneo->start());
         // The main window's controller grabs every shortcut as it starts and
         // ends its start with the deprecation state.
-        ASSERT_TRUE(waitUntil([this] { return log.contains("App is deprecated: "); }, kStartTimeoutMs))
-            << "paneo started its main window";
+        ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs)) << "paneo started its main window";
     }
 
     // A client with a desktop entry of its own, focused.
@@ -85,7 +73,7 @@ protected:
     // The shown main window, paneo's only visible window here; empty while hidden.
     QString widgetWindow()
     {
-        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo.processId())});
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())});
     }
     QString activeWindow() { return xdotool({u"getactivewindow"_s}); }
 
@@ -93,7 +81,7 @@ protected:
     QList<std::pair<QString, QRect>> visibleWindows()
     {
         QList<std::pair<QString, QRect>> windows;
-        const QStringList ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo.processId())})
+        const QStringList ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())})
                                     .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &id : ids) {
             QRect geometry;
@@ -164,8 +152,7 @@ protected:
         (void)client;
     }
 
-    QProcess paneo;
-    QByteArray log;
+    std::optional<PaneoProcess> paneo;
 };
 
 QString describe(const QRect &rect)
@@ -306,7 +293,7 @@ TEST_F(MainWindowProcessTest, ADragOverCellsMovesTheClientExactlyToTheSpan)
     EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == expected; }))
         << "frame " << qPrintable(describe(bed->frameGeometry(client->window())));
     EXPECT_TRUE(waitUntil([&] { return visibleWindows().isEmpty(); })) << "the widget and the preview close";
-    EXPECT_FALSE(log.contains("QPainter")) << "painting went without Qt warnings";
+    EXPECT_FALSE(paneo->log().contains("QPainter")) << "painting went without Qt warnings";
 }
 
 TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
@@ -317,7 +304,7 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     ASSERT_TRUE(client);
     const QRect before = bed->frameGeometry(client->window());
     startPaneo();
-    ASSERT_TRUE(log.contains("App is deprecated: true"));
+    ASSERT_TRUE(paneo->log().contains("App is deprecated: true"));
     showWidgetOver(*client);
     QRect widgetGeometry;
     for (const auto &[id, geometry] : visibleWindows())
@@ -328,8 +315,8 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     pressKeys({XK_Escape});
     EXPECT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); })) << "Escape still closes the widget";
     // paneo logs in order: once the Escape is logged, so is whatever the click did.
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Escape pressed"); }));
+    ASSERT_TRUE(paneo->waitForLog("Escape pressed"));
     EXPECT_EQ(bed->frameGeometry(client->window()), before) << "the click met the banner, not a cell";
     // Without the banner the grid would report the click, and the main window would refuse it.
-    EXPECT_FALSE(log.contains("The app is deprecated")) << "no selection reached the main window";
+    EXPECT_FALSE(paneo->log().contains("The app is deprecated")) << "no selection reached the main window";
 }

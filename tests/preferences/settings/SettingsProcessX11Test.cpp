@@ -3,14 +3,13 @@
 // makes no second window, and a switch turned with its keyboard mnemonic
 // lands in paneo.conf.
 
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
-#include <cstdio>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -24,36 +23,22 @@ class SettingsProcessTest : public X11Test
 protected:
     void TearDown() override
     {
-        for (QProcess *process : {&reopen, &paneo}) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
+        paneo.kill();
         X11Test::TearDown();
     }
 
     void startPaneo()
     {
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([this] { return log.contains("App is deprecated: "); }, kStartTimeoutMs))
-            << "paneo started";
+        ASSERT_TRUE(paneo.start());
+        ASSERT_TRUE(paneo.waitForLog("App is deprecated: ", kStartTimeoutMs)) << "paneo started";
     }
 
     // A start with nothing to open, which asks the running instance for its settings.
     void startAgain()
     {
-        reopen.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        reopen.setStandardOutputFile(QProcess::nullDevice());
-        reopen.start();
-        ASSERT_TRUE(reopen.waitForStarted(5000));
-        ASSERT_TRUE(reopen.waitForFinished(kStartTimeoutMs));
+        PaneoProcess reopen;
+        ASSERT_TRUE(reopen.start());
+        ASSERT_TRUE(reopen.waitForEnd(kStartTimeoutMs));
     }
 
     QStringList settingsWindows()
@@ -87,9 +72,7 @@ protected:
         bed->sync();
     }
 
-    QProcess paneo;
-    QProcess reopen;
-    QByteArray log;
+    PaneoProcess paneo;
 };
 
 TEST_F(SettingsProcessTest, ASecondStartOpensTheSettingsWhereASwitchLandsInTheSettingsFile)
@@ -112,7 +95,7 @@ TEST_F(SettingsProcessTest, ASecondStartOpensTheSettingsWhereASwitchLandsInTheSe
     ASSERT_FALSE(storedHideMenuBarIcon());
     pressWithAlt(XK_h);
     EXPECT_TRUE(waitUntil(&storedHideMenuBarIcon, kStartTimeoutMs)) << "the switch reached paneo.conf";
-    EXPECT_EQ(paneo.state(), QProcess::Running);
+    EXPECT_TRUE(paneo.isRunning());
 }
 
 } // namespace
