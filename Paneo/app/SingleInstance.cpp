@@ -170,7 +170,8 @@ void SingleInstance::acceptConnections()
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
     if (socket->bytesAvailable() > maximumRequestSize) {
-        Log::warning(u"[SingleInstance] Dropped a request larger than "_s + QString::number(maximumRequestSize) + u" bytes"_s);
+        Log::warning(singleInstanceLog,
+                     u"Dropped a request larger than "_s + QString::number(maximumRequestSize) + u" bytes"_s);
         socket->abort();
         return;
     }
@@ -180,7 +181,7 @@ void SingleInstance::readRequest(QLocalSocket *socket)
     case Parse::Incomplete:
         return;
     case Parse::Invalid:
-        Log::warning(u"[SingleInstance] Dropped a malformed request"_s);
+        Log::warning(singleInstanceLog, u"Dropped a malformed request"_s);
         socket->abort();
         return;
     case Parse::Complete:

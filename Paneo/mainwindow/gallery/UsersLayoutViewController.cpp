@@ -1,5 +1,6 @@
 #include "gallery/UsersLayoutViewController.h"
 
+#include "MainWindowLog.h"
 #include "floating/LayoutView.h"
 #include "gallery/LayoutCell.h"
 #include "gallery/LayoutShortcutView.h"
@@ -10,7 +11,6 @@
 #include <ClearLayouts.h>
 #include <Icon.h>
 #include <LocalKeyboardShortcuts.h>
-#include <Log.h>
 #include <MessageBoxLayoutImportPrompter.h>
 #include <Panels.h>
 #include <Recorder.h>
@@ -229,7 +229,7 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
 
 UsersLayoutViewController::~UsersLayoutViewController()
 {
-    Log::debug(u"UsersLayoutViewController deinit"_s);
+    Log::debug(lcMainWindow, u"UsersLayoutViewController deinit"_s);
 }
 
 QToolButton *UsersLayoutViewController::addBarButton(const QString &objectName, const QString &text)
@@ -308,7 +308,7 @@ std::optional<Layout> UsersLayoutViewController::clickedLayout() const
 
 void UsersLayoutViewController::didUpdateLayouts(const QList<Layout> &layouts, bool)
 {
-    Log::info(u"LayoutStore did update with layouts"_s);
+    Log::info(lcMainWindow, u"LayoutStore did update with layouts"_s);
     m_noDataLabel->setVisible(layouts.isEmpty());
     for (QAbstractButton *button : {clearButton(), exportButton(), cloudButton()})
         button->setEnabled(!layouts.isEmpty());
@@ -493,7 +493,7 @@ void UsersLayoutViewController::didSelectShortcut()
             self->m_layoutStore.updateShortcuts(*current, current->shortcut, shortcut);
     };
 
-    Log::info(u"Editing the shortcuts of layout "_s + layout->id);
+    Log::info(lcMainWindow, u"Editing the shortcuts of layout "_s + layout->id);
     QFrame *popover = makeShortcutPopover(view, this);
     m_shortcutPopover = popover;
     popover->adjustSize();
@@ -553,24 +553,24 @@ void UsersLayoutViewController::updateCloudButton()
     ui::Icon icon = ui::Icon::icloudUpload;
     switch (m_cloudStorage->state()) {
     case CloudStorage::State::None:
-        Log::debug(u"CloudStorage state none"_s);
+        Log::debug(lcMainWindow, u"CloudStorage state none"_s);
         break;
     case CloudStorage::State::Progress:
-        Log::debug(u"CloudStorage state progress..."_s);
+        Log::debug(lcMainWindow, u"CloudStorage state progress..."_s);
         icon = ui::Icon::icloudRefresh;
         break;
     case CloudStorage::State::Fetching:
-        Log::debug(u"CloudStorage fetching data..."_s);
+        Log::debug(lcMainWindow, u"CloudStorage fetching data..."_s);
         icon = ui::Icon::icloudRefresh;
         break;
     case CloudStorage::State::Success:
-        Log::debug(u"CloudStorage state success"_s);
+        Log::debug(lcMainWindow, u"CloudStorage state success"_s);
         icon = ui::Icon::icloudLink;
         showCloudAlert(u"Link has been copied!"_s,
                        u"Your link is ready to share. It's already in your clipboard. It will be available 24h hours."_s);
         break;
     case CloudStorage::State::Failure:
-        Log::error(u"CloudStorage Error..."_s);
+        Log::error(lcMainWindow, u"CloudStorage Error..."_s);
         icon = ui::Icon::icloudError;
         break;
     }
@@ -653,7 +653,7 @@ bool UsersLayoutViewController::eventFilter(QObject *watched, QEvent *event)
 void UsersLayoutViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Log::info(u"UsersLayoutViewController viewDidAppear"_s);
+    Log::info(lcMainWindow, u"UsersLayoutViewController viewDidAppear"_s);
     QPointer<UsersLayoutViewController> self(this);
     // After the event that showed the gallery (a Tab moves the focus on its own).
     QTimer::singleShot(0, this, [self] {

@@ -4,7 +4,7 @@
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
 #include "ClickThroughView.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "ViewHelpers.h"
 #include "gridpicker/GridView.h"
 #include "gridpicker/NamedColor.h"
@@ -110,7 +110,7 @@ ScreenView::ScreenView(const GridPickerContext &context, QWidget *parent)
 
 ScreenView::~ScreenView()
 {
-    Log::info(u"Remove from superview"_s);
+    Log::info(lcMainWindow, u"Remove from superview"_s);
 }
 
 void ScreenView::setup()
