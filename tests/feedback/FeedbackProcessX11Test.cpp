@@ -5,14 +5,15 @@
 #include "FakeTrelloBoard.h"
 #include "PaneoProcess.h"
 #include "QtPrinters.h"
+#include "TrayHost.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <optional>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -31,19 +32,14 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure())
             return;
-        trayer.setProgram(u"trayer"_s);
-        trayer.setArguments({u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s});
-        trayer.setStandardOutputFile(QProcess::nullDevice());
-        trayer.setStandardErrorFile(QProcess::nullDevice());
-        trayer.start();
-        ASSERT_TRUE(trayer.waitForStarted(5000));
+        trayHost.emplace(*bed);
+        ASSERT_TRUE(trayHost->start()) << "trayer did not start";
     }
 
     void TearDown() override
     {
         paneo.kill();
-        trayer.kill();
-        trayer.waitForFinished(2000);
+        trayHost.reset();
         X11Test::TearDown();
     }
 
@@ -54,12 +50,6 @@ protected:
         settings.setValue(u"services/trelloKey"_s, key);
         settings.setValue(u"services/trelloToken"_s, token);
         settings.setValue(u"services/trelloMember"_s, u"maker"_s);
-    }
-
-    QString xdotool(const QStringList &arguments)
-    {
-        QByteArray output;
-        return bed->run(u"xdotool"_s, arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
     }
 
     QStringList visibleWindows()
@@ -83,14 +73,7 @@ protected:
         return {values[u"X"_s] + values[u"WIDTH"_s] / 2, values[u"Y"_s] + values[u"HEIGHT"_s] / 2};
     }
 
-    void tap(uint32_t keysym)
-    {
-        const uint8_t code = bed->keycodeForKeysym(keysym);
-        bed->pressKey(code);
-        bed->releaseKey(code);
-    }
-
-    QProcess trayer;
+    std::optional<TrayHost> trayHost;
     PaneoProcess paneo;
 };
 
@@ -116,8 +99,8 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     ASSERT_TRUE(waitUntil([&] { return visibleWindows().size() == 2; })) << "a click opens the tray menu";
     // Check for updates, Preferences, Send feedback.
     for (int i = 0; i < 3; ++i)
-        tap(XK_Down);
-    tap(XK_Return);
+        pressKeys({XK_Down});
+    pressKeys({XK_Return});
 
     QString window;
     ASSERT_TRUE(waitUntil([&] { return !(window = feedbackWindow()).isEmpty(); }, kStartTimeoutMs))
@@ -127,7 +110,7 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
     // The name field takes the focus once the loading view has gone.
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, u"Ana"_s}), 0);
-    tap(XK_Tab);
+    pressKeys({XK_Tab});
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, u"ana@example.org"_s}), 0);
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"key"_s, u"alt+s"_s}), 0);
 

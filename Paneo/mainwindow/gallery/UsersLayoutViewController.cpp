@@ -7,7 +7,6 @@
 #include "gallery/PoofAnimation.h"
 
 #include <AppSettingsStream.h>
-#include <Bookmark.h>
 #include <ClearLayouts.h>
 #include <Icon.h>
 #include <LocalKeyboardShortcuts.h>
@@ -64,20 +63,6 @@ QString menuText(const char *text)
 QIcon symbol(ui::Icon icon, const std::optional<QColor> &tint = std::nullopt)
 {
     return QIcon(ui::symbolImage(ui::paletteConfiguration(), tint, icon));
-}
-
-// The picture the user chose for the display, when its bookmark still resolves.
-std::optional<QUrl> customPictureLocation(const std::optional<DisplayConfiguration> &configuration)
-{
-    if (!configuration || !configuration->bookmarkData)
-        return std::nullopt;
-    const auto bookmark = Bookmark::fromData(*configuration->bookmarkData, false);
-    if (!bookmark)
-        return std::nullopt;
-    const auto target = bookmark->resolve();
-    if (!target || target->state == Bookmark::State::invalid || !target->url.isLocalFile())
-        return std::nullopt;
-    return target->url;
 }
 
 // A popover that takes the keyboard, for the shortcut editor's recorders: it
@@ -629,7 +614,7 @@ void UsersLayoutViewController::updateWallpaper()
         if (self && request == self->m_wallpaperRequest)
             self->m_currentWallpaperImage->send(image);
     };
-    if (const auto location = customPictureLocation(m_context.storedConfiguration(screen->displayUUID)))
+    if (const auto location = m_context.customPictureLocation(screen->displayUUID))
         m_context.fetchWallpaperImage(*screen, location, size, this, std::move(completion));
     else
         m_context.captureDesktopImage(*screen, size, this, std::move(completion));

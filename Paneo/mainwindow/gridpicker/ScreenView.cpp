@@ -2,7 +2,6 @@
 
 #include "Animation.h"
 #include "AppSettingsStream.h"
-#include "Bookmark.h"
 #include "ClickThroughView.h"
 #include "MainWindowLog.h"
 #include "ViewHelpers.h"
@@ -70,20 +69,6 @@ protected:
 private:
     qreal m_opacity = 1;
 };
-
-std::optional<QUrl> customPictureLocation(const std::optional<DisplayConfiguration> &configuration)
-{
-    if (!configuration || !configuration->bookmarkData)
-        return std::nullopt;
-    const auto bookmark = Bookmark::fromData(*configuration->bookmarkData, false);
-    if (!bookmark)
-        return std::nullopt;
-    // A stale bookmark is used as it resolves.
-    const auto target = bookmark->resolve();
-    if (!target || target->state == Bookmark::State::invalid || !target->url.isLocalFile())
-        return std::nullopt;
-    return target->url;
-}
 
 } // namespace
 
@@ -168,7 +153,7 @@ void ScreenView::updateUI(bool shouldUpdateImage, std::function<void()> completi
         }
         finish();
     };
-    if (const auto location = customPictureLocation(m_context.storedConfiguration(screen->displayUUID))) {
+    if (const auto location = m_context.customPictureLocation(screen->displayUUID)) {
         if (shouldUpdateImage)
             m_context.fetchWallpaperImage(*screen, location, size, nullptr, std::move(imageCompletion));
         else

@@ -94,29 +94,11 @@ protected:
         bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client.window())});
     }
 
-    QString xdotool(const QStringList &arguments)
-    {
-        QByteArray output;
-        return bed->run(u"xdotool"_s, arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
-    }
-
     // paneo's visible windows, one per line.
     QStringList paneoWindows()
     {
         return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())})
             .split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    void pressKeys(const QList<uint32_t> &keysyms)
-    {
-        QList<uint8_t> codes;
-        for (const uint32_t keysym : keysyms)
-            codes << bed->keycodeForKeysym(keysym);
-        for (const uint8_t code : std::as_const(codes))
-            bed->pressKey(code);
-        for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-            bed->releaseKey(*it);
-        bed->sync();
     }
 
     // Toggle, then Tab to the layouts; the first cell has the keyboard.

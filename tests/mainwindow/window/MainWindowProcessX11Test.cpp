@@ -64,12 +64,6 @@ protected:
         return client;
     }
 
-    QString xdotool(const QStringList &arguments)
-    {
-        QByteArray output;
-        return bed->run(u"xdotool"_s, arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
-    }
-
     // The shown main window, paneo's only visible window here; empty while hidden.
     QString widgetWindow()
     {
@@ -128,18 +122,6 @@ protected:
         QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
         for (const auto &[key, value] : values)
             settings.setValue(key, value);
-    }
-
-    void pressKeys(const QList<uint32_t> &keysyms)
-    {
-        QList<uint8_t> codes;
-        for (const uint32_t keysym : keysyms)
-            codes << bed->keycodeForKeysym(keysym);
-        for (const uint8_t code : std::as_const(codes))
-            bed->pressKey(code);
-        for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-            bed->releaseKey(*it);
-        bed->sync();
     }
 
     void pressToggle() { pressKeys({XK_Shift_L, XK_Super_L, XK_space}); }

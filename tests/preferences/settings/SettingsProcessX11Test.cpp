@@ -43,33 +43,15 @@ protected:
 
     QStringList settingsWindows()
     {
-        QByteArray output;
-        bed->run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Settings"_s}, &output);
-        return QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts);
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Settings"_s}).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    QString activeWindow()
-    {
-        QByteArray output;
-        bed->run(u"xdotool"_s, {u"getactivewindow"_s}, &output);
-        return QString::fromUtf8(output).trimmed();
-    }
+    QString activeWindow() { return xdotool({u"getactivewindow"_s}); }
 
     static bool storedHideMenuBarIcon()
     {
         QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
         return settings.value(u"hideMenuBarIcon"_s, false).toBool();
-    }
-
-    void pressWithAlt(uint32_t keysym)
-    {
-        const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
-        const uint8_t key = bed->keycodeForKeysym(keysym);
-        bed->pressKey(alt);
-        bed->pressKey(key);
-        bed->releaseKey(key);
-        bed->releaseKey(alt);
-        bed->sync();
     }
 
     PaneoProcess paneo;
@@ -93,7 +75,7 @@ TEST_F(SettingsProcessTest, ASecondStartOpensTheSettingsWhereASwitchLandsInTheSe
 
     // Alt+H is "Hide the tray icon" on the General pane, the one shown first.
     ASSERT_FALSE(storedHideMenuBarIcon());
-    pressWithAlt(XK_h);
+    pressKeys({XK_Alt_L, XK_h});
     EXPECT_TRUE(waitUntil(&storedHideMenuBarIcon, kStartTimeoutMs)) << "the switch reached paneo.conf";
     EXPECT_TRUE(paneo.isRunning());
 }
