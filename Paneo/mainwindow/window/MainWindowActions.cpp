@@ -434,6 +434,9 @@ void MainWindowController::reportTakenShortcut(const QString &name, const Keyboa
     if (m_reportedTaken.contains(key))
         return;
     m_reportedTaken.insert(key);
+    // An import names the taken shortcuts of its own layouts in its report.
+    if (m_layoutStore.isImporting() && !isApplicationShortcut(name))
+        return;
     //: Main window: one taken shortcut in the list of the warning. %1 is the key, %2 what it was for
     m_pendingTaken << localized("%1 for %2").arg(description, shortcutOwnerDescription(name));
     // The registry reports while it grabs: gather them and tell the user once.
@@ -458,6 +461,14 @@ void MainWindowController::flushTakenShortcuts()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+bool MainWindowController::isApplicationShortcut(const QString &name)
+{
+    const QList<QuickAction> &actions = QuickAction::mainScreenActions();
+    return name == toggleWidgetName || std::any_of(actions.cbegin(), actions.cend(), [&name](QuickAction action) {
+               return !action.key().isEmpty() && action.key() == name;
+           });
 }
 
 QString MainWindowController::shortcutOwnerDescription(const QString &name) const

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <optional>
 
@@ -236,6 +237,43 @@ TEST_F(MainWindowProcessTest, AnImportedLayoutsShortcutMovesTheFocusedClientExac
     EXPECT_EQ(activeWindow(), QString::number(client->window())) << "the focus stays on the client";
     const auto windows = visibleWindows();
     EXPECT_EQ(windows.size(), 1) << "a layout shortcut shows the toast and leaves the widget alone";
+}
+
+TEST_F(MainWindowProcessTest, AnImportWithATakenShortcutRaisesOneAlert)
+{
+    // Verifies that the import's report is the only alert about its taken
+    // shortcut: the main window's own warning stays quiet for it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(u"taken.paneo"_s);
+    QFile layouts(file);
+    ASSERT_TRUE(layouts.open(QIODevice::WriteOnly));
+    // Control+Option+J (kVK_ANSI_J = 38), which the test's own connection holds.
+    layouts.write(R"([{"id":"7B1C2D3E-2E3F-4A5B-8C6D-7E8F9A0B1C2D","minIndexPath":{"indexes":[0,0]},)"
+                  R"("maxIndexPath":{"indexes":[0,0]},"columns":2,"rows":1,"updatedDate":726842600,)"
+                  R"("shortcut":{"carbonKeyCode":38,"carbonModifiers":6144},"pin":false}])");
+    layouts.close();
+    xcb_grab_key(bed->connection(), false, bed->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                 bed->keycodeForKeysym(XK_j), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    bed->sync();
+
+    startPaneo({file});
+    const auto stored = [] {
+        QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+        return settings.value(u"user-layouts"_s).toString().contains(u"7B1C2D3E"_s);
+    };
+    ASSERT_TRUE(waitUntil(stored, kStartTimeoutMs)) << "the layout was imported";
+    ASSERT_TRUE(waitUntil([&] { return !widgetWindow().isEmpty(); })) << "paneo reports the import";
+    // The report, then the question about the file: one window at a time.
+    qsizetype mostWindows = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        mostWindows = std::max(mostWindows, visibleWindows().size());
+        pressKeys({XK_Return});
+        return visibleWindows().isEmpty();
+    })) << "the alerts are answered";
+    EXPECT_EQ(mostWindows, 1) << "two alerts at once";
+    EXPECT_FALSE(paneo->log().contains("Global shortcuts taken by another program"))
+        << "the import's own shortcut is not warned about again";
 }
 
 TEST_F(MainWindowProcessTest, ADragOverCellsMovesTheClientExactlyToTheSpan)
