@@ -32,6 +32,13 @@ constexpr int kStartTimeoutMs = 10000;
 class MainWindowProcessTest : public X11Test
 {
 protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        // Fresh settings, also when the binary runs whole: no layouts of an earlier test.
+        QFile::remove(paneo::platform::settingsFilePath());
+    }
+
     void TearDown() override
     {
         paneo.reset();
