@@ -3,6 +3,7 @@
 // the `paneo` beside this program is started on its own and the helper
 // exits. A missing or failing `paneo` is not reported to the user.
 
+#include <PeerCredentials.h>
 #include <RuntimeDirectory.h>
 
 #include <QCoreApplication>
@@ -11,9 +12,6 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QProcess>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,15 +22,6 @@ namespace {
 
 constexpr auto applicationBundleIdentifier = "com.tallowmereapps.paneo";
 constexpr int connectTimeoutMs = 1000;
-
-bool peerIsThisUser(const QLocalSocket &socket)
-{
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
-}
 
 // Paneo of this user listens on its socket. The connection asks for nothing:
 // the instance drops it without acting.
@@ -45,7 +34,7 @@ bool applicationIsRunning()
     socket.connectToServer(directory + u"/instance"_s);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
-    const bool ours = peerIsThisUser(socket);
+    const bool ours = paneo::platform::peerIsThisUser(socket.socketDescriptor());
     socket.abort();
     return ours;
 }

@@ -10,8 +10,37 @@
 
 namespace paneo::platform {
 
+namespace {
+
+// The application's own resources (":/...") are compiled in, not outside input.
+RegularFile readResource(const QString &path, qint64 maximumSize)
+{
+    RegularFile result;
+    QFile file(path);
+    if (!file.exists()) {
+        result.status = RegularFile::Status::Missing;
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = RegularFile::Status::Unreadable;
+        result.error = file.errorString();
+        return result;
+    }
+    result.bytes = file.read(maximumSize + 1);
+    result.status = RegularFile::Status::Read;
+    if (result.bytes.size() > maximumSize) {
+        result.bytes.clear();
+        result.status = RegularFile::Status::TooLarge;
+    }
+    return result;
+}
+
+} // namespace
+
 RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
 {
+    if (path.startsWith(QLatin1String(":/")))
+        return readResource(path, maximumSize);
     RegularFile result;
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {

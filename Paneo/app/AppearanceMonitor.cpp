@@ -51,6 +51,7 @@ AppearanceMonitor::Appearance fromPalette()
 AppearanceMonitor *AppearanceMonitor::shared()
 {
     static AppearanceMonitor *const instance = new AppearanceMonitor;
+    instance->followApplicationPalette();
     return instance;
 }
 
@@ -74,8 +75,18 @@ AppearanceMonitor::AppearanceMonitor(const QDBusConnection &bus, QObject *parent
         m_bus.connect(PortalService, PortalPath, SettingsInterface, u"SettingChanged"_s, this,
                       SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     } else {
-        qApp->installEventFilter(this);
+        followApplicationPalette();
     }
+}
+
+void AppearanceMonitor::followApplicationPalette()
+{
+    // The shared monitor outlives an application object that tests replace:
+    // it watches the one that runs now.
+    if (m_hasPortal || !qApp || m_paletteSource == qApp)
+        return;
+    m_paletteSource = qApp;
+    qApp->installEventFilter(this);
 }
 
 AppearanceMonitor::Appearance AppearanceMonitor::currentAppearance() const

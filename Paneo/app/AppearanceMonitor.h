@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 
 class QDBusVariant;
 
@@ -41,8 +43,11 @@ private Q_SLOTS:
 
 private:
     void interfaceModeChanged(Appearance appearance);
+    // Without a portal: watches the palette of the current application object.
+    void followApplicationPalette();
 
     QDBusConnection m_bus;
+    QPointer<QCoreApplication> m_paletteSource;
     bool m_hasPortal = false;
     Appearance m_appearance = Appearance::light;
     bool m_animationsEnabled = true;

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "AppLog.h"
+#include "PeerCredentials.h"
 #include "RuntimeDirectory.h"
 
 #include <QDataStream>
@@ -9,9 +10,6 @@
 #include <QLockFile>
 #include <QtEndian>
 #include <QTimer>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,15 +25,6 @@ constexpr qint64 maximumRequestSize = 256 * 1024;
 // PATH_MAX, in UTF-16 code units.
 constexpr quint32 maximumPathLength = 4096;
 constexpr int connectTimeoutMs = 1000;
-
-bool peerIsThisUser(const QLocalSocket &socket)
-{
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
-}
 
 } // namespace
 
@@ -122,7 +111,7 @@ SingleInstance::Forwarding SingleInstance::forward(const QStringList &paths, con
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(connectTimeoutMs))
         return Forwarding::NoInstance;
-    if (!peerIsThisUser(socket)) {
+    if (!platform::peerIsThisUser(socket.socketDescriptor())) {
         Log::error(singleInstanceLog, u"The instance socket belongs to another user: "_s + socketPath);
         return Forwarding::Failed;
     }
@@ -155,7 +144,7 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
+        if (!platform::peerIsThisUser(socket->socketDescriptor())) {
             Log::warning(singleInstanceLog, u"Refused a request from another user"_s);
             socket->abort();
             continue;
@@ -169,7 +158,8 @@ void SingleInstance::acceptConnections()
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
     if (socket->bytesAvailable() > maximumRequestSize) {
-        Log::warning(u"[SingleInstance] Dropped a request larger than "_s + QString::number(maximumRequestSize) + u" bytes"_s);
+        Log::warning(singleInstanceLog,
+                     u"Dropped a request larger than "_s + QString::number(maximumRequestSize) + u" bytes"_s);
         socket->abort();
         return;
     }
@@ -179,7 +169,7 @@ void SingleInstance::readRequest(QLocalSocket *socket)
     case Parse::Incomplete:
         return;
     case Parse::Invalid:
-        Log::warning(u"[SingleInstance] Dropped a malformed request"_s);
+        Log::warning(singleInstanceLog, u"Dropped a malformed request"_s);
         socket->abort();
         return;
     case Parse::Complete:

@@ -5,9 +5,11 @@
 #include "RemoteConfigStream.h"
 #include "ReviewController.h"
 #include "ServiceSettings.h"
+#include "StoryboardScene.h"
 #include "Tooltip.h"
 #include "Updater.h"
 #include "Version.h"
+#include "WindowController.h"
 #include "settings/SettingsWindowController.h"
 
 #include <QApplication>
@@ -196,6 +198,7 @@ void MenuUtility::onAbout()
 void MenuUtility::onTutorials()
 {
     Q_EMIT willPerformAction();
+    instantiateFromMainStoryboard(StoryboardScene::tutorialsWindow).first->showCentred();
 }
 
 void MenuUtility::onQuit()

@@ -3,16 +3,17 @@
 // card on a fake board that the settings file (XDG_CONFIG_HOME) points to.
 
 #include "FakeTrelloBoard.h"
+#include "PaneoProcess.h"
 #include "QtPrinters.h"
+#include "TrayHost.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
-#include <cstdio>
+#include <optional>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -31,20 +32,14 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure())
             return;
-        trayer.setProgram(u"trayer"_s);
-        trayer.setArguments({u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s});
-        trayer.setStandardOutputFile(QProcess::nullDevice());
-        trayer.setStandardErrorFile(QProcess::nullDevice());
-        trayer.start();
-        ASSERT_TRUE(trayer.waitForStarted(5000));
+        trayHost.emplace(*bed);
+        ASSERT_TRUE(trayHost->start()) << "trayer did not start";
     }
 
     void TearDown() override
     {
         paneo.kill();
-        paneo.waitForFinished(3000);
-        trayer.kill();
-        trayer.waitForFinished(2000);
+        trayHost.reset();
         X11Test::TearDown();
     }
 
@@ -55,27 +50,6 @@ protected:
         settings.setValue(u"services/trelloKey"_s, key);
         settings.setValue(u"services/trelloToken"_s, token);
         settings.setValue(u"services/trelloMember"_s, u"maker"_s);
-        // Past the first start: the onboarding would take the keyboard.
-        settings.setValue(u"firstLaunch"_s, false);
-    }
-
-    void startPaneo()
-    {
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
-    }
-
-    QString xdotool(const QStringList &arguments)
-    {
-        QByteArray output;
-        return bed->run(u"xdotool"_s, arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
     }
 
     QStringList visibleWindows()
@@ -99,16 +73,8 @@ protected:
         return {values[u"X"_s] + values[u"WIDTH"_s] / 2, values[u"Y"_s] + values[u"HEIGHT"_s] / 2};
     }
 
-    void tap(uint32_t keysym)
-    {
-        const uint8_t code = bed->keycodeForKeysym(keysym);
-        bed->pressKey(code);
-        bed->releaseKey(code);
-    }
-
-    QProcess trayer;
-    QProcess paneo;
-    QByteArray log;
+    std::optional<TrayHost> trayHost;
+    PaneoProcess paneo;
 };
 
 } // namespace
@@ -122,7 +88,7 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     board.addList(paneoBoard, u"Paneo Feeback"_s);
     board.addMember(paneoBoard, u"The Maker"_s, u"maker"_s);
     configureBoard(board.url());
-    startPaneo();
+    ASSERT_TRUE(paneo.start());
 
     // The tray icon is paneo's one visible window until the menu opens.
     QStringList windows;
@@ -133,18 +99,18 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     ASSERT_TRUE(waitUntil([&] { return visibleWindows().size() == 2; })) << "a click opens the tray menu";
     // Check for updates, Preferences, Send feedback.
     for (int i = 0; i < 3; ++i)
-        tap(XK_Down);
-    tap(XK_Return);
+        pressKeys({XK_Down});
+    pressKeys({XK_Return});
 
     QString window;
     ASSERT_TRUE(waitUntil([&] { return !(window = feedbackWindow()).isEmpty(); }, kStartTimeoutMs))
         << "the feedback window opens";
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Logs generated at: "); }, kStartTimeoutMs))
+    ASSERT_TRUE(paneo.waitForLog("Logs generated at: ", kStartTimeoutMs))
         << "the logs are exported for it";
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window}), 0);
     // The name field takes the focus once the loading view has gone.
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, u"Ana"_s}), 0);
-    tap(XK_Tab);
+    pressKeys({XK_Tab});
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, u"ana@example.org"_s}), 0);
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"key"_s, u"alt+s"_s}), 0);
 
@@ -163,6 +129,6 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     EXPECT_TRUE(waitUntil([&] {
         return !xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Feedback Sent$"_s}).isEmpty();
     })) << "and thanks";
-    EXPECT_FALSE(log.contains(key.toUtf8()));
-    EXPECT_FALSE(log.contains(token.toUtf8()));
+    EXPECT_FALSE(paneo.log().contains(key.toUtf8()));
+    EXPECT_FALSE(paneo.log().contains(token.toUtf8()));
 }

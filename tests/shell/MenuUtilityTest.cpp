@@ -1,16 +1,22 @@
-// The tray menu: remote flags, predefined sizes, the other-apps page, start-up
-// clean-up of shortcuts, and version texts.
+// The tray menu: remote flags, predefined sizes, the other-apps page, the
+// tutorials item, start-up clean-up of shortcuts, and version texts.
 
 #include "AppDelegate.h"
 #include "MenuUtility.h"
 #include "RemoteConfigStream.h"
+#include "StoryboardScene.h"
+#include "WindowController.h"
+#include "help/TutorialsManager.h"
+#include "help/TutorialsViewController.h"
 
 #include <Flagora.h>
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <SettingsFile.h>
 #include <gtest/gtest.h>
 
@@ -141,6 +147,34 @@ TEST(MenuUtilityTest, TheOtherAppPageOpensOnlyOverHttps)
     for (const QString &scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(u"https://apps.example.com/other"_s)});
+}
+
+TEST(MenuUtilityTest, WatchTutorialsOpensTheTutorialsWindow)
+{
+    // Verifies the tray item end to end: its action opens the scene table's tutorials window.
+    TutorialsManager tutorials{u"/nonexistent/tutorials.plist"_s};
+    SceneContext context;
+    context.tutorialsManager = &tutorials;
+    setSceneContext(context);
+    const auto menu = MenuUtility::shared()->appMenu();
+    const QList<QAction *> actions = menu->actions();
+    const auto item = std::find_if(actions.begin(), actions.end(),
+                                   [](QAction *action) { return action->text() == u"Watch Tutorials..."_s; });
+    ASSERT_NE(item, actions.end());
+    QSignalSpy announced(MenuUtility::shared(), &MenuUtility::willPerformAction);
+
+    (*item)->trigger();
+    EXPECT_EQ(announced.size(), 1);
+    QList<WindowController *> shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *controller = qobject_cast<WindowController *>(window); controller && controller->isVisible())
+            shown.append(controller);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(qobject_cast<TutorialsViewController *>(shown.first()->contentViewController()));
+    EXPECT_EQ(shown.first()->windowTitle(), u"Paneo Tutorials"_s);
+    delete shown.first();
+    setSceneContext({});
 }
 
 TEST(AppDelegateTest, RemovesOnlyGlobalShortcutsWithoutAKey)

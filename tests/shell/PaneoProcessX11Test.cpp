@@ -1,13 +1,13 @@
 // The real `paneo` executable on a private X server: how it ends on a signal,
 // what it logs on a plain start, where its shortcuts are stored, how its
 // instance socket survives forged requests, and a sync file that is no file.
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/stat.h>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
@@ -35,41 +36,32 @@ class PaneoProcessTest : public X11Test
 protected:
     void TearDown() override
     {
-        paneo.kill();
-        paneo.waitForFinished(3000);
+        paneo.reset();
         X11Test::TearDown();
     }
 
     // Starts paneo and waits until it listens on its instance socket.
     void startPaneo(const QStringList &arguments = {})
     {
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setArguments(arguments);
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([] { return QFile::exists(socketPath()); }, 10000)) << "paneo listens";
+        paneo.emplace(PaneoProcessOptions{.arguments = arguments});
+        ASSERT_TRUE(paneo->start());
+        ASSERT_TRUE(paneo->waitForSocket()) << "paneo listens";
     }
 
-    bool ends()
-    {
-        return waitUntil([this] { return paneo.state() == QProcess::NotRunning; }, 10000);
-    }
-
-    static QString socketPath() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo/instance"_s; }
+    static QString socketPath() { return PaneoProcess::socketPath(); }
     static QSettings settings() { return QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat); }
 
     // The peak of the process's address space, in KiB.
     qint64 peakVirtualMemory() const
     {
-        QFile status(u"/proc/%1/status"_s.arg(paneo.processId()));
+        QFile status(u"/proc/%1/status"_s.arg(paneo->processId()));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
         const auto match = QRegularExpression(u"VmPeak:\\s+(\\d+) kB"_s).match(QString::fromLatin1(status.readAll()));
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }
 
-    QProcess paneo;
+    std::optional<PaneoProcess> paneo;
 };
 
 QByteArray bigEndian(quint32 value)
@@ -86,10 +78,10 @@ TEST_F(PaneoProcessTest, TerminationSignalsEndThroughTheNormalQuit)
         SCOPED_TRACE(signalNumber);
         startPaneo();
         ASSERT_TRUE(QFile::exists(socketPath() + u".lock"_s));
-        ::kill(pid_t(paneo.processId()), signalNumber);
-        ASSERT_TRUE(ends());
-        EXPECT_EQ(paneo.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(paneo.exitCode(), 0);
+        ::kill(pid_t(paneo->processId()), signalNumber);
+        ASSERT_TRUE(paneo->waitForEnd());
+        EXPECT_EQ(paneo->process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(paneo->process().exitCode(), 0);
         EXPECT_FALSE(QFile::exists(socketPath())) << "the instance socket is removed";
         EXPECT_FALSE(QFile::exists(socketPath() + u".lock"_s)) << "the lock is released";
     }
@@ -99,9 +91,9 @@ TEST_F(PaneoProcessTest, TerminationSignalsEndThroughTheNormalQuit)
 TEST_F(PaneoProcessTest, UnconfiguredServicesAreOneInfoLineEach)
 {
     startPaneo();
-    ::kill(pid_t(paneo.processId()), SIGTERM);
-    ASSERT_TRUE(ends());
-    const QStringList lines = QString::fromUtf8(paneo.readAllStandardError()).split(u'\n');
+    ::kill(pid_t(paneo->processId()), SIGTERM);
+    ASSERT_TRUE(paneo->waitForEnd());
+    const QStringList lines = QString::fromUtf8(paneo->log()).split(u'\n');
     for (const QString &service : {u"Software updates"_s, u"Analytics"_s, u"Remote feature flags"_s}) {
         const QStringList said = lines.filter(service + u" is off"_s);
         ASSERT_EQ(said.size(), 1) << service.toStdString();
@@ -139,7 +131,7 @@ TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
         peer.flush();
         EXPECT_TRUE(waitUntil([&peer] { return peer.state() == QLocalSocket::UnconnectedState; }))
             << "the instance drops the peer";
-        ASSERT_EQ(paneo.state(), QProcess::Running);
+        ASSERT_TRUE(paneo->isRunning());
     }
 #ifndef PANEO_ADDRESS_SANITIZER
     EXPECT_LT(peakVirtualMemory(), 4 * 1024 * 1024) << "KiB";
@@ -173,10 +165,10 @@ TEST_F(PaneoProcessTest, ASyncFileThatIsNoRegularFileIsIgnored)
         }
 
         startPaneo();
-        ::kill(pid_t(paneo.processId()), SIGTERM);
-        ASSERT_TRUE(ends());
-        EXPECT_EQ(paneo.exitCode(), 0);
-        EXPECT_TRUE(paneo.readAllStandardError().contains("because it is not a regular file"));
+        ::kill(pid_t(paneo->processId()), SIGTERM);
+        ASSERT_TRUE(paneo->waitForEnd());
+        EXPECT_EQ(paneo->process().exitCode(), 0);
+        EXPECT_TRUE(paneo->log().contains("because it is not a regular file"));
     }
     QSettings stored = settings();
     stored.remove(u"syncFolder"_s);

@@ -1,15 +1,16 @@
 // Two real paneo processes: the second start hands its file to the running
 // instance and reports a missing one.
 
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <optional>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -19,23 +20,24 @@ namespace {
 class SecondInstanceTest : public X11Test
 {
 protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        // Fresh settings, also when the binary runs whole: no layouts of an earlier test.
+        QFile::remove(paneo::platform::settingsFilePath());
+    }
+
     void TearDown() override
     {
-        for (QProcess *process : {&second, &first}) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
+        second.reset();
+        first.kill();
         X11Test::TearDown();
     }
 
-    void startPaneo(QProcess &process, const QStringList &arguments)
+    void startSecond(const QStringList &arguments)
     {
-        process.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        process.setArguments(arguments);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
+        second.emplace(PaneoProcessOptions{.arguments = arguments});
+        ASSERT_TRUE(second->start());
     }
 
     // Presses Return for whatever alert the running instance shows, until the
@@ -47,12 +49,10 @@ protected:
             [&] {
                 bed->pressKey(returnKey);
                 bed->releaseKey(returnKey);
-                return second.waitForFinished(200);
+                return second->waitForEnd(200);
             },
             15000);
     }
-
-    static QString socketPath() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo/instance"_s; }
 
     static bool layoutsStored()
     {
@@ -60,8 +60,8 @@ protected:
         return settings.contains(u"user-layouts"_s);
     }
 
-    QProcess first;
-    QProcess second;
+    PaneoProcess first;
+    std::optional<PaneoProcess> second;
 };
 
 } // namespace
@@ -72,29 +72,29 @@ TEST_F(SecondInstanceTest, ASecondStartHandsItsFileToTheRunningInstance)
     QFile::remove(layouts);
     ASSERT_TRUE(QFile::copy(QStringLiteral(PANEO_GOLDEN_LAYOUTS), layouts));
 
-    startPaneo(first, {});
-    ASSERT_TRUE(waitUntil([] { return QFile::exists(socketPath()); }, 10000)) << "the first instance listens";
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForSocket()) << "the first instance listens";
     ASSERT_FALSE(layoutsStored());
 
-    startPaneo(second, {layouts});
+    startSecond({layouts});
     EXPECT_TRUE(waitUntil(&layoutsStored, 10000)) << "the running instance imported the file";
-    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(first.isRunning());
 
     // The running instance confirms the import with an alert; the second
     // process waits for its answer.
     EXPECT_TRUE(answerAlertsUntilSecondEnds());
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->process().exitCode(), 0);
     QFile::remove(layouts);
 }
 
 TEST_F(SecondInstanceTest, ASecondStartOfAMissingFileReportsFailure)
 {
-    startPaneo(first, {});
-    ASSERT_TRUE(waitUntil([] { return QFile::exists(socketPath()); }, 10000));
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(first.waitForSocket());
 
-    startPaneo(second, {u"/nonexistent/layouts.paneo"_s});
+    startSecond({u"/nonexistent/layouts.paneo"_s});
     EXPECT_TRUE(answerAlertsUntilSecondEnds());
-    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second->process().exitCode(), 1);
     EXPECT_FALSE(layoutsStored());
 }

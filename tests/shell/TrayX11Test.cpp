@@ -4,6 +4,7 @@
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
 #include "AppSettingsStream.h"
+#include "TrayHost.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 #include "windows/AccessibilityHelper.h"
@@ -12,8 +13,8 @@
 #include <x11/XReply.h>
 
 #include <QPixmap>
-#include <QProcess>
 #include <QSystemTrayIcon>
+#include <optional>
 #include <xcb/xcb.h>
 
 using namespace paneo;
@@ -21,14 +22,6 @@ using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool trayHostRuns(XTestBed &bed)
-{
-    xcb_connection_t *c = bed.connection();
-    const x11::PendingReply<xcb_get_selection_owner_reply> reply{
-        c, xcb_get_selection_owner(c, bed.atom("_NET_SYSTEM_TRAY_S0"))};
-    return reply && reply->owner != XCB_WINDOW_NONE;
-}
 
 // Windows that speak XEmbed and were taken in by another window: tray icons.
 int embeddedIcons(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xcb_atom_t xembedInfo)
@@ -55,12 +48,8 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure())
             return;
-        trayer.setProgram(u"trayer"_s);
-        trayer.setArguments({u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s});
-        trayer.setStandardOutputFile(QProcess::nullDevice());
-        trayer.setStandardErrorFile(QProcess::nullDevice());
-        trayer.start();
-        ASSERT_TRUE(waitUntil([this] { return trayHostRuns(*bed); }, 10000)) << "trayer did not start";
+        trayHost.emplace(*bed);
+        ASSERT_TRUE(trayHost->start()) << "trayer did not start";
         AccessibilityHelper::setWindowFactory(AccessibilityWindowController::factory());
         // The onboarding of a first start would be one more window speaking XEmbed.
         AppSettingsStream::shared()->setFirstLaunch(false);
@@ -69,14 +58,13 @@ protected:
     void TearDown() override
     {
         delegate.reset();
-        trayer.kill();
-        trayer.waitForFinished(2000);
+        trayHost.reset();
         X11Test::TearDown();
     }
 
     int icons() { return embeddedIcons(bed->connection(), bed->root(), bed->root(), bed->atom("_XEMBED_INFO")); }
 
-    QProcess trayer;
+    std::optional<TrayHost> trayHost;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -25,6 +25,24 @@ std::unique_ptr<TestClient> X11Test::client(const TestClientOptions &options)
     return started;
 }
 
+void X11Test::pressKeys(const QList<uint32_t> &keysyms)
+{
+    QList<uint8_t> codes;
+    for (const uint32_t keysym : keysyms)
+        codes << bed->keycodeForKeysym(keysym);
+    for (const uint8_t code : std::as_const(codes))
+        bed->pressKey(code);
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+        bed->releaseKey(*it);
+    bed->sync();
+}
+
+QString X11Test::xdotool(const QStringList &arguments)
+{
+    QByteArray output;
+    return bed->run(QStringLiteral("xdotool"), arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
+}
+
 void X11Test::TearDown()
 {
     app.reset();

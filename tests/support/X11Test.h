@@ -24,6 +24,11 @@ protected:
     std::unique_ptr<TestClient> client(const TestClientOptions &options = {});
     // The window manager's frame around a client (XTestBed::frameGeometry).
     QRect frame(xcb_window_t window) const { return bed->frameGeometry(window); }
+    // Presses the keys (keysyms) in order through XTest, releases them in
+    // reverse order, and syncs: {XK_Control_L, XK_Alt_L, XK_j} is a chord.
+    void pressKeys(const QList<uint32_t> &keysyms);
+    // xdotool's trimmed output on the bed's display; empty when it fails.
+    QString xdotool(const QStringList &arguments);
 
     std::unique_ptr<XTestBed> bed;
     std::unique_ptr<QApplication> app;

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QUrl>
 
@@ -275,6 +276,7 @@ LayoutStore::ImportResult LayoutStore::applyImport(bool acceptsOverwrite, bool d
 
 LayoutStore::ImportResult LayoutStore::replaceWithImport(const LayoutImporterExporter::Import &import)
 {
+    const QScopedValueRollback importing(m_importing, true);
     QList<Layout> layouts = import.layouts;
     QStringList problems;
     const auto report = [&layouts, &problems](const QString &id, const QString &problem) {

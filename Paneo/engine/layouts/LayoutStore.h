@@ -51,6 +51,9 @@ public:
     std::optional<QString> exportToTemporaryFile();
 
     LayoutImporterExporter &importExport() { return m_importExport; }
+    // While an import links and stores its layouts and reports on them: it
+    // names the global shortcuts of those layouts that cannot be used itself.
+    bool isImporting() const { return m_importing; }
     LayoutShortcutHandler &layoutShortcutHandler() { return m_layoutShortcutHandler; }
 
 Q_SIGNALS:
@@ -68,6 +71,7 @@ private:
 
     QList<Layout> m_layouts;
     bool m_shouldResetHandler = false;
+    bool m_importing = false;
     std::unique_ptr<LayoutImportPrompter> m_prompter;
     LayoutShortcutHandler m_layoutShortcutHandler;
     LayoutImporterExporter m_importExport;

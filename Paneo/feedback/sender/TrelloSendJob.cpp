@@ -14,7 +14,6 @@ namespace paneo {
 
 namespace {
 
-const Log::Area feedbackArea(lcFeedback);
 constexpr int titleWordCount = 10;
 
 } // namespace
@@ -216,9 +215,9 @@ void TrelloSendJob::finish(const std::optional<FeedbackError> &error)
     m_requests.clear();
     m_attachments.clear();
     if (error && error->isCancelled())
-        Log::info(feedbackArea, u"Sending the feedback was cancelled."_s);
+        Log::info(lcFeedback, u"Sending the feedback was cancelled."_s);
     else if (error)
-        Log::error(feedbackArea, error->localizedDescription());
+        Log::error(lcFeedback, error->localizedDescription());
     const FeedbackSender::Completion completion = std::move(m_completion);
     deleteLater();
     if (completion)

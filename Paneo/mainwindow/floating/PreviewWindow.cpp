@@ -1,11 +1,11 @@
 #include "floating/PreviewWindow.h"
 
+#include "MainWindowLog.h"
 #include "floating/FloatingWindow.h"
 
 #include <Color.h>
 #include <ImageColors.h>
 #include <InsetTextfield.h>
-#include <Log.h>
 #include <ViewHelpers.h>
 #include <Window.h>
 #include <XConnection.h>
@@ -22,6 +22,8 @@
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area previewWindowLog{lcMainWindow, u"PreviewWindow"};
 
 namespace paneo {
 
@@ -115,7 +117,7 @@ void PreviewWindow::showBehind(QWidget *widget)
     show();
     if (widget && m_connection && m_connection->isValid()) {
         if (!x11::restackBelow(m_connection, xcb_window_t(winId()), xcb_window_t(widget->winId())))
-            Log::warning(u"[PreviewWindow] Could not put the preview below the widget window"_s);
+            Log::warning(previewWindowLog, u"Could not put the preview below the widget window"_s);
     }
     m_fade->setStartValue(windowOpacity());
     m_fade->setEndValue(1.0);

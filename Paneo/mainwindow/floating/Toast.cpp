@@ -1,11 +1,11 @@
 #include "floating/Toast.h"
 
+#include "MainWindowLog.h"
 #include "floating/FloatingWindow.h"
 #include "floating/ToastLayoutView.h"
 #include "floating/ToastWindow.h"
 
 #include <Icon.h>
-#include <Log.h>
 #include <screens/Screens.h>
 
 #include <QLabel>
@@ -14,6 +14,8 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area toastLog{lcMainWindow, u"Toast"};
 
 namespace paneo {
 
@@ -106,7 +108,7 @@ void Toast::showDemo()
 {
     const std::optional<ScreenInfo> screen = Screens::withMouse();
     if (!screen) {
-        Log::warning(u"[Toast] No screen to show the demonstration on"_s);
+        Log::warning(toastLog, u"No screen to show the demonstration on"_s);
         return;
     }
     showDemo(*screen);

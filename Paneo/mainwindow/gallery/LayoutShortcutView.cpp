@@ -1,6 +1,7 @@
 #include "gallery/LayoutShortcutView.h"
 
-#include <Log.h>
+#include "MainWindowLog.h"
+
 #include <Recorder.h>
 #include <RecorderCocoa.h>
 #include <ViewHelpers.h>
@@ -57,7 +58,7 @@ void LayoutShortcutView::configure(const Layout &layout)
     QPointer<LayoutShortcutView> self(this);
     const KeyboardShortcuts::Name name(layout.id);
     m_recorder = new KeyboardShortcuts::Recorder(name, [self, layout](const std::optional<Layout::GlobalShortcut> &shortcut) {
-        Log::info(u"Updating layout: "_s + layout.description() + u" with shortcut name: "_s + layout.id);
+        Log::info(lcMainWindow, u"Updating layout: "_s + layout.description() + u" with shortcut name: "_s + layout.id);
         if (self && self->onUpdate)
             self->onUpdate(layout, shortcut);
     });
@@ -66,7 +67,8 @@ void LayoutShortcutView::configure(const Layout &layout)
     const LocalKeyboardShortcuts::Name localName(layout.id);
     m_localRecorder = new LocalKeyboardShortcuts::RecorderCocoa(
         localName, [self, layout](const std::optional<Layout::LocalShortcut> &shortcut) {
-            Log::info(u"Updating layout: "_s + layout.description() + u" with local shortcut name: "_s + layout.id);
+            Log::info(lcMainWindow,
+                      u"Updating layout: "_s + layout.description() + u" with local shortcut name: "_s + layout.id);
             if (self && self->onUpdateLocal)
                 self->onUpdateLocal(layout, shortcut);
         });

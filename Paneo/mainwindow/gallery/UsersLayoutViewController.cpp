@@ -1,16 +1,15 @@
 #include "gallery/UsersLayoutViewController.h"
 
+#include "MainWindowLog.h"
 #include "floating/LayoutView.h"
 #include "gallery/LayoutCell.h"
 #include "gallery/LayoutShortcutView.h"
 #include "gallery/PoofAnimation.h"
 
 #include <AppSettingsStream.h>
-#include <Bookmark.h>
 #include <ClearLayouts.h>
 #include <Icon.h>
 #include <LocalKeyboardShortcuts.h>
-#include <Log.h>
 #include <MessageBoxLayoutImportPrompter.h>
 #include <Panels.h>
 #include <Recorder.h>
@@ -64,20 +63,6 @@ QString menuText(const char *text)
 QIcon symbol(ui::Icon icon, const std::optional<QColor> &tint = std::nullopt)
 {
     return QIcon(ui::symbolImage(ui::paletteConfiguration(), tint, icon));
-}
-
-// The picture the user chose for the display, when its bookmark still resolves.
-std::optional<QUrl> customPictureLocation(const std::optional<DisplayConfiguration> &configuration)
-{
-    if (!configuration || !configuration->bookmarkData)
-        return std::nullopt;
-    const auto bookmark = Bookmark::fromData(*configuration->bookmarkData, false);
-    if (!bookmark)
-        return std::nullopt;
-    const auto target = bookmark->resolve();
-    if (!target || target->state == Bookmark::State::invalid || !target->url.isLocalFile())
-        return std::nullopt;
-    return target->url;
 }
 
 // A popover that takes the keyboard, for the shortcut editor's recorders: it
@@ -229,7 +214,7 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
 
 UsersLayoutViewController::~UsersLayoutViewController()
 {
-    Log::debug(u"UsersLayoutViewController deinit"_s);
+    Log::debug(lcMainWindow, u"UsersLayoutViewController deinit"_s);
 }
 
 QToolButton *UsersLayoutViewController::addBarButton(const QString &objectName, const QString &text)
@@ -308,7 +293,7 @@ std::optional<Layout> UsersLayoutViewController::clickedLayout() const
 
 void UsersLayoutViewController::didUpdateLayouts(const QList<Layout> &layouts, bool)
 {
-    Log::info(u"LayoutStore did update with layouts"_s);
+    Log::info(lcMainWindow, u"LayoutStore did update with layouts"_s);
     m_noDataLabel->setVisible(layouts.isEmpty());
     for (QAbstractButton *button : {clearButton(), exportButton(), cloudButton()})
         button->setEnabled(!layouts.isEmpty());
@@ -493,7 +478,7 @@ void UsersLayoutViewController::didSelectShortcut()
             self->m_layoutStore.updateShortcuts(*current, current->shortcut, shortcut);
     };
 
-    Log::info(u"Editing the shortcuts of layout "_s + layout->id);
+    Log::info(lcMainWindow, u"Editing the shortcuts of layout "_s + layout->id);
     QFrame *popover = makeShortcutPopover(view, this);
     m_shortcutPopover = popover;
     popover->adjustSize();
@@ -553,24 +538,24 @@ void UsersLayoutViewController::updateCloudButton()
     ui::Icon icon = ui::Icon::icloudUpload;
     switch (m_cloudStorage->state()) {
     case CloudStorage::State::None:
-        Log::debug(u"CloudStorage state none"_s);
+        Log::debug(lcMainWindow, u"CloudStorage state none"_s);
         break;
     case CloudStorage::State::Progress:
-        Log::debug(u"CloudStorage state progress..."_s);
+        Log::debug(lcMainWindow, u"CloudStorage state progress..."_s);
         icon = ui::Icon::icloudRefresh;
         break;
     case CloudStorage::State::Fetching:
-        Log::debug(u"CloudStorage fetching data..."_s);
+        Log::debug(lcMainWindow, u"CloudStorage fetching data..."_s);
         icon = ui::Icon::icloudRefresh;
         break;
     case CloudStorage::State::Success:
-        Log::debug(u"CloudStorage state success"_s);
+        Log::debug(lcMainWindow, u"CloudStorage state success"_s);
         icon = ui::Icon::icloudLink;
         showCloudAlert(u"Link has been copied!"_s,
                        u"Your link is ready to share. It's already in your clipboard. It will be available 24h hours."_s);
         break;
     case CloudStorage::State::Failure:
-        Log::error(u"CloudStorage Error..."_s);
+        Log::error(lcMainWindow, u"CloudStorage Error..."_s);
         icon = ui::Icon::icloudError;
         break;
     }
@@ -629,7 +614,7 @@ void UsersLayoutViewController::updateWallpaper()
         if (self && request == self->m_wallpaperRequest)
             self->m_currentWallpaperImage->send(image);
     };
-    if (const auto location = customPictureLocation(m_context.storedConfiguration(screen->displayUUID)))
+    if (const auto location = m_context.customPictureLocation(screen->displayUUID))
         m_context.fetchWallpaperImage(*screen, location, size, this, std::move(completion));
     else
         m_context.captureDesktopImage(*screen, size, this, std::move(completion));
@@ -653,7 +638,7 @@ bool UsersLayoutViewController::eventFilter(QObject *watched, QEvent *event)
 void UsersLayoutViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Log::info(u"UsersLayoutViewController viewDidAppear"_s);
+    Log::info(lcMainWindow, u"UsersLayoutViewController viewDidAppear"_s);
     QPointer<UsersLayoutViewController> self(this);
     // After the event that showed the gallery (a Tab moves the focus on its own).
     QTimer::singleShot(0, this, [self] {

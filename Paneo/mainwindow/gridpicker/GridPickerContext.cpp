@@ -1,6 +1,7 @@
 #include "gridpicker/GridPickerContext.h"
 
 #include "AppSettingsStream.h"
+#include "Bookmark.h"
 #include "screens/DesktopProbes.h"
 #include "screens/Screens.h"
 
@@ -56,6 +57,20 @@ std::optional<DisplayConfiguration> GridPickerContext::storedConfiguration(const
 DisplayConfiguration GridPickerContext::configuration(const QString &displayUUID) const
 {
     return storedConfiguration(displayUUID).value_or(DisplayConfiguration{});
+}
+
+std::optional<QUrl> GridPickerContext::customPictureLocation(const QString &displayUUID) const
+{
+    const std::optional<DisplayConfiguration> stored = storedConfiguration(displayUUID);
+    if (!stored || !stored->bookmarkData)
+        return std::nullopt;
+    const auto bookmark = Bookmark::fromData(*stored->bookmarkData, false);
+    if (!bookmark)
+        return std::nullopt;
+    const auto target = bookmark->resolve();
+    if (!target || target->state == Bookmark::State::invalid || !target->url.isLocalFile())
+        return std::nullopt;
+    return target->url;
 }
 
 } // namespace paneo

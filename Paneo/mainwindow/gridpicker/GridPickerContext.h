@@ -56,6 +56,9 @@ struct GridPickerContext {
     std::optional<DisplayConfiguration> storedConfiguration(const QString &displayUUID) const;
     // The stored configuration, else the default grid.
     DisplayConfiguration configuration(const QString &displayUUID) const;
+    // The picture the user chose for the display, while its bookmark still
+    // resolves to a local file; a stale bookmark is used as it resolves.
+    std::optional<QUrl> customPictureLocation(const QString &displayUUID) const;
 };
 
 // The user asked for fewer animations (our setting; X has no system-wide one).

@@ -18,6 +18,19 @@ bool overlaps(const QRect &a, const QRect &b)
     return !a.isEmpty() && !b.isEmpty() && a.intersects(b);
 }
 
+// Grows the span to take in the cell.
+void include(std::optional<SelectionIndexPath> &span, const IndexPath &path)
+{
+    if (!span) {
+        span = SelectionIndexPath{path, path};
+        return;
+    }
+    if (indexPathLess(path, span->min))
+        span->min = path;
+    if (indexPathLess(span->max, path))
+        span->max = path;
+}
+
 } // namespace
 
 GridView::GridView(const GridPickerContext &context, QWidget *parent)
@@ -120,39 +133,22 @@ void GridView::updateSelection()
                 cell->setHighlighted(true);
                 cell->setSelected(true);
             }
-            const IndexPath &path = cell->indexPath();
-            if (!covered) {
-                covered = SelectionIndexPath{path, path};
-            } else {
-                if (indexPathLess(path, covered->min))
-                    covered->min = path;
-                if (indexPathLess(covered->max, path))
-                    covered->max = path;
-            }
+            include(covered, cell->indexPath());
         } else if (cell->isSelected()) {
             deselect(cell);
         }
     }
-    // A band in the gaps or outside the cells selects nothing and reports nothing.
-    if (covered)
-        setSelectionState(SelectionState::selection(*covered));
+    // A band in the gaps, outside the cells or without area (a drag along one
+    // axis) covers nothing: the span shown before is taken back.
+    setSelectionState(covered ? SelectionState::selection(*covered) : SelectionState::none());
 }
 
 void GridView::finishSelection()
 {
     std::optional<SelectionIndexPath> selected;
     for (GridCell *cell : std::as_const(m_allViews)) {
-        if (!cell->isSelected())
-            continue;
-        const IndexPath &path = cell->indexPath();
-        if (!selected) {
-            selected = SelectionIndexPath{path, path};
-        } else {
-            if (indexPathLess(path, selected->min))
-                selected->min = path;
-            if (indexPathLess(selected->max, path))
-                selected->max = path;
-        }
+        if (cell->isSelected())
+            include(selected, cell->indexPath());
     }
     if (!selected)
         return;

@@ -1,7 +1,7 @@
 #include "gridpicker/ScreenContainer.h"
 
 #include "AppSettingsStream.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "gridpicker/ScreenElementsView.h"
 #include "gridpicker/ScreenView.h"
 #include "gridpicker/Shadow.h"
@@ -15,6 +15,8 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area screenContainerLog{lcMainWindow, u"ScreenContainer"};
 
 namespace paneo {
 
@@ -262,7 +264,7 @@ void ScreenContainer::forwardSelection(const SelectionState &state, quint32 disp
     // Acting on another display than the one the user picked on would move
     // the window somewhere unasked.
     if (!screen) {
-        Log::warning(u"[ScreenContainer] Selection dropped: display %1 is gone"_s.arg(displayID));
+        Log::warning(screenContainerLog, u"Selection dropped: display %1 is gone"_s.arg(displayID));
         return;
     }
     if (selectionHandler)

@@ -2,7 +2,7 @@
 
 #include "AppSettingsStream.h"
 #include "DockView.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "ViewHelpers.h"
 #include "gridpicker/GridView.h"
 #include "gridpicker/StageView.h"
@@ -155,7 +155,7 @@ void ScreenElementsView::rebuildContent()
         dockView()->reloadIcons();
 
     const DockLocation location = dockLocation(*screen);
-    Log::info(u"Dock location: "_s + caseName(location));
+    Log::info(lcMainWindow, u"Dock location: "_s + caseName(location));
 
     QWidget *holder = nullptr;
     if (dockVisible && m_context.settings->showDock() && location != DockLocation::hidden) {

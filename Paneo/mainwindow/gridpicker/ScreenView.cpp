@@ -2,9 +2,8 @@
 
 #include "Animation.h"
 #include "AppSettingsStream.h"
-#include "Bookmark.h"
 #include "ClickThroughView.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "ViewHelpers.h"
 #include "gridpicker/GridView.h"
 #include "gridpicker/NamedColor.h"
@@ -71,20 +70,6 @@ private:
     qreal m_opacity = 1;
 };
 
-std::optional<QUrl> customPictureLocation(const std::optional<DisplayConfiguration> &configuration)
-{
-    if (!configuration || !configuration->bookmarkData)
-        return std::nullopt;
-    const auto bookmark = Bookmark::fromData(*configuration->bookmarkData, false);
-    if (!bookmark)
-        return std::nullopt;
-    // A stale bookmark is used as it resolves.
-    const auto target = bookmark->resolve();
-    if (!target || target->state == Bookmark::State::invalid || !target->url.isLocalFile())
-        return std::nullopt;
-    return target->url;
-}
-
 } // namespace
 
 ScreenView::ScreenView(quint32 displayID, const GridPickerContext &context, QWidget *parent)
@@ -110,7 +95,7 @@ ScreenView::ScreenView(const GridPickerContext &context, QWidget *parent)
 
 ScreenView::~ScreenView()
 {
-    Log::info(u"Remove from superview"_s);
+    Log::info(lcMainWindow, u"Remove from superview"_s);
 }
 
 void ScreenView::setup()
@@ -168,7 +153,7 @@ void ScreenView::updateUI(bool shouldUpdateImage, std::function<void()> completi
         }
         finish();
     };
-    if (const auto location = customPictureLocation(m_context.storedConfiguration(screen->displayUUID))) {
+    if (const auto location = m_context.customPictureLocation(screen->displayUUID)) {
         if (shouldUpdateImage)
             m_context.fetchWallpaperImage(*screen, location, size, nullptr, std::move(imageCompletion));
         else

@@ -1,7 +1,7 @@
 #include "gridpicker/SelectionView.h"
 
 #include "Animation.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "RoundedCornersView.h"
 
 #include <QPainter>
@@ -153,7 +153,7 @@ void SelectionView::escapePressed(const MonitorEvent &event)
 {
     if (event.key != Qt::Key_Escape)
         return;
-    Log::info(u"KeyboardObserver → Escape pressed"_s);
+    Log::info(lcMainWindow, u"KeyboardObserver → Escape pressed"_s);
     cancelSelection();
     m_mouseDownLocation.reset();
     m_keyboardObserver.stopObserving();

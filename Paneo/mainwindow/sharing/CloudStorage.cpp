@@ -1,9 +1,9 @@
 #include "sharing/CloudStorage.h"
 
+#include "MainWindowLog.h"
 #include "layouts/LayoutStore.h"
 
 #include <Endpoint.h>
-#include <Log.h>
 #include <ServiceSettings.h>
 
 #include <QClipboard>
@@ -15,6 +15,8 @@
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area cloudStorageLog{lcMainWindow, u"CloudStorage"};
 using namespace NetworkingKit;
 
 namespace paneo {
@@ -62,10 +64,11 @@ QUrl permittedAddress(const char *key, bool *complete)
     const QString text = ServiceSettings::value(key);
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty())
-        Log::error(QString::fromLatin1(feature) + u" is off: no "_s + QString::fromLatin1(key) + u" is configured"_s);
+        Log::error(lcMainWindow,
+                   QString::fromLatin1(feature) + u" is off: no "_s + QString::fromLatin1(key) + u" is configured"_s);
     else if (!isPermittedEndpoint(url))
-        Log::error(QString::fromLatin1(feature) + u" is off: "_s + QString::fromLatin1(key)
-                   + u" must be an https address, not "_s + loggableUrl(url));
+        Log::error(lcMainWindow, QString::fromLatin1(feature) + u" is off: "_s + QString::fromLatin1(key)
+                                     + u" must be an https address, not "_s + loggableUrl(url));
     else
         return url;
     *complete = false;
@@ -109,8 +112,8 @@ CloudStorage::Configuration CloudStorage::Configuration::fromSettings()
     if (complete) {
         configuration.shortLinkKey = ServiceSettings::value(ServiceSettings::shortLinkKey);
         if (configuration.shortLinkKey.isEmpty())
-            Log::error(QString::fromLatin1(feature) + u" is off: no "_s
-                       + QString::fromLatin1(ServiceSettings::shortLinkKey) + u" is configured"_s);
+            Log::error(lcMainWindow, QString::fromLatin1(feature) + u" is off: no "_s
+                                         + QString::fromLatin1(ServiceSettings::shortLinkKey) + u" is configured"_s);
     }
     return configuration;
 }
@@ -134,7 +137,7 @@ CloudStorage::CloudStorage(Configuration configuration, const LayoutStore *store
 
 CloudStorage::~CloudStorage()
 {
-    Log::debug(u"CloudStorage deinit"_s);
+    Log::debug(lcMainWindow, u"CloudStorage deinit"_s);
 }
 
 QString CloudStorage::objectPath(const QString &folder, const QString &fileName)
@@ -154,7 +157,7 @@ void CloudStorage::uploadLayout(Completion completion)
     QString problem;
     const std::optional<QByteArray> bytes = Layout::encodeList(m_store->layouts(), &problem);
     if (!bytes) {
-        Log::error(u"[CloudStorage] Unable to write the layouts file. "_s + problem);
+        Log::error(cloudStorageLog, u"Unable to write the layouts file. "_s + problem);
         completeLater(std::move(completion),
                       Error{Error::Kind::Export, tr("The layouts could not be written: %1").arg(problem), std::nullopt});
         return;
@@ -174,7 +177,7 @@ void CloudStorage::uploadLayout(Completion completion)
         upload.append(*bytes, u"file"_s, fileName, u"application/octet-stream"_s);
     });
 
-    Log::info(u"Upload resumed, also fires when the upload starts"_s);
+    Log::info(lcMainWindow, u"Upload resumed, also fires when the upload starts"_s);
     m_uploading = true;
     m_pending = m_http->upload<StoredObject, StorageError>(
         endpoint, true,
@@ -186,7 +189,7 @@ void CloudStorage::uploadLayout(Completion completion)
             if (attempt != m_attempt || !m_uploading || total <= 0)
                 return;
             const double fraction = double(sent) / double(total);
-            Log::info(u"Upload progress: "_s + QString::number(fraction));
+            Log::info(lcMainWindow, u"Upload progress: "_s + QString::number(fraction));
             setState(State::Progress);
             Q_EMIT uploadProgress(fraction);
         });
@@ -214,9 +217,9 @@ void CloudStorage::uploadFinished(const NetworkingKit::Result<StoredObject> &res
 {
     m_uploading = false;
     if (const auto *error = std::get_if<NetworkingError>(&result)) {
-        Log::error(u"Upload task error: "_s + error->errorDescription());
+        Log::error(lcMainWindow, u"Upload task error: "_s + error->errorDescription());
         fail(Error::Kind::Upload, tr("The layouts could not be uploaded: %1").arg(error->errorDescription()), *error);
-        Log::error(uploadFailureKind(*error));
+        Log::error(lcMainWindow, uploadFailureKind(*error));
         return;
     }
     setState(State::Fetching);
@@ -227,14 +230,15 @@ void CloudStorage::shorten(const std::optional<QString> &downloadAddress)
 {
     const std::optional<QUrl> address = downloadAddress ? httpsAddress(*downloadAddress) : std::nullopt;
     if (!address) {
-        Log::error(downloadAddress ? u"Error downloading URL: The download address is not an https address."_s
-                                   : u"Error downloading URL: The storage gave no download address."_s);
+        Log::error(lcMainWindow, downloadAddress
+                                     ? u"Error downloading URL: The download address is not an https address."_s
+                                     : u"Error downloading URL: The storage gave no download address."_s);
         fail(Error::Kind::DownloadAddress, tr("The cloud storage gave no usable address for the layouts."),
              std::nullopt);
         return;
     }
     // The address may carry an access token in its query: log it without.
-    Log::debug(u"File has been uploaded. URL: "_s + loggableUrl(*address));
+    Log::debug(lcMainWindow, u"File has been uploaded. URL: "_s + loggableUrl(*address));
     const quint64 attempt = m_attempt;
     m_pending = m_shortener.shorten(address->toString(QUrl::FullyEncoded), m_configuration.shortLinkDomainPrefix.toString(),
                                     u"SHORT"_s, [this, attempt](const NetworkingKit::Result<QString> &result) {
@@ -246,14 +250,14 @@ void CloudStorage::shorten(const std::optional<QString> &downloadAddress)
 void CloudStorage::shortened(const NetworkingKit::Result<QString> &result)
 {
     if (const auto *error = std::get_if<NetworkingError>(&result)) {
-        Log::error(u"Error shortening URL: "_s + error->errorDescription());
+        Log::error(lcMainWindow, u"Error shortening URL: "_s + error->errorDescription());
         fail(Error::Kind::Shortening, tr("The short link could not be made: %1").arg(error->errorDescription()), *error);
         return;
     }
     const QString &shortLink = std::get<QString>(result);
     const std::optional<QUrl> link = httpsAddress(shortLink);
     if (!link) {
-        Log::error(u"Error shortening URL: The short link is not an https address."_s);
+        Log::error(lcMainWindow, u"Error shortening URL: The short link is not an https address."_s);
         fail(Error::Kind::Shortening, tr("The short-link service answered with an unusable link."), std::nullopt);
         return;
     }

@@ -1,10 +1,12 @@
 #include "sharing/ShortLinkClient.h"
 
-#include <Log.h>
+#include "MainWindowLog.h"
 
 #include <QJsonObject>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area shortLinkClientLog{lcMainWindow, u"ShortLinkClient"};
 using namespace NetworkingKit;
 
 namespace paneo {
@@ -32,7 +34,7 @@ PendingRequest ShortLinkClient::shorten(const QString &link, const QString &doma
     return m_http->sendRequest<DynamicLinkResponse, DynamicLinkError>(
         shortUrlEndpoint(request), true, [completion = std::move(completion)](const Result<DynamicLinkResponse> &result) {
             if (const auto *error = std::get_if<NetworkingError>(&result)) {
-                Log::error(u"[ShortLinkClient] "_s + error->errorDescription());
+                Log::error(shortLinkClientLog, error->errorDescription());
                 completion(*error);
                 return;
             }

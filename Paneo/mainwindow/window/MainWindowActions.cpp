@@ -7,7 +7,7 @@
 #include "AppSettingsStream.h"
 #include "KeyboardShortcuts.h"
 #include "LocalKeyboardShortcuts.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
 #include "gridpicker/GridPickerContext.h"
@@ -34,6 +34,8 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area mainWindowLog{lcMainWindow, u"MainWindow"};
 
 namespace paneo {
 
@@ -89,11 +91,11 @@ void MainWindowController::registerShortcutHandlers(const QList<Layout> &layouts
 {
     if (!shouldResetHandler)
         return;
-    Log::info(u"Removing all shortcut handlers..."_s);
+    Log::info(lcMainWindow, u"Removing all shortcut handlers..."_s);
     KeyboardShortcuts::removeAllHandlers();
 
     QPointer<MainWindowController> self(this);
-    Log::info(u"Setting the main shortcut handler..."_s);
+    Log::info(lcMainWindow, u"Setting the main shortcut handler..."_s);
     KeyboardShortcuts::onKeyDown(toggleWidgetShortcutName(), this, [self] {
         if (self)
             self->onToggleWidgetShortcut();
@@ -103,11 +105,11 @@ void MainWindowController::registerShortcutHandlers(const QList<Layout> &layouts
     std::copy_if(layouts.cbegin(), layouts.cend(), std::back_inserter(withShortcut),
                  [](const Layout &layout) { return layout.shortcut.has_value(); });
     if (!withShortcut.isEmpty()) {
-        Log::info(u"Setting handler for %1 layout%2"_s.arg(withShortcut.size())
-                      .arg(withShortcut.size() == 1 ? QString() : u"s"_s));
+        Log::info(lcMainWindow, u"Setting handler for %1 layout%2"_s.arg(withShortcut.size())
+                                    .arg(withShortcut.size() == 1 ? QString() : u"s"_s));
     }
     for (const Layout &layout : std::as_const(withShortcut)) {
-        Log::info(u"... shortcut: "_s + layout.shortcut->description());
+        Log::info(lcMainWindow, u"... shortcut: "_s + layout.shortcut->description());
         KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.id), this, [self, layout] {
             if (self)
                 self->applyLayoutFromGlobalShortcut(layout);
@@ -129,7 +131,7 @@ bool MainWindowController::isLayoutShortcutAllowed(const QString &shortcutText) 
 {
     if (!m_remoteConfig.isEnabled(RemoteConfigStream::deprecated))
         return true;
-    Log::warning(u"Executing shortcut "_s + shortcutText + u" while the app version is deprecated"_s);
+    Log::warning(lcMainWindow, u"Executing shortcut "_s + shortcutText + u" while the app version is deprecated"_s);
     return false;
 }
 
@@ -149,7 +151,7 @@ void MainWindowController::applyLayoutFromGlobalShortcut(const Layout &layout)
     const std::optional<UsableScreens> usable = ScreenDetection().usableScreens(target.get());
     if (!usable)
         return;
-    Log::info(u"AppWindow size: "_s + sizeText(target->axSize()));
+    Log::info(lcMainWindow, u"AppWindow size: "_s + sizeText(target->axSize()));
     const ScreenInfo screen = usable->currentScreen;
     QPointer<MainWindowController> self(this);
     perform(WindowAction::moveAndResize(layout, screen), target, [self, layout, screen](bool success) {
@@ -178,7 +180,8 @@ void MainWindowController::showLayoutToast(bool success, const Layout &layout, c
     std::optional<ScreenInfo> shownOn = screen;
     if (!isStillConnected(screen)) {
         // The display went away during the move: whatever the window did, it is not where it was sent.
-        Log::warning(u"[MainWindow] The display "_s + screen.localizedName + u" was removed while a window moved to it"_s);
+        Log::warning(mainWindowLog,
+                     u"The display "_s + screen.localizedName + u" was removed while a window moved to it"_s);
         success = false;
         shownOn = Screens::withMouse();
     }
@@ -340,17 +343,17 @@ void MainWindowController::handlePreview(const SelectionState &selection, std::o
                                          std::optional<qint64> rows, const ScreenInfo &screen)
 {
     if (m_remoteConfig.isEnabled(RemoteConfigStream::deprecated)) {
-        Log::info(u"The app is deprecated"_s);
+        Log::info(lcMainWindow, u"The app is deprecated"_s);
         return;
     }
     if (!m_window->isVisible()) {
-        Log::info(u"No visible window to handle preview"_s);
+        Log::info(lcMainWindow, u"No visible window to handle preview"_s);
         return;
     }
     if (!columns || !rows) {
         const auto configuration = storedDisplayConfiguration(m_settings, screen.displayUUID);
         if (!configuration) {
-            Log::error(u"Could not get display configuration"_s);
+            Log::error(lcMainWindow, u"Could not get display configuration"_s);
             return;
         }
         columns = configuration->columns;
@@ -363,11 +366,11 @@ void MainWindowController::handlePreview(const SelectionState &selection, std::o
         showPreview(selection, *columns, *rows, screen);
         return;
     case SelectionState::Kind::finish: {
-        Log::info(u"Handling preview - finished selection"_s);
+        Log::info(lcMainWindow, u"Handling preview - finished selection"_s);
         const Layout layout = layoutOfSpan(selection.span.min, selection.span.max, *columns, *rows);
         perform(WindowAction::moveAndResize(layout, screen), m_appWindow);
         if (m_settings.recordMode()) {
-            Log::info(u"Record mode is on"_s);
+            Log::info(lcMainWindow, u"Record mode is on"_s);
             m_layoutStore.add(layout);
         }
         hidePreview([self = QPointer(this)] {
@@ -431,6 +434,9 @@ void MainWindowController::reportTakenShortcut(const QString &name, const Keyboa
     if (m_reportedTaken.contains(key))
         return;
     m_reportedTaken.insert(key);
+    // An import names the taken shortcuts of its own layouts in its report.
+    if (m_layoutStore.isImporting() && !isApplicationShortcut(name))
+        return;
     //: Main window: one taken shortcut in the list of the warning. %1 is the key, %2 what it was for
     m_pendingTaken << localized("%1 for %2").arg(description, shortcutOwnerDescription(name));
     // The registry reports while it grabs: gather them and tell the user once.
@@ -443,7 +449,7 @@ void MainWindowController::flushTakenShortcuts()
     const QStringList taken = std::exchange(m_pendingTaken, {});
     if (taken.isEmpty())
         return;
-    Log::warning(u"[MainWindow] Global shortcuts taken by another program: "_s + taken.join(u"; "_s));
+    Log::warning(mainWindowLog, u"Global shortcuts taken by another program: "_s + taken.join(u"; "_s));
     Q_EMIT shortcutsTaken(taken);
     auto *box = new QMessageBox(QMessageBox::Warning, localized("Paneo"),
                                 //: Main window: warning when other programs hold Paneo's global shortcuts
@@ -455,6 +461,14 @@ void MainWindowController::flushTakenShortcuts()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+bool MainWindowController::isApplicationShortcut(const QString &name)
+{
+    const QList<QuickAction> &actions = QuickAction::mainScreenActions();
+    return name == toggleWidgetName || std::any_of(actions.cbegin(), actions.cend(), [&name](QuickAction action) {
+               return !action.key().isEmpty() && action.key() == name;
+           });
 }
 
 QString MainWindowController::shortcutOwnerDescription(const QString &name) const

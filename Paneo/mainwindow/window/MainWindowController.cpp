@@ -5,7 +5,7 @@
 #include "LocalEventMonitor.h"
 #include "ToggleWidgetShortcut.h"
 #include "AppearanceMonitor.h"
-#include "Log.h"
+#include "MainWindowLog.h"
 #include "floating/DeprecationView.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
@@ -35,6 +35,8 @@
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area mainWindowLog{lcMainWindow, u"MainWindow"};
 
 namespace paneo {
 
@@ -69,7 +71,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     connect(&m_targetActivation, &QTimer::timeout, this, [this] {
         // The target may have closed meanwhile.
         if (!m_appWindow || !m_appWindow->windowID()) {
-            Log::info(u"[MainWindow] The target window has gone; nothing to activate"_s);
+            Log::info(mainWindowLog, u"The target window has gone; nothing to activate"_s);
             return;
         }
         m_appWindow->bringToFront();
@@ -188,8 +190,8 @@ void MainWindowController::showWidget()
         hideWidget();
         return;
     }
-    Log::debug(u"Found window "_s
-               + target->stringAttribute(AccessibilityElement::titleAttribute).value_or(u"No title found"_s));
+    Log::debug(lcMainWindow, u"Found window "_s
+                                 + target->stringAttribute(AccessibilityElement::titleAttribute).value_or(u"No title found"_s));
 
     const std::optional<qint32> pid = target->pid();
     if (!pid || *pid == qint32(QCoreApplication::applicationPid())) {
@@ -298,7 +300,7 @@ void MainWindowController::closeIfOtherWindowBecameMain()
 
 void MainWindowController::handleEscape()
 {
-    Log::info(u"Escape pressed"_s);
+    Log::info(lcMainWindow, u"Escape pressed"_s);
     setShouldShowWidget(false);
     if (m_pid && m_appWindow)
         scheduleTargetActivation();
@@ -379,7 +381,7 @@ void MainWindowController::updateDeprecationBanner()
         m_settings.setHideMenuBarIcon(false);
         m_settings.publish(AppSettingsKey::hideMenuBarIcon);
     }
-    Log::info(u"⚠️ App is deprecated: "_s + (deprecated ? u"true"_s : u"false"_s));
+    Log::info(lcMainWindow, u"⚠️ App is deprecated: "_s + (deprecated ? u"true"_s : u"false"_s));
 }
 
 } // namespace paneo

@@ -150,6 +150,8 @@ private:
     void showQuickActionToast(QuickAction action, const std::optional<ScreenInfo> &screen);
     void reportTakenShortcut(const QString &name, const KeyboardShortcuts::Shortcut &shortcut);
     QString shortcutOwnerDescription(const QString &name) const;
+    // The window's own shortcuts (toggle, quick actions), as opposed to layouts'.
+    static bool isApplicationShortcut(const QString &name);
     AccessibilityElementPtr findTargetWindow(const std::optional<QPoint> &mouse) const;
 
     AppSettingsStream &m_settings;

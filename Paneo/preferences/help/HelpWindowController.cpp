@@ -3,7 +3,7 @@
 #include "help/TutorialsManager.h"
 #include "help/VideoPlayerView.h"
 
-#include <Log.h>
+#include "PreferencesLog.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -24,7 +24,7 @@ HelpViewController::HelpViewController(QWidget *parent)
 
 HelpViewController::~HelpViewController()
 {
-    Log::debug(u"HelpViewController deinit"_s);
+    Log::debug(lcPreferences, u"HelpViewController deinit"_s);
 }
 
 void HelpViewController::play(const QUrl &url)

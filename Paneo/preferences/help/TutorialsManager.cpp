@@ -1,13 +1,16 @@
 #include "help/TutorialsManager.h"
 
+#include "PreferencesLog.h"
+
 #include <Endpoint.h>
-#include <Log.h>
 #include <ServiceSettings.h>
 
 #include <QFile>
 #include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area tutorialsManagerLog{lcPreferences, u"TutorialsManager"};
 
 namespace paneo {
 
@@ -114,7 +117,7 @@ QList<VideoTutorial> TutorialsManager::load() const
 {
     QFile file(m_listPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::error(u"Error loading tutorials file"_s);
+        Log::error(lcPreferences, u"Error loading tutorials file"_s);
         return {};
     }
     QString error;
@@ -124,7 +127,7 @@ QList<VideoTutorial> TutorialsManager::load() const
     else
         decoded = decode(file, &error);
     if (!decoded) {
-        Log::error(u"Error decoding tutorials. Error: "_s + error);
+        Log::error(lcPreferences, u"Error decoding tutorials. Error: "_s + error);
         return {};
     }
 
@@ -135,7 +138,7 @@ QList<VideoTutorial> TutorialsManager::load() const
             tutorial.url = configured;
         const QUrl url(tutorial.url, QUrl::StrictMode);
         if (!isPlayableAddress(url)) {
-            Log::warning(u"[TutorialsManager] The tutorial \"%1\" is left out: its video address %2"_s.arg(
+            Log::warning(tutorialsManagerLog, u"The tutorial \"%1\" is left out: its video address %2"_s.arg(
                 tutorial.id, tutorial.url.isEmpty() ? u"is not configured"_s
                                                     : u"is not https or a local file: "_s + loggableUrl(url)));
             continue;

@@ -1,9 +1,9 @@
 #include "help/VideoPlayerView.h"
 
+#include "PreferencesLog.h"
 #include "help/TutorialsManager.h"
 
 #include <Endpoint.h>
-#include <Log.h>
 #include <ProgressIndicator.h>
 
 #include <QGridLayout>
@@ -14,6 +14,8 @@
 #include <QVideoWidget>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area videoPlayerViewLog{lcPreferences, u"VideoPlayerView"};
 
 namespace paneo {
 
@@ -45,8 +47,8 @@ VideoPlayerView::VideoPlayerView(QWidget *parent)
     m_loadingIndicator->hide();
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPlayerView::mediaStatusChanged);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &message) {
-        Log::error(u"[VideoPlayerView] The video %1 cannot be played: %2"_s.arg(loggableUrl(m_player->source()),
-                                                                              message));
+        Log::error(videoPlayerViewLog,
+                   u"The video %1 cannot be played: %2"_s.arg(loggableUrl(m_player->source()), message));
         m_loadingIndicator->stopAnimation();
         showMessage(tr("This video cannot be played.", "Help and tutorials video player"));
     });
@@ -63,7 +65,7 @@ void VideoPlayerView::play(const QUrl &url)
 {
     stop();
     if (!TutorialsManager::isPlayableAddress(url)) {
-        Log::error(u"Cound not play tutorial with url "_s + loggableUrl(url));
+        Log::error(lcPreferences, u"Cound not play tutorial with url "_s + loggableUrl(url));
         showMessage(tr("This video cannot be played.", "Help and tutorials video player"));
         return;
     }

@@ -3,7 +3,7 @@
 #include "onboarding/InstalledApplication.h"
 
 #include "ColumnsAndRowsView.h"
-#include "Log.h"
+#include "PreferencesLog.h"
 #include "StoryboardScene.h"
 #include "WindowController.h"
 #include "layouts/LayoutStore.h"
@@ -15,13 +15,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcOnboarding, "paneo.preferences.onboarding")
 
 constexpr Log::Area onboardingSetupLog{lcOnboarding, u"OnboardingSetupViewController"};
 

@@ -2,7 +2,7 @@
 
 #include "AppSettingsStream.h"
 #include "Bookmark.h"
-#include "Log.h"
+#include "PreferencesLog.h"
 #include "gridpicker/ScreenElementsView.h"
 #include "gridpicker/ScreenView.h"
 #include "settings/DisplayHighlightWindow.h"
@@ -30,6 +30,8 @@
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area displayPreferencesLog{lcPreferences, u"DisplayPreferences"};
 
 namespace paneo {
 
@@ -261,7 +263,7 @@ void DisplayPreferencesViewController::update(const DisplayManager::Update &chan
     if (const auto index = writableIndex())
         m_displayManager.updateConfiguration(changes, *index);
     else
-        Log::warning(u"[DisplayPreferences] The display changed; the edit is not stored"_s);
+        Log::warning(displayPreferencesLog, u"The display changed; the edit is not stored"_s);
 }
 
 void DisplayPreferencesViewController::showConfiguration(const std::optional<DisplayConfiguration> &configuration,
@@ -274,7 +276,7 @@ void DisplayPreferencesViewController::showConfiguration(const std::optional<Dis
         return;
     m_selectedUuid = display.uuid;
     if (configuration) {
-        Log::debug(u"Updating DisplayConfiguration..."_s);
+        Log::debug(lcPreferences, u"Updating DisplayConfiguration..."_s);
         applyGap(configuration->gap, true);
         m_columnsAndRowsView->setValues(configuration->columns, configuration->rows);
         refreshPreview(display);

@@ -1,6 +1,6 @@
 #include "settings/HelpButton.h"
 
-#include "Log.h"
+#include "PreferencesLog.h"
 #include "help/HelpWindowController.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ void HelpWindowHolder::onHelp(const QObject *sender)
 {
     const QString identifier = sender ? sender->objectName() : QString();
     if (identifier.isEmpty()) {
-        Log::error(u"Could not get UI element identifier"_s);
+        Log::error(lcPreferences, u"Could not get UI element identifier"_s);
         return;
     }
     if (!m_tutorials)

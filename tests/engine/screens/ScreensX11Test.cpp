@@ -5,6 +5,7 @@
 #include "AppSettingsStream.h"
 #include "LogCapture.h"
 #include "QtPrinters.h"
+#include "RootBackground.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 #include "XScreenWatcher.h"
@@ -55,30 +56,6 @@ protected:
     {
         xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, window, bed->atom(property), XCB_ATOM_CARDINAL, 32,
                             values.size(), values.constData());
-        bed->sync();
-    }
-
-    // A root background of two colours split at x = 1280, published the way setters do.
-    void setTwoColourBackground()
-    {
-        xcb_connection_t *c = bed->connection();
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        xcb_create_pixmap(c, screen->root_depth, pixmap, bed->root(), screen->width_in_pixels,
-                          screen->height_in_pixels);
-        const xcb_gcontext_t gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, pixmap, 0, nullptr);
-        const auto fill = [&](uint32_t colour, const xcb_rectangle_t &rect) {
-            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-            xcb_poly_fill_rectangle(c, pixmap, gc, 1, &rect);
-        };
-        fill(0xff0000, {0, 0, 1280, screen->height_in_pixels});
-        fill(0x0000ff, {1280, 0, uint16_t(screen->width_in_pixels - 1280), screen->height_in_pixels});
-        xcb_free_gc(c, gc);
-        // The pixmap must outlive this connection's requests: keep it until the server ends.
-        xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), bed->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
-                            &pixmap);
         bed->sync();
     }
 
@@ -203,7 +180,7 @@ TEST_F(ScreensX11Test, desktopPictureIsTheRootBackgroundOfEachMonitor)
     EXPECT_FALSE(capture(*left, std::nullopt));
     EXPECT_TRUE(log.contains(u"Could not fetch root pixmap with desktop image"_s));
 
-    setTwoColourBackground();
+    test::setTwoColourRootBackground(*bed, 0xff0000, 0x0000ff, 1280);
     const auto leftImage = capture(*left, std::nullopt);
     ASSERT_TRUE(leftImage);
     EXPECT_EQ(leftImage->size(), QSize(1280, 800));

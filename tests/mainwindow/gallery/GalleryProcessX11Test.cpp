@@ -4,17 +4,17 @@
 // recorded in a layout's shortcut editor fires and moves the client. Keys are
 // pressed through XTest; frames are read from the X server.
 
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
-#include <cstdio>
+#include <optional>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +32,8 @@ protected:
     {
         X11Test::SetUp();
         ASSERT_TRUE(folder.isValid());
+        // Fresh settings, also when the binary runs whole: no layouts of an earlier test.
+        QFile::remove(paneo::platform::settingsFilePath());
         // The record tip would be one more window of paneo's: it was seen before.
         QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
         settings.setValue(u"__Tooltip__layoutRecordTips"_s, true);
@@ -40,8 +42,7 @@ protected:
 
     void TearDown() override
     {
-        paneo.kill();
-        paneo.waitForFinished(3000);
+        paneo.reset();
         X11Test::TearDown();
     }
 
@@ -61,19 +62,9 @@ protected:
 
     void startPaneoImporting(const QString &file)
     {
-        // Past the first start: the onboarding would be one more visible window.
-        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).setValue(u"firstLaunch"_s, false);
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setArguments({file});
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([this] { return log.contains("App is deprecated: "); }, kStartTimeoutMs));
+        paneo.emplace(PaneoProcessOptions{.arguments = {file}});
+        ASSERT_TRUE(paneo->start());
+        ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
         ASSERT_TRUE(waitUntil([] { return storedLayouts().contains(u"BBBBBBBB"_s); }, kStartTimeoutMs))
             << "the layouts were imported";
         // The import then asks whether to keep the file; Return keeps it.
@@ -103,41 +94,23 @@ protected:
         bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client.window())});
     }
 
-    QString xdotool(const QStringList &arguments)
-    {
-        QByteArray output;
-        return bed->run(u"xdotool"_s, arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
-    }
-
     // paneo's visible windows, one per line.
     QStringList paneoWindows()
     {
-        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo.processId())})
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())})
             .split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    void pressKeys(const QList<uint32_t> &keysyms)
-    {
-        QList<uint8_t> codes;
-        for (const uint32_t keysym : keysyms)
-            codes << bed->keycodeForKeysym(keysym);
-        for (const uint8_t code : std::as_const(codes))
-            bed->pressKey(code);
-        for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-            bed->releaseKey(*it);
-        bed->sync();
     }
 
     // Toggle, then Tab to the layouts; the first cell has the keyboard.
     void openGallery()
     {
-        const qsizetype shown = log.count("UsersLayoutViewController viewDidAppear");
+        const qsizetype shown = paneo->log().count("UsersLayoutViewController viewDidAppear");
         pressKeys({XK_Shift_L, XK_Super_L, XK_space});
         ASSERT_TRUE(waitUntil([&] { return paneoWindows().size() == 1; }, kStartTimeoutMs)) << "the widget shows";
         ASSERT_TRUE(waitUntil([&] { return xdotool({u"getactivewindow"_s}) == paneoWindows().value(0); }))
             << "the widget takes the focus";
         pressKeys({XK_Tab});
-        ASSERT_TRUE(waitUntil([&] { return log.count("UsersLayoutViewController viewDidAppear") > shown; }))
+        ASSERT_TRUE(waitUntil([&] { return paneo->log().count("UsersLayoutViewController viewDidAppear") > shown; }))
             << "Tab shows the layouts";
     }
 
@@ -148,8 +121,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    QProcess paneo;
-    QByteArray log;
+    std::optional<PaneoProcess> paneo;
 };
 
 } // namespace
@@ -187,7 +159,7 @@ TEST_F(GalleryProcessTest, AShortcutRecordedInTheEditorFiresAndMovesTheFocusedCl
     pressKeys({XK_Down});
     pressKeys({XK_Down});
     pressKeys({XK_Return});
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Editing the shortcuts of layout BBBBBBBB"); }))
+    ASSERT_TRUE(paneo->waitForLog("Editing the shortcuts of layout BBBBBBBB"))
         << "\"Shortcut\" opens the editor of the pinned layout";
     // Its global recorder has the keyboard: record kVK_ANSI_K (40) with Control and Option.
     pressKeys({XK_Control_L, XK_Alt_L, XK_k});

@@ -5,6 +5,7 @@
 #include "AppSettingsStream.h"
 #include "ClickThroughView.h"
 #include "DockView.h"
+#include "RootBackground.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 #include "XScreenWatcher.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        setTwoColourBackground();
+        test::setTwoColourRootBackground(*bed, 0xc0392b, 0x2c6fbb, 1280);
         panel = bed->startClient({.geometry = QRect(0, 0, 40, 800),
                                   .type = test::TestClientOptions::Type::Dock,
                                   .partialStrut = test::TestClientOptions::PartialStrut{.left = 40, .leftEndY = 799}});
@@ -99,32 +100,6 @@ protected:
     {
         const auto screen = screenNamed(monitor);
         return screen ? container->screenViews().value(screen->displayID) : nullptr;
-    }
-
-    // A root background of two colours split at x = 1280, published the way setters do.
-    void setTwoColourBackground()
-    {
-        xcb_connection_t *c = bed->connection();
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        xcb_create_pixmap(c, screen->root_depth, pixmap, bed->root(), screen->width_in_pixels,
-                          screen->height_in_pixels);
-        const xcb_gcontext_t gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, pixmap, 0, nullptr);
-        const auto fill = [&](uint32_t colour, const xcb_rectangle_t &rect) {
-            xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-            xcb_poly_fill_rectangle(c, pixmap, gc, 1, &rect);
-        };
-        fill(0xc0392b, {0, 0, 1280, screen->height_in_pixels});
-        fill(0x2c6fbb, {1280, 0, uint16_t(screen->width_in_pixels - 1280), screen->height_in_pixels});
-        xcb_free_gc(c, gc);
-        // Shown as the root's own background too, for the screenshot.
-        xcb_change_window_attributes(c, bed->root(), XCB_CW_BACK_PIXMAP, &pixmap);
-        xcb_clear_area(c, false, bed->root(), 0, 0, 0, 0);
-        xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, bed->root(), bed->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1,
-                            &pixmap);
-        bed->sync();
     }
 
     QPoint globalCentre(GridCell *cell) { return cell->mapToGlobal(cell->rect().center()); }

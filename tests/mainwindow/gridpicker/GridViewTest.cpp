@@ -124,23 +124,34 @@ TEST_F(GridViewTest, dragReportsItsSpanThenCommitsItAndClearsTheCells)
     EXPECT_TRUE(grid->selectionView()->isHidden());
 }
 
-TEST_F(GridViewTest, bandOverNoCellReportsNothing)
+TEST_F(GridViewTest, bandOverNoCellReportsNone)
 {
-    // Between columns 0 and 1 (x 51...52), and a band of no width.
-    for (const auto &[from, to] : {std::pair{QPointF(51, 10), QPointF(53, 120)}, {QPointF(30, 10), QPointF(30.6, 120)}}) {
+    // Verifies that a band covering no cell takes back the span shown before,
+    // so the host hides its preview, and that its release commits nothing.
+    // Between columns 0 and 1 (x 51...52), a band of no width, and a
+    // perfectly horizontal drag (no height).
+    for (const auto &[from, to] : {std::pair{QPointF(51, 10), QPointF(53, 120)},
+                                   {QPointF(30, 10), QPointF(30.6, 120)},
+                                   {QPointF(30, 10), QPointF(180, 10)}}) {
+        SCOPED_TRACE(testing::Message() << "from " << from.x() << "," << from.y() << " to " << to.x() << "," << to.y());
+        enter(cell(3, 3));
+        states.clear();
         press(from);
         move(to);
         release(to);
+        EXPECT_EQ(states, QList{SelectionState::none()});
+        for (GridCell *each : grid->allViews())
+            EXPECT_FALSE(each->isSelected());
     }
-    EXPECT_TRUE(states.isEmpty());
 
-    // A drag back to its start covers no cell: it reports nothing more,
-    // and its release is no click.
+    // A drag back to its start covers no cell: it takes back its span, and
+    // its release is no click.
+    states.clear();
     press({60, 10});
     move({70, 20});
     move({60, 10});
     release({60, 10});
-    EXPECT_EQ(states, QList{selection({1, 0}, {1, 0})});
+    EXPECT_EQ(states, (QList{selection({1, 0}, {1, 0}), SelectionState::none()}));
 }
 
 TEST_F(GridViewTest, escapeCancelsTheDragAndIsSwallowed)

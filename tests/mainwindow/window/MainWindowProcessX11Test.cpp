@@ -7,19 +7,20 @@
 // deprecated version covers the picker with its banner. Keys and the mouse
 // go through XTest; frames are read from the X server.
 
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -31,31 +32,26 @@ constexpr int kStartTimeoutMs = 10000;
 class MainWindowProcessTest : public X11Test
 {
 protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        // Fresh settings, also when the binary runs whole: no layouts of an earlier test.
+        QFile::remove(paneo::platform::settingsFilePath());
+    }
+
     void TearDown() override
     {
-        paneo.kill();
-        paneo.waitForFinished(3000);
+        paneo.reset();
         X11Test::TearDown();
     }
 
     void startPaneo(const QStringList &arguments = {})
     {
-        // Past the first start: the onboarding would be one more visible window.
-        QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).setValue(u"firstLaunch"_s, false);
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setArguments(arguments);
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
+        paneo.emplace(PaneoProcessOptions{.arguments = arguments});
+        ASSERT_TRUE(paneo->start());
         // The main window's controller grabs every shortcut as it starts and
         // ends its start with the deprecation state.
-        ASSERT_TRUE(waitUntil([this] { return log.contains("App is deprecated: "); }, kStartTimeoutMs))
-            << "paneo started its main window";
+        ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs)) << "paneo started its main window";
     }
 
     // A client with a desktop entry of its own, focused.
@@ -76,16 +72,10 @@ protected:
         return client;
     }
 
-    QString xdotool(const QStringList &arguments)
-    {
-        QByteArray output;
-        return bed->run(u"xdotool"_s, arguments, &output) == 0 ? QString::fromUtf8(output).trimmed() : QString();
-    }
-
     // The shown main window, paneo's only visible window here; empty while hidden.
     QString widgetWindow()
     {
-        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo.processId())});
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())});
     }
     QString activeWindow() { return xdotool({u"getactivewindow"_s}); }
 
@@ -93,7 +83,7 @@ protected:
     QList<std::pair<QString, QRect>> visibleWindows()
     {
         QList<std::pair<QString, QRect>> windows;
-        const QStringList ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo.processId())})
+        const QStringList ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())})
                                     .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &id : ids) {
             QRect geometry;
@@ -142,18 +132,6 @@ protected:
             settings.setValue(key, value);
     }
 
-    void pressKeys(const QList<uint32_t> &keysyms)
-    {
-        QList<uint8_t> codes;
-        for (const uint32_t keysym : keysyms)
-            codes << bed->keycodeForKeysym(keysym);
-        for (const uint8_t code : std::as_const(codes))
-            bed->pressKey(code);
-        for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-            bed->releaseKey(*it);
-        bed->sync();
-    }
-
     void pressToggle() { pressKeys({XK_Shift_L, XK_Super_L, XK_space}); }
 
     void showWidgetOver(const TestClient &client)
@@ -164,8 +142,7 @@ protected:
         (void)client;
     }
 
-    QProcess paneo;
-    QByteArray log;
+    std::optional<PaneoProcess> paneo;
 };
 
 QString describe(const QRect &rect)
@@ -269,6 +246,43 @@ TEST_F(MainWindowProcessTest, AnImportedLayoutsShortcutMovesTheFocusedClientExac
     EXPECT_EQ(windows.size(), 1) << "a layout shortcut shows the toast and leaves the widget alone";
 }
 
+TEST_F(MainWindowProcessTest, AnImportWithATakenShortcutRaisesOneAlert)
+{
+    // Verifies that the import's report is the only alert about its taken
+    // shortcut: the main window's own warning stays quiet for it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(u"taken.paneo"_s);
+    QFile layouts(file);
+    ASSERT_TRUE(layouts.open(QIODevice::WriteOnly));
+    // Control+Option+J (kVK_ANSI_J = 38), which the test's own connection holds.
+    layouts.write(R"([{"id":"7B1C2D3E-2E3F-4A5B-8C6D-7E8F9A0B1C2D","minIndexPath":{"indexes":[0,0]},)"
+                  R"("maxIndexPath":{"indexes":[0,0]},"columns":2,"rows":1,"updatedDate":726842600,)"
+                  R"("shortcut":{"carbonKeyCode":38,"carbonModifiers":6144},"pin":false}])");
+    layouts.close();
+    xcb_grab_key(bed->connection(), false, bed->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                 bed->keycodeForKeysym(XK_j), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    bed->sync();
+
+    startPaneo({file});
+    const auto stored = [] {
+        QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+        return settings.value(u"user-layouts"_s).toString().contains(u"7B1C2D3E"_s);
+    };
+    ASSERT_TRUE(waitUntil(stored, kStartTimeoutMs)) << "the layout was imported";
+    ASSERT_TRUE(waitUntil([&] { return !widgetWindow().isEmpty(); })) << "paneo reports the import";
+    // The report, then the question about the file: one window at a time.
+    qsizetype mostWindows = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        mostWindows = std::max(mostWindows, visibleWindows().size());
+        pressKeys({XK_Return});
+        return visibleWindows().isEmpty();
+    })) << "the alerts are answered";
+    EXPECT_EQ(mostWindows, 1) << "two alerts at once";
+    EXPECT_FALSE(paneo->log().contains("Global shortcuts taken by another program"))
+        << "the import's own shortcut is not warned about again";
+}
+
 TEST_F(MainWindowProcessTest, ADragOverCellsMovesTheClientExactlyToTheSpan)
 {
     // Verifies the picker's road: hover previews a cell, a drag previews its
@@ -306,7 +320,7 @@ TEST_F(MainWindowProcessTest, ADragOverCellsMovesTheClientExactlyToTheSpan)
     EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == expected; }))
         << "frame " << qPrintable(describe(bed->frameGeometry(client->window())));
     EXPECT_TRUE(waitUntil([&] { return visibleWindows().isEmpty(); })) << "the widget and the preview close";
-    EXPECT_FALSE(log.contains("QPainter")) << "painting went without Qt warnings";
+    EXPECT_FALSE(paneo->log().contains("QPainter")) << "painting went without Qt warnings";
 }
 
 TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
@@ -317,7 +331,7 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     ASSERT_TRUE(client);
     const QRect before = bed->frameGeometry(client->window());
     startPaneo();
-    ASSERT_TRUE(log.contains("App is deprecated: true"));
+    ASSERT_TRUE(paneo->log().contains("App is deprecated: true"));
     showWidgetOver(*client);
     QRect widgetGeometry;
     for (const auto &[id, geometry] : visibleWindows())
@@ -328,8 +342,8 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     pressKeys({XK_Escape});
     EXPECT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); })) << "Escape still closes the widget";
     // paneo logs in order: once the Escape is logged, so is whatever the click did.
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Escape pressed"); }));
+    ASSERT_TRUE(paneo->waitForLog("Escape pressed"));
     EXPECT_EQ(bed->frameGeometry(client->window()), before) << "the click met the banner, not a cell";
     // Without the banner the grid would report the click, and the main window would refuse it.
-    EXPECT_FALSE(log.contains("The app is deprecated")) << "no selection reached the main window";
+    EXPECT_FALSE(paneo->log().contains("The app is deprecated")) << "no selection reached the main window";
 }

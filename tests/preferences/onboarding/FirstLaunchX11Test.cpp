@@ -1,12 +1,12 @@
 // The real paneo on a fresh settings folder: the first start shows the
 // onboarding and clears firstLaunch at once; a second start shows none.
 
+#include <PaneoProcess.h>
 #include <SettingsFile.h>
 #include <SingleInstance.h>
 #include <WaitUntil.h>
 #include <X11Test.h>
 
-#include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -23,23 +23,8 @@ class FirstLaunchX11Test : public test::X11Test
 protected:
     void TearDown() override
     {
-        stop();
-        test::X11Test::TearDown();
-    }
-
-    void start()
-    {
-        m_paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        m_paneo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_paneo.setStandardOutputFile(QProcess::nullDevice());
-        m_paneo.start();
-        ASSERT_TRUE(m_paneo.waitForStarted(5000));
-    }
-
-    void stop()
-    {
         m_paneo.kill();
-        m_paneo.waitForFinished(5000);
+        test::X11Test::TearDown();
     }
 
     // Whether a window of that title exists on the test's server.
@@ -60,7 +45,8 @@ protected:
         return QSettings(platform::settingsFilePath(), QSettings::IniFormat).value(u"firstLaunch"_s);
     }
 
-    QProcess m_paneo;
+    // The settings file decides whether a start is the first.
+    test::PaneoProcess m_paneo{test::PaneoProcessOptions{.firstLaunch = true}};
 };
 
 } // namespace
@@ -70,14 +56,14 @@ TEST_F(FirstLaunchX11Test, theFirstStartShowsTheOnboardingAndTheNextDoesNot)
     ASSERT_FALSE(QSettings(platform::settingsFilePath(), QSettings::IniFormat).contains(u"firstLaunch"_s))
         << "fresh settings";
 
-    start();
+    ASSERT_TRUE(m_paneo.start());
     EXPECT_TRUE(waitUntil([&] { return windowExists(onboardingTitle); }, 20000)) << "the onboarding opens";
     EXPECT_TRUE(waitUntil(&startUpDone, 10000));
     EXPECT_EQ(storedFirstLaunch().toString(), u"false"_s) << "cleared as soon as it opened";
 
     // Quitting with the onboarding still open leaves it seen.
-    stop();
-    start();
+    m_paneo.kill();
+    ASSERT_TRUE(m_paneo.start());
     ASSERT_TRUE(waitUntil(&startUpDone, 20000));
     EXPECT_FALSE(windowExists(onboardingTitle));
     EXPECT_EQ(storedFirstLaunch().toString(), u"false"_s);

@@ -260,18 +260,18 @@ TEST_F(SettingsPanesTest, TheIntervalShownIsTheFirstCaseThatIsAMultipleOfTheUpda
 TEST_F(SettingsPanesTest, UpdatesValuesRoundTripAndLeaveAnUntouchedIntervalAsItWas)
 {
     Updater &updater = *settings.updaterController();
-    updater.setUpdateCheckInterval(1800);
+    updater.setUpdateCheckInterval(43200);
     updater.setAutomaticallyChecksForUpdates(true);
     updater.setAutomaticallyDownloadsUpdates(false);
 
     UpdatesPreferencesViewController pane(dependencies());
-    EXPECT_EQ(pane.updateIntervalButton()->currentIndex(), 0) << "1800 s shows as hourly";
+    EXPECT_EQ(pane.updateIntervalButton()->currentIndex(), 1) << "43200 s shows as daily";
     EXPECT_EQ(pane.controlValues(), UpdatesSettings::load(settings, updater));
 
     // Turning downloads on writes that alone; the odd interval stays.
     pane.autoDownloadUpdates()->click();
     EXPECT_TRUE(updater.automaticallyDownloadsUpdates());
-    EXPECT_EQ(updater.updateCheckInterval(), 1800);
+    EXPECT_EQ(updater.updateCheckInterval(), 43200);
 
     pane.updateIntervalButton()->setCurrentIndex(2);
     Q_EMIT pane.updateIntervalButton()->activated(2);

@@ -3,14 +3,13 @@
 // makes no second window, and a switch turned with its keyboard mnemonic
 // lands in paneo.conf.
 
+#include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
-#include <cstdio>
 
 using namespace paneo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -24,51 +23,30 @@ class SettingsProcessTest : public X11Test
 protected:
     void TearDown() override
     {
-        for (QProcess *process : {&reopen, &paneo}) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
+        paneo.kill();
         X11Test::TearDown();
     }
 
     void startPaneo()
     {
-        paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        paneo.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&paneo, &QProcess::readyReadStandardError, [this] {
-            const QByteArray text = paneo.readAllStandardError();
-            log += text;
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        });
-        paneo.start();
-        ASSERT_TRUE(paneo.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([this] { return log.contains("App is deprecated: "); }, kStartTimeoutMs))
-            << "paneo started";
+        ASSERT_TRUE(paneo.start());
+        ASSERT_TRUE(paneo.waitForLog("App is deprecated: ", kStartTimeoutMs)) << "paneo started";
     }
 
     // A start with nothing to open, which asks the running instance for its settings.
     void startAgain()
     {
-        reopen.setProgram(QStringLiteral(PANEO_EXECUTABLE));
-        reopen.setStandardOutputFile(QProcess::nullDevice());
-        reopen.start();
-        ASSERT_TRUE(reopen.waitForStarted(5000));
-        ASSERT_TRUE(reopen.waitForFinished(kStartTimeoutMs));
+        PaneoProcess reopen;
+        ASSERT_TRUE(reopen.start());
+        ASSERT_TRUE(reopen.waitForEnd(kStartTimeoutMs));
     }
 
     QStringList settingsWindows()
     {
-        QByteArray output;
-        bed->run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Settings"_s}, &output);
-        return QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts);
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Settings"_s}).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    QString activeWindow()
-    {
-        QByteArray output;
-        bed->run(u"xdotool"_s, {u"getactivewindow"_s}, &output);
-        return QString::fromUtf8(output).trimmed();
-    }
+    QString activeWindow() { return xdotool({u"getactivewindow"_s}); }
 
     static bool storedHideMenuBarIcon()
     {
@@ -76,20 +54,7 @@ protected:
         return settings.value(u"hideMenuBarIcon"_s, false).toBool();
     }
 
-    void pressWithAlt(uint32_t keysym)
-    {
-        const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
-        const uint8_t key = bed->keycodeForKeysym(keysym);
-        bed->pressKey(alt);
-        bed->pressKey(key);
-        bed->releaseKey(key);
-        bed->releaseKey(alt);
-        bed->sync();
-    }
-
-    QProcess paneo;
-    QProcess reopen;
-    QByteArray log;
+    PaneoProcess paneo;
 };
 
 TEST_F(SettingsProcessTest, ASecondStartOpensTheSettingsWhereASwitchLandsInTheSettingsFile)
@@ -110,9 +75,9 @@ TEST_F(SettingsProcessTest, ASecondStartOpensTheSettingsWhereASwitchLandsInTheSe
 
     // Alt+H is "Hide the tray icon" on the General pane, the one shown first.
     ASSERT_FALSE(storedHideMenuBarIcon());
-    pressWithAlt(XK_h);
+    pressKeys({XK_Alt_L, XK_h});
     EXPECT_TRUE(waitUntil(&storedHideMenuBarIcon, kStartTimeoutMs)) << "the switch reached paneo.conf";
-    EXPECT_EQ(paneo.state(), QProcess::Running);
+    EXPECT_TRUE(paneo.isRunning());
 }
 
 } // namespace

@@ -31,19 +31,7 @@ class ShortcutsPaneX11Test : public X11Test
 {
 protected:
     // Control+Alt+M through XTest.
-    void pressShortcut()
-    {
-        const uint8_t control = bed->keycodeForKeysym(XK_Control_L);
-        const uint8_t alt = bed->keycodeForKeysym(XK_Alt_L);
-        const uint8_t m = bed->keycodeForKeysym(XK_m);
-        bed->pressKey(control);
-        bed->pressKey(alt);
-        bed->pressKey(m);
-        bed->releaseKey(m);
-        bed->releaseKey(alt);
-        bed->releaseKey(control);
-        bed->sync();
-    }
+    void pressShortcut() { pressKeys({XK_Control_L, XK_Alt_L, XK_m}); }
 };
 
 TEST_F(ShortcutsPaneX11Test, AMaximizeShortcutRecordedInThePaneMaximisesTheFocusedClient)

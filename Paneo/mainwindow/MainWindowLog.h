@@ -1,0 +1,8 @@
+#pragma once
+
+#include <Log.h>
+
+#include <QLoggingCategory>
+
+// The log category of the main window and its floating windows, "paneo.mainwindow".
+Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)

@@ -1,0 +1,104 @@
+#include "PaneoProcess.h"
+
+#include "WaitUntil.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <SettingsFile.h>
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace paneo::test {
+
+PaneoProcess::PaneoProcess(PaneoProcessOptions options)
+    : m_options(std::move(options))
+{
+    m_process.setProgram(executable());
+    m_process.setArguments(m_options.arguments);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    if (!m_options.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : std::as_const(m_options.environment))
+            environment.insert(name, value);
+        m_process.setProcessEnvironment(environment);
+    }
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readStandardError(); });
+}
+
+PaneoProcess::~PaneoProcess()
+{
+    kill();
+}
+
+bool PaneoProcess::start()
+{
+    if (!m_options.firstLaunch) {
+        QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(u"firstLaunch"_s, false);
+        settings.sync();
+    }
+    m_log.clear();
+    m_process.start();
+    return m_process.waitForStarted(5000);
+}
+
+bool PaneoProcess::waitForSocket(int timeoutMs) const
+{
+    return waitUntil([] { return QFile::exists(socketPath()); }, timeoutMs);
+}
+
+bool PaneoProcess::waitForLog(const QByteArray &text, int timeoutMs)
+{
+    return waitUntil([&] { return log().contains(text); }, timeoutMs);
+}
+
+bool PaneoProcess::waitForEnd(int timeoutMs)
+{
+    return waitUntil([this] { return !isRunning(); }, timeoutMs);
+}
+
+void PaneoProcess::kill()
+{
+    if (!isRunning())
+        return;
+    // A normal quit removes the instance socket and its lock, so the next
+    // start in this process waits for a socket of its own.
+    m_process.terminate();
+    if (m_process.waitForFinished(3000))
+        return;
+    m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+const QByteArray &PaneoProcess::log()
+{
+    // What came after the last readyRead, such as the last lines before an end.
+    readStandardError();
+    return m_log;
+}
+
+void PaneoProcess::readStandardError()
+{
+    const QByteArray text = m_process.readAllStandardError();
+    if (text.isEmpty())
+        return;
+    m_log += text;
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+QString PaneoProcess::executable()
+{
+    return QStringLiteral(PANEO_EXECUTABLE);
+}
+
+QString PaneoProcess::socketPath()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/paneo/instance"_s;
+}
+
+} // namespace paneo::test
