@@ -63,22 +63,39 @@ HotKeyRegistry::~HotKeyRegistry()
     m_connection->removeEventFilter(this);
 }
 
+// Adding and removing touch only the name's own grab, so that registering a
+// handler for each of many layouts costs one grab each.
 void HotKeyRegistry::addHandler(const QString &name, QObject *context, std::function<void()> handler)
 {
+    releaseDeadNames();
+    const bool known = hasLiveHandler(name);
     m_handlers[name].append(Handler{context, context != nullptr, std::move(handler)});
-    refresh();
+    if (!known)
+        registerName(name);
 }
 
 void HotKeyRegistry::removeHandler(const QString &name)
 {
     if (m_handlers.remove(name))
-        refresh();
+        releaseName(name);
+    releaseDeadNames();
+}
+
+// Any change drops the grabs of names whose handlers' contexts are all gone.
+void HotKeyRegistry::releaseDeadNames()
+{
+    const QStringList names = m_grabs.keys();
+    for (const QString &name : names) {
+        if (!hasLiveHandler(name))
+            releaseName(name);
+    }
 }
 
 void HotKeyRegistry::removeAllHandlers()
 {
     m_handlers.clear();
-    refresh();
+    if (m_connection && m_connection->isValid())
+        ungrabAll();
 }
 
 bool HotKeyRegistry::hasLiveHandler(const QString &name)
@@ -149,31 +166,48 @@ void HotKeyRegistry::refresh()
     if (!m_connection || !m_connection->isValid())
         return;
     ungrabAll();
-    if (LocalKeyboardShortcuts::isRecorderActive())
-        return;
     const QStringList names = m_handlers.keys();
     for (const QString &name : names) {
-        if (!hasLiveHandler(name))
-            continue;
-        const std::optional<Shortcut> shortcut = getShortcut(Name(name));
-        if (!shortcut)
-            continue;
-        Refusal refusal = validate(*shortcut);
-        const std::optional<XKeyCombination> combination = toX(*shortcut, m_keymap->modifierMasks());
-        if (refusal == Refusal::None && !combination)
-            refusal = Refusal::NoKey;
-        if (refusal == Refusal::None) {
-            const bool held = std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
-            refusal = held ? Refusal::None : grab(*combination);
-        }
-        if (refusal != Refusal::None) {
-            qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
-                                 << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
-            Q_EMIT registrationFailed(name, *shortcut, refusal);
-            continue;
-        }
-        m_grabs.insert(name, *combination);
+        if (hasLiveHandler(name))
+            registerName(name);
     }
+}
+
+void HotKeyRegistry::registerName(const QString &name)
+{
+    if (!m_connection || !m_connection->isValid() || LocalKeyboardShortcuts::isRecorderActive())
+        return;
+    const std::optional<Shortcut> shortcut = getShortcut(Name(name));
+    if (!shortcut)
+        return;
+    Refusal refusal = validate(*shortcut);
+    const std::optional<XKeyCombination> combination = toX(*shortcut, m_keymap->modifierMasks());
+    if (refusal == Refusal::None && !combination)
+        refusal = Refusal::NoKey;
+    if (refusal == Refusal::None) {
+        const bool held = std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
+        refusal = held ? Refusal::None : grab(*combination);
+    }
+    if (refusal != Refusal::None) {
+        qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
+                             << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
+        Q_EMIT registrationFailed(name, *shortcut, refusal);
+        return;
+    }
+    m_grabs.insert(name, *combination);
+}
+
+void HotKeyRegistry::releaseName(const QString &name)
+{
+    const auto it = m_grabs.constFind(name);
+    if (it == m_grabs.cend())
+        return;
+    const XKeyCombination combination = it.value();
+    m_grabs.erase(it);
+    // Another name may share the combination: its grab stays.
+    if (m_connection && m_connection->isValid()
+        && std::find(m_grabs.cbegin(), m_grabs.cend(), combination) == m_grabs.cend())
+        ungrab(combination);
 }
 
 Refusal HotKeyRegistry::probe(const Shortcut &shortcut)

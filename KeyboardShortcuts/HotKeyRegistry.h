@@ -69,6 +69,11 @@ private:
     Refusal grab(const XKeyCombination &combination);
     void ungrab(const XKeyCombination &combination);
     void ungrabAll();
+    // Grabs the name's stored shortcut, or reports why it cannot.
+    void registerName(const QString &name);
+    // Releases the name's grab unless another name holds the same combination.
+    void releaseName(const QString &name);
+    void releaseDeadNames();
     void trigger(const XKeyCombination &combination);
     bool hasLiveHandler(const QString &name);
 
