@@ -67,7 +67,13 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     if (!isUsable(connection, window))
         return false;
     const ClientWindow client = readClientWindow(connection, window, ClientField::Geometry);
-    if (!client.exists)
+    return client.exists && requestMoveResize(connection, window, client.extents, framePosition, frameSize);
+}
+
+bool requestMoveResize(XConnection *connection, xcb_window_t window, const FrameExtents &e,
+                       std::optional<QPoint> framePosition, std::optional<QSize> frameSize)
+{
+    if (!isUsable(connection, window))
         return false;
     namespace Flag = MoveResizeWindowFlag;
     uint32_t flags = Flag::gravityNorthWest | Flag::source(sourcePager);
@@ -79,7 +85,6 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     }
     if (frameSize) {
         flags |= Flag::size;
-        const FrameExtents &e = client.extents;
         width = uint32_t(std::max(1, frameSize->width() - e.left - e.right));
         height = uint32_t(std::max(1, frameSize->height() - e.top - e.bottom));
     }

@@ -8,6 +8,7 @@
 namespace paneo::x11 {
 
 class XConnection;
+struct FrameExtents;
 
 // WM_NORMAL_HINTS in client pixels (the frame adds its extents); absent entries were not set.
 struct SizeHints {
@@ -53,6 +54,9 @@ enum class StateAction : uint32_t {
 // the frame's top-left corner and the frame's size (the client gets the frame size minus _NET_FRAME_EXTENTS).
 bool requestMoveResize(XConnection *connection, xcb_window_t window, std::optional<QPoint> framePosition,
                        std::optional<QSize> frameSize);
+// The same with the frame's extents already read, one round trip fewer.
+bool requestMoveResize(XConnection *connection, xcb_window_t window, const FrameExtents &extents,
+                       std::optional<QPoint> framePosition, std::optional<QSize> frameSize);
 
 // EWMH "Application Window Properties", _NET_WM_STATE: adds, removes or toggles one or two states.
 bool requestStateChange(XConnection *connection, xcb_window_t window, StateAction action, xcb_atom_t first,
