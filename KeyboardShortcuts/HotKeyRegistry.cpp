@@ -39,7 +39,7 @@ HotKeyRegistry::HotKeyRegistry(QObject *parent)
     , m_connection(paneo::x11::XConnection::instance())
     , m_keymap(paneo::x11::XkbKeymap::server())
 {
-    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::refresh);
+    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::regrabAll);
     connect(LocalKeyboardShortcuts::RecorderActivity::instance(),
             &LocalKeyboardShortcuts::RecorderActivity::activeChanged, this, &HotKeyRegistry::refresh);
     if (!m_connection->isValid())
@@ -161,16 +161,40 @@ void HotKeyRegistry::ungrabAll()
     m_pressed.clear();
 }
 
+// Touches only the grabs whose stored shortcut changed, so that storing many
+// shortcuts at once costs requests for those alone.
 void HotKeyRegistry::refresh()
 {
     if (!m_connection || !m_connection->isValid())
         return;
-    ungrabAll();
+    if (LocalKeyboardShortcuts::isRecorderActive())
+        return ungrabAll();
+    const QStringList grabbed = m_grabs.keys();
+    for (const QString &name : grabbed) {
+        if (!hasLiveHandler(name))
+            releaseName(name);
+    }
     const QStringList names = m_handlers.keys();
     for (const QString &name : names) {
-        if (hasLiveHandler(name))
-            registerName(name);
+        if (!hasLiveHandler(name))
+            continue;
+        const std::optional<Shortcut> shortcut = getShortcut(Name(name));
+        const auto wanted = shortcut ? toX(*shortcut, m_keymap->modifierMasks()) : std::nullopt;
+        const auto held = m_grabs.constFind(name);
+        if (held != m_grabs.cend() && wanted == held.value())
+            continue;
+        releaseName(name);
+        registerName(name);
     }
+}
+
+// The keymap decides key codes and lock variants: every grab is made again.
+void HotKeyRegistry::regrabAll()
+{
+    if (!m_connection || !m_connection->isValid())
+        return;
+    ungrabAll();
+    refresh();
 }
 
 void HotKeyRegistry::registerName(const QString &name)

@@ -47,7 +47,7 @@ public:
     // client holds the combination. Shortcuts grabbed by this registry are free.
     Refusal probe(const Shortcut &shortcut);
 
-    // Grabs again from the stored shortcuts, the handlers and the keymap.
+    // Follows the stored shortcuts: grabs what changed, releases what went.
     void refresh();
 
     bool xcbEvent(const xcb_generic_event_t *event) override;
@@ -74,6 +74,7 @@ private:
     // Releases the name's grab unless another name holds the same combination.
     void releaseName(const QString &name);
     void releaseDeadNames();
+    void regrabAll();
     void trigger(const XKeyCombination &combination);
     bool hasLiveHandler(const QString &name);
 
