@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <utility>
 #include <xcb/xcb.h>
 // xcb/xkb.h names a member `explicit`.
 #define explicit explicit_
@@ -68,6 +69,13 @@ HotKeyRegistry::~HotKeyRegistry()
 void HotKeyRegistry::addHandler(const QString &name, QObject *context, std::function<void()> handler)
 {
     releaseDeadNames();
+    if (context && !m_watchedContexts.contains(context)) {
+        m_watchedContexts.insert(context);
+        connect(context, &QObject::destroyed, this, [this, context] {
+            m_watchedContexts.remove(context);
+            m_contextEnded = true;
+        });
+    }
     const bool known = hasLiveHandler(name);
     m_handlers[name].append(Handler{context, context != nullptr, std::move(handler)});
     if (!known)
@@ -84,6 +92,8 @@ void HotKeyRegistry::removeHandler(const QString &name)
 // Any change drops the grabs of names whose handlers' contexts are all gone.
 void HotKeyRegistry::releaseDeadNames()
 {
+    if (!std::exchange(m_contextEnded, false))
+        return;
     const QStringList names = m_grabs.keys();
     for (const QString &name : names) {
         if (!hasLiveHandler(name))

@@ -83,6 +83,9 @@ private:
     QHash<QString, QList<Handler>> m_handlers;
     QHash<QString, XKeyCombination> m_grabs;
     QSet<uint8_t> m_pressed;
+    // Contexts of handlers, watched so that a change looks for ended handlers only after one ended.
+    QSet<QObject *> m_watchedContexts;
+    bool m_contextEnded = false;
     uint32_t m_lastKeyPressTime = 0;
 };
 

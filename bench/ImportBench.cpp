@@ -143,8 +143,9 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_LOGGING_RULES", "paneo.*=false");
     QApplication app(argc, argv);
+    // The log stays on as in the application (its store is written); only its echo on stderr goes.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
     QTemporaryDir folder;
     const QString file = folder.filePath(u"many.paneo"_s);
