@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <utility>
 #include <xcb/xcb.h>
 // xcb/xkb.h names a member `explicit`.
 #define explicit explicit_
@@ -39,7 +40,7 @@ HotKeyRegistry::HotKeyRegistry(QObject *parent)
     , m_connection(paneo::x11::XConnection::instance())
     , m_keymap(paneo::x11::XkbKeymap::server())
 {
-    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::refresh);
+    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::regrabAll);
     connect(LocalKeyboardShortcuts::RecorderActivity::instance(),
             &LocalKeyboardShortcuts::RecorderActivity::activeChanged, this, &HotKeyRegistry::refresh);
     if (!m_connection->isValid())
@@ -63,22 +64,49 @@ HotKeyRegistry::~HotKeyRegistry()
     m_connection->removeEventFilter(this);
 }
 
+// Adding and removing touch only the name's own grab, so that registering a
+// handler for each of many layouts costs one grab each.
 void HotKeyRegistry::addHandler(const QString &name, QObject *context, std::function<void()> handler)
 {
+    releaseDeadNames();
+    if (context && !m_watchedContexts.contains(context)) {
+        m_watchedContexts.insert(context);
+        connect(context, &QObject::destroyed, this, [this, context] {
+            m_watchedContexts.remove(context);
+            m_contextEnded = true;
+        });
+    }
+    const bool held = hasLiveHandler(name) && m_grabs.contains(name);
     m_handlers[name].append(Handler{context, context != nullptr, std::move(handler)});
-    refresh();
+    // A grab that failed before is tried again: the other client may have let the key go.
+    if (!held)
+        registerName(name);
 }
 
 void HotKeyRegistry::removeHandler(const QString &name)
 {
     if (m_handlers.remove(name))
-        refresh();
+        releaseName(name);
+    releaseDeadNames();
+}
+
+// Any change drops the grabs of names whose handlers' contexts are all gone.
+void HotKeyRegistry::releaseDeadNames()
+{
+    if (!std::exchange(m_contextEnded, false))
+        return;
+    const QStringList names = m_grabs.keys();
+    for (const QString &name : names) {
+        if (!hasLiveHandler(name))
+            releaseName(name);
+    }
 }
 
 void HotKeyRegistry::removeAllHandlers()
 {
     m_handlers.clear();
-    refresh();
+    if (m_connection && m_connection->isValid())
+        ungrabAll();
 }
 
 bool HotKeyRegistry::hasLiveHandler(const QString &name)
@@ -144,41 +172,81 @@ void HotKeyRegistry::ungrabAll()
     m_pressed.clear();
 }
 
+// Touches only the grabs whose stored shortcut changed, so that storing many
+// shortcuts at once costs requests for those alone.
 void HotKeyRegistry::refresh()
 {
     if (!m_connection || !m_connection->isValid())
         return;
-    ungrabAll();
     if (LocalKeyboardShortcuts::isRecorderActive())
-        return;
+        return ungrabAll();
+    const QStringList grabbed = m_grabs.keys();
+    for (const QString &name : grabbed) {
+        if (!hasLiveHandler(name))
+            releaseName(name);
+    }
     const QStringList names = m_handlers.keys();
     for (const QString &name : names) {
         if (!hasLiveHandler(name))
             continue;
         const std::optional<Shortcut> shortcut = getShortcut(Name(name));
-        if (!shortcut)
+        const auto wanted = shortcut ? toX(*shortcut, m_keymap->modifierMasks()) : std::nullopt;
+        const auto held = m_grabs.constFind(name);
+        if (held != m_grabs.cend() && wanted == held.value())
             continue;
-        Refusal refusal = validate(*shortcut);
-        const std::optional<XKeyCombination> combination = toX(*shortcut, m_keymap->modifierMasks());
-        if (refusal == Refusal::None && !combination)
-            refusal = Refusal::NoKey;
-        if (refusal == Refusal::None) {
-            const bool held = std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
-            refusal = held ? Refusal::None : grab(*combination);
-        }
-        if (refusal != Refusal::None) {
-            // Every refresh tries again (each handler added, each keymap change): say it once.
-            if (const QString failure = name + u'\n' + shortcut->description(); !m_reportedFailures.contains(failure)) {
-                m_reportedFailures.insert(failure);
-                qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
-                                     << (refusal == Refusal::Taken ? "(taken by another application)"
-                                                                   : "(not allowed)");
-            }
-            Q_EMIT registrationFailed(name, *shortcut, refusal);
-            continue;
-        }
-        m_grabs.insert(name, *combination);
+        releaseName(name);
+        registerName(name);
     }
+}
+
+// The keymap decides key codes and lock variants: every grab is made again.
+void HotKeyRegistry::regrabAll()
+{
+    if (!m_connection || !m_connection->isValid())
+        return;
+    ungrabAll();
+    refresh();
+}
+
+void HotKeyRegistry::registerName(const QString &name)
+{
+    if (!m_connection || !m_connection->isValid() || LocalKeyboardShortcuts::isRecorderActive())
+        return;
+    const std::optional<Shortcut> shortcut = getShortcut(Name(name));
+    if (!shortcut)
+        return;
+    Refusal refusal = validate(*shortcut);
+    const std::optional<XKeyCombination> combination = toX(*shortcut, m_keymap->modifierMasks());
+    if (refusal == Refusal::None && !combination)
+        refusal = Refusal::NoKey;
+    if (refusal == Refusal::None) {
+        const bool held = std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
+        refusal = held ? Refusal::None : grab(*combination);
+    }
+    if (refusal != Refusal::None) {
+        // Every keymap change and every change of the shortcut tries again: say it once.
+        if (const QString failure = name + u'\n' + shortcut->description(); !m_reportedFailures.contains(failure)) {
+            m_reportedFailures.insert(failure);
+            qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
+                                 << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
+        }
+        Q_EMIT registrationFailed(name, *shortcut, refusal);
+        return;
+    }
+    m_grabs.insert(name, *combination);
+}
+
+void HotKeyRegistry::releaseName(const QString &name)
+{
+    const auto it = m_grabs.constFind(name);
+    if (it == m_grabs.cend())
+        return;
+    const XKeyCombination combination = it.value();
+    m_grabs.erase(it);
+    // Another name may share the combination: its grab stays.
+    if (m_connection && m_connection->isValid()
+        && std::find(m_grabs.cbegin(), m_grabs.cend(), combination) == m_grabs.cend())
+        ungrab(combination);
 }
 
 Refusal HotKeyRegistry::probe(const Shortcut &shortcut)

@@ -47,7 +47,7 @@ public:
     // client holds the combination. Shortcuts grabbed by this registry are free.
     Refusal probe(const Shortcut &shortcut);
 
-    // Grabs again from the stored shortcuts, the handlers and the keymap.
+    // Follows the stored shortcuts: grabs what changed, releases what went.
     void refresh();
 
     bool xcbEvent(const xcb_generic_event_t *event) override;
@@ -69,6 +69,12 @@ private:
     Refusal grab(const XKeyCombination &combination);
     void ungrab(const XKeyCombination &combination);
     void ungrabAll();
+    // Grabs the name's stored shortcut, or reports why it cannot.
+    void registerName(const QString &name);
+    // Releases the name's grab unless another name holds the same combination.
+    void releaseName(const QString &name);
+    void releaseDeadNames();
+    void regrabAll();
     void trigger(const XKeyCombination &combination);
     bool hasLiveHandler(const QString &name);
 
@@ -79,6 +85,9 @@ private:
     QSet<uint8_t> m_pressed;
     // Shortcuts (name and keys) whose failed grab was logged in this run.
     QSet<QString> m_reportedFailures;
+    // Contexts of handlers, watched so that a change looks for ended handlers only after one ended.
+    QSet<QObject *> m_watchedContexts;
+    bool m_contextEnded = false;
     uint32_t m_lastKeyPressTime = 0;
 };
 

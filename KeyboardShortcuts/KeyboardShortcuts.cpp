@@ -19,16 +19,23 @@ QString storageKey(const QString &name)
     return QStringView(storagePrefix) + name;
 }
 
-bool write(const QString &key, const std::optional<Shortcut> &shortcut)
+void put(QSettings &s, const QString &key, const std::optional<Shortcut> &shortcut)
 {
-    QSettings s = settings();
     if (shortcut)
         s.setValue(key, QString::fromUtf8(shortcut->toJsonText()));
     else
         s.remove(key);
+}
+
+bool write(const QString &key, const std::optional<Shortcut> &shortcut)
+{
+    QSettings s = settings();
+    put(s, key, shortcut);
     s.sync();
     return s.status() == QSettings::NoError;
 }
+
+} // namespace
 
 void refreshGrabs()
 {
@@ -36,7 +43,13 @@ void refreshGrabs()
         registry->refresh();
 }
 
-} // namespace
+bool storeShortcut(QSettings &settings, const std::optional<Shortcut> &shortcut, const Name &name)
+{
+    if (shortcut && validate(*shortcut) != Refusal::None)
+        return false;
+    put(settings, storageKey(name.rawValue), shortcut);
+    return true;
+}
 
 Name::Name(QString name, std::optional<Shortcut> defaultValue)
     : rawValue(std::move(name))
@@ -78,8 +91,10 @@ bool setShortcut(const std::optional<Shortcut> &shortcut, const Name &name)
 
 void reset(const QList<Name> &names)
 {
+    QSettings s = settings();
     for (const Name &name : names)
-        write(storageKey(name.rawValue), name.defaultShortcut);
+        put(s, storageKey(name.rawValue), name.defaultShortcut);
+    s.sync();
     refreshGrabs();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QObject;
+class QSettings;
 
 // System-wide shortcuts: stored per name in the settings under
 // "KeyboardShortcuts_" + name as JSON text ({"carbonKeyCode":…, "carbonModifiers":…}),
@@ -48,6 +49,12 @@ std::optional<Shortcut> getShortcut(const Name &name);
 // Stores the shortcut (none removes the entry) and updates the grab of the name.
 // A shortcut with no modifier but Shift (F-keys aside) is refused and nothing changes.
 bool setShortcut(const std::optional<Shortcut> &shortcut, const Name &name);
+
+// Many shortcuts as one change: each call writes into the caller's settings
+// object (validated as setShortcut() does, false when refused), then the caller
+// syncs once and calls refreshGrabs() once.
+bool storeShortcut(QSettings &settings, const std::optional<Shortcut> &shortcut, const Name &name);
+void refreshGrabs();
 
 // Each name gets its default back (or no shortcut) and loses its grab when it has none.
 void reset(const QList<Name> &names);

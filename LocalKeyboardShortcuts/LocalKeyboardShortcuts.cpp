@@ -25,18 +25,12 @@ std::optional<Shortcut> decode(const QVariant &value)
     return Shortcut::fromJsonText(value.toString().toUtf8());
 }
 
-bool store(QSettings &settings, const QString &key, const Shortcut &shortcut)
+void put(QSettings &settings, const QString &key, const std::optional<Shortcut> &shortcut)
 {
-    settings.setValue(key, QString::fromUtf8(shortcut.toJsonText()));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
-}
-
-bool remove(QSettings &settings, const QString &key)
-{
-    settings.remove(key);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (shortcut)
+        settings.setValue(key, QString::fromUtf8(shortcut->toJsonText()));
+    else
+        settings.remove(key);
 }
 
 bool s_recorderActive = false;
@@ -64,18 +58,21 @@ std::optional<Shortcut> getShortcut(const Name &name)
 bool setShortcut(const std::optional<Shortcut> &shortcut, const Name &name)
 {
     QSettings s = settings();
-    return shortcut ? store(s, storageKey(name), *shortcut) : remove(s, storageKey(name));
+    put(s, storageKey(name), shortcut);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+void storeShortcut(QSettings &settings, const std::optional<Shortcut> &shortcut, const Name &name)
+{
+    put(settings, storageKey(name), shortcut);
 }
 
 void reset(const QList<Name> &names)
 {
     QSettings s = settings();
-    for (const Name &name : names) {
-        if (name.defaultShortcut)
-            store(s, storageKey(name), *name.defaultShortcut);
-        else
-            remove(s, storageKey(name));
-    }
+    for (const Name &name : names)
+        put(s, storageKey(name), name.defaultShortcut);
 }
 
 void resetAll()

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <optional>
 
+class QSettings;
+
 // In-app shortcuts: one per name, kept as JSON text in the settings under
 // "LocalKeyboardShortcuts_" + name. Every call reads the settings afresh.
 namespace LocalKeyboardShortcuts {
@@ -18,6 +20,9 @@ std::optional<Shortcut> getShortcut(const Name &name);
 // Stores the shortcut under the name, or removes the name's entry for none.
 // Returns false when the settings could not be written.
 bool setShortcut(const std::optional<Shortcut> &shortcut, const Name &name);
+
+// Writes into the caller's settings without syncing, so that many shortcuts are one write.
+void storeShortcut(QSettings &settings, const std::optional<Shortcut> &shortcut, const Name &name);
 
 // Puts each name back to its default shortcut (removes its entry without one).
 void reset(const QList<Name> &names);

@@ -1,23 +1,29 @@
-// How fast a layout reaches another application's window.
+// How fast a layout's global shortcut moves the focused window, as a user
+// triggers it, and whether that cost depends on how many windows are open.
 //
-// Moves one test client under openbox, interleaving three ways of moving it,
-// and times each from the request to the frame read back equal to the target:
-//   executor  ActionResolverFactory::performWindowAction (what a shortcut runs)
-//   floor     one raw _NET_MOVERESIZE_WINDOW, then the matching ConfigureNotify
-//   wmctrl    `wmctrl -i -r ID -e 0,x,y,w,h` as a process
-// All three wait the same way: ConfigureNotify of the client on a connection of
-// their own, then a read-back of the frame. The last line gives the ratios of
-// the medians. Before that, Google Benchmark times the frame computation alone.
+// Runs its own X server (two monitors) and openbox, writes four layouts with
+// global shortcuts (the quarters of a 2 x 2 grid on Control+Alt+H/J/K/L) into
+// the settings and starts the real `paneo`. Each round times, interleaved:
+//   action  an XTest press of a layout's shortcut; paneo finds the focused
+//           window, its screen and the frame, and writes it
+//   floor   one raw _NET_MOVERESIZE_WINDOW to the same frame from this process
+// from the press or the request until the client's frame reads back equal to
+// the target (its ConfigureNotify on a connection of our own, then a read).
+// Both are measured with 2 client windows and again with 200 (the others on
+// the second monitor). The last line
+// gives action/floor (the larger of the two window counts) and the ratio of
+// the action's median with 200 windows to that with 2. Before that, Google
+// Benchmark times the frame computation alone.
 
 #include "AppSettingsStream.h"
+#include "SettingsFile.h"
 #include "TestEnvironment.h"
 #include "WaitUntil.h"
 #include "XTestBed.h"
-#include "placement/ActionResolverFactory.h"
+#include "layouts/Layout.h"
 #include "placement/MoveAndResizeResolver.h"
-#include "screens/DisplayConfiguration.h"
+#include "placement/Resizer.h"
 #include "screens/Screens.h"
-#include "windows/AccessibilityElement.h"
 
 #include <x11/XReply.h>
 #include <x11/XWindowControl.h>
@@ -25,36 +31,44 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QSettings>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <poll.h>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace paneo;
 
 namespace {
 
-constexpr int rounds = 200;
+constexpr int rounds = 60;
 constexpr int timeoutMs = 2000;
+constexpr int manyWindows = 200;
+// Carbon codes as the settings store them: Control + Option, and the keys H, J, K, L.
+constexpr qint64 controlOption = 4096 + 2048;
+constexpr qint64 carbonKeys[] = {4, 38, 40, 37};
+constexpr uint32_t keysyms[] = {XK_h, XK_j, XK_k, XK_l};
 
 struct Bench {
-    test::XTestBed *bed = nullptr;
     AppSettingsStream *settings = nullptr;
     ScreenInfo screen;
     std::vector<Layout> layouts;
 };
 Bench bench;
 
-Layout cell(qint64 column, qint64 row)
+Layout quarter(const char *id, qint64 column, qint64 row, qint64 keyCode)
 {
     Layout layout;
-    layout.id = Layout::newId();
+    layout.id = QString::fromLatin1(id);
     layout.minIndexPath = layout.maxIndexPath = {column, row};
     layout.columns = layout.rows = 2;
+    layout.updatedDate = Layout::now();
+    layout.shortcut = Layout::GlobalShortcut(keyCode, controlOption);
     return layout;
 }
 
@@ -120,12 +134,35 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
+void fakeKey(xcb_connection_t *c, uint8_t type, uint8_t keycode)
+{
+    xcb_test_fake_input(c, type, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+void writeSettings()
+{
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    settings.setValue(u"firstLaunch"_s, false);
+    QList<Layout> layouts(bench.layouts.begin(), bench.layouts.end());
+    settings.setValue(u"user-layouts"_s, *Layout::encodeList(layouts, nullptr));
+    for (const Layout &layout : layouts)
+        settings.setValue(u"KeyboardShortcuts_"_s + layout.id, QString::fromUtf8(layout.shortcut->toJsonText()));
+    settings.sync();
+}
+
+struct Phase {
+    std::vector<double> actionMs, floorMs;
+    int failures = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     test::isolateUserDirectories();
-    test::XTestBed bed;
+    test::XTestBed::Options options;
+    options.monitors = {{u"M1"_s, QRect(0, 0, 1280, 800), true}, {u"M2"_s, QRect(1280, 0, 1024, 768), false}};
+    test::XTestBed bed(options);
     if (!bed.isRunning()) {
         std::fprintf(stderr, "placement: the X test bed did not start\n");
         return 1;
@@ -135,59 +172,71 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppSettingsStream settings;
 
-    bench.bed = &bed;
     bench.settings = &settings;
     bench.screen = *Screens::main();
-    bench.layouts = {cell(0, 0), cell(1, 0), cell(1, 1), cell(0, 1)};
-    DisplayConfiguration configuration;
-    configuration.gap = 10;
-    settings.setDisplayConfiguration(
-        AppSettingsStream::DisplayConfigurations{{bench.screen.displayUUID, *configuration.encoded()}});
+    bench.layouts = {quarter("0A2D8B9E-0000-4000-8000-000000000001", 0, 0, carbonKeys[0]),
+                     quarter("0A2D8B9E-0000-4000-8000-000000000002", 1, 0, carbonKeys[1]),
+                     quarter("0A2D8B9E-0000-4000-8000-000000000003", 1, 1, carbonKeys[2]),
+                     quarter("0A2D8B9E-0000-4000-8000-000000000004", 0, 1, carbonKeys[3])};
+    writeSettings();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    constexpr int computations = 100000;
-    QElapsedTimer computationTimer;
-    computationTimer.start();
-    for (int i = 0; i < computations; ++i) {
-        const Layout &layout = bench.layouts[size_t(i) % bench.layouts.size()];
-        benchmark::DoNotOptimize(MoveAndResizeResolver(settings, bench.screen, layout).resolve());
-    }
-    const double nsPerComputation = double(computationTimer.nsecsElapsed()) / computations;
 
-    const auto client = bed.startClient({.geometry = QRect(100, 100, 400, 300)});
-    if (!client) {
-        std::fprintf(stderr, "placement: the test client did not start\n");
-        return 1;
-    }
-    const xcb_window_t window = client->window();
-    const AccessibilityElementPtr element = AccessibilityElement::windowWithNumber(window);
-    ActionResolverFactory executor(settings);
-    executor.sendLayoutUsage = {};
-    FrameWatch watch(bed, window);
-
-    // The frame's extents, for the raw request's client size.
-    const QRect outer = bed.frameGeometry(window);
-    const x11::PendingReply<xcb_get_geometry_reply> clientGeometry{bed.connection(),
-                                                                   xcb_get_geometry(bed.connection(), window)};
-    const x11::PendingReply<xcb_intern_atom_reply> atom{
-        bed.connection(), xcb_intern_atom(bed.connection(), false, 22, "_NET_MOVERESIZE_WINDOW")};
-    if (!clientGeometry || !atom) {
-        std::fprintf(stderr, "placement: the test client's geometry is unreadable\n");
-        return 1;
-    }
-    const QSize chrome = outer.size() - QSize(clientGeometry->width, clientGeometry->height);
-    const xcb_atom_t moveResize = atom->atom;
-
-    const bool haveWmctrl = !QStandardPaths::findExecutable(u"wmctrl"_s).isEmpty();
     std::vector<QRect> targets;
     for (const Layout &layout : bench.layouts)
         targets.push_back(pixelFrame(*MoveAndResizeResolver(settings, bench.screen, layout).resolve()));
 
-    std::vector<double> executorMs, floorMs, wmctrlMs;
-    int failures = 0;
+    std::vector<std::unique_ptr<test::TestClient>> clients;
+    clients.push_back(bed.startClient({.geometry = QRect(700, 100, 300, 200)}));
+    clients.push_back(bed.startClient({.geometry = QRect(100, 100, 400, 300)}));
+    if (!clients[0] || !clients[1]) {
+        std::fprintf(stderr, "placement: the test clients did not start\n");
+        return 1;
+    }
+    const xcb_window_t window = clients.back()->window();
+
+    QProcess paneo;
+    paneo.setProgram(QStringLiteral(PANEO_EXECUTABLE));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_LOGGING_RULES"_s);
+    paneo.setProcessEnvironment(environment);
+    paneo.setStandardOutputFile(QProcess::nullDevice());
+    QByteArray log;
+    QObject::connect(&paneo, &QProcess::readyReadStandardError, [&] { log += paneo.readAllStandardError(); });
+    paneo.start();
+    const auto stopPaneo = qScopeGuard([&] {
+        paneo.terminate();
+        paneo.waitForFinished(3000);
+    });
+    // The main window's controller registers every shortcut as it starts and
+    // ends its start with the deprecation state.
+    if (!test::waitUntil([&] { return log.contains("App is deprecated: "); }, 15000) || log.contains("taken by")) {
+        std::fprintf(stderr, "placement: paneo did not start with its shortcuts:\n%s", log.constData());
+        return 1;
+    }
+
+    xcb_connection_t *c = bed.connection();
+    const uint8_t control = bed.keycodeForKeysym(XK_Control_L);
+    const uint8_t alt = bed.keycodeForKeysym(XK_Alt_L);
+    std::vector<uint8_t> keys;
+    for (const uint32_t keysym : keysyms)
+        keys.push_back(bed.keycodeForKeysym(keysym));
+
+    // The frame's extents, for the raw request's client size.
+    const x11::PendingReply<xcb_get_geometry_reply> clientGeometry{c, xcb_get_geometry(c, window)};
+    const x11::PendingReply<xcb_intern_atom_reply> atom{
+        c, xcb_intern_atom(c, false, 22, "_NET_MOVERESIZE_WINDOW")};
+    if (!clientGeometry || !atom) {
+        std::fprintf(stderr, "placement: the test client's geometry is unreadable\n");
+        return 1;
+    }
+    const QSize chrome = bed.frameGeometry(window).size() - QSize(clientGeometry->width, clientGeometry->height);
+    const xcb_atom_t moveResize = atom->atom;
+    FrameWatch watch(bed, window);
+
     size_t next = 0;
-    const auto time = [&](const std::function<void(size_t)> &move, std::vector<double> &into) {
+    const auto time = [&](Phase &phase, const std::function<void(size_t)> &move, std::vector<double> &into) {
         const size_t index = next++ % targets.size();
         watch.drain();
         QElapsedTimer timer;
@@ -196,14 +245,14 @@ int main(int argc, char **argv)
         if (watch.waitFor(targets[index]))
             into.push_back(double(timer.nsecsElapsed()) / 1e6);
         else
-            ++failures;
+            ++phase.failures;
     };
-
-    const auto moveByExecutor = [&](size_t i) {
-        executor.performWindowAction(WindowAction::moveAndResize(bench.layouts[i], bench.screen), element);
+    const auto pressShortcut = [&](size_t i) {
+        fakeKey(c, XCB_KEY_PRESS, keys[i]);
+        fakeKey(c, XCB_KEY_RELEASE, keys[i]);
+        xcb_flush(c);
     };
-    // The floor stays a bare unchecked request on the bed's connection: the
-    // executor's checked x11::requestMoveResize is one of the things it measures.
+    // A bare unchecked request on the bed's connection.
     const auto moveByRequest = [&](size_t i) {
         namespace Flag = x11::MoveResizeWindowFlag;
         const QRect &t = targets[i];
@@ -218,49 +267,60 @@ int main(int argc, char **argv)
         event.data.data32[2] = uint32_t(t.y());
         event.data.data32[3] = uint32_t(t.width() - chrome.width());
         event.data.data32[4] = uint32_t(t.height() - chrome.height());
-        xcb_send_event(bed.connection(), false, bed.root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c, false, bed.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
-        xcb_flush(bed.connection());
+        xcb_flush(c);
     };
-    const auto moveByWmctrl = [&](size_t i) {
-        const QRect &t = targets[i];
-        const QString moveArgument = u"0,%1,%2,%3,%4"_s.arg(t.x()).arg(t.y())
-                                     .arg(t.width() - chrome.width())
-                                     .arg(t.height() - chrome.height());
-        QProcess::execute(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(window), u"-e"_s, moveArgument});
-    };
-
-    // Each round starts with another of the three, so none always follows the same one.
-    for (int round = 0; round < rounds; ++round) {
-        for (int step = 0; step < 3; ++step) {
-            switch ((round + step) % 3) {
-            case 0:
-                time(moveByExecutor, executorMs);
-                // Let the second size write and the activation run before the next move.
-                test::spinEventLoop(Resizer::activationDelayMs + 20);
-                break;
-            case 1:
-                time(moveByRequest, floorMs);
-                break;
-            case 2:
-                if (haveWmctrl)
-                    time(moveByWmctrl, wmctrlMs);
-                break;
+    const auto measure = [&] {
+        Phase phase;
+        bed.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window)});
+        // Each round starts with another of the two, so neither always follows the same one.
+        for (int round = 0; round < rounds; ++round) {
+            for (int step = 0; step < 2; ++step) {
+                if ((round + step) % 2 == 0) {
+                    fakeKey(c, XCB_KEY_PRESS, control);
+                    fakeKey(c, XCB_KEY_PRESS, alt);
+                    bed.sync();
+                    time(phase, pressShortcut, phase.actionMs);
+                    fakeKey(c, XCB_KEY_RELEASE, alt);
+                    fakeKey(c, XCB_KEY_RELEASE, control);
+                    bed.sync();
+                    // Let paneo's second size write, its activation and its toast run before the next move.
+                    test::spinEventLoop(Resizer::activationDelayMs + 50);
+                } else {
+                    time(phase, moveByRequest, phase.floorMs);
+                }
             }
         }
-    }
+        return phase;
+    };
 
-    const double executorMedian = median(executorMs);
-    const double floorMedian = median(floorMs);
-    const double wmctrlMedian = median(wmctrlMs);
-    std::printf("frame computation: %.0f ns/call\n", nsPerComputation);
-    std::printf("moves: %zu executor, %zu floor, %zu wmctrl; %d timed out\n", executorMs.size(), floorMs.size(),
-                wmctrlMs.size(), failures);
-    std::printf("median executor %.3f ms, floor %.3f ms, wmctrl %s\n", executorMedian, floorMedian,
-                haveWmctrl ? qPrintable(QString::number(wmctrlMedian, 'f', 3) + u" ms"_s) : "not installed");
-    const QString r2 = haveWmctrl && wmctrlMedian > 0 ? QString::number(executorMedian / wmctrlMedian, 'f', 2)
-                                                      : u"n/a"_s;
-    std::printf("placement: executor/floor=%.2f executor/wmctrl=%s\n", executorMedian / floorMedian, qPrintable(r2));
-    return failures == 0 ? 0 : 1;
+    const Phase few = measure();
+    while (clients.size() < size_t(manyWindows)) {
+        const int i = int(clients.size());
+        // On the second monitor, where the moves never uncover them: the count
+        // of windows is measured, not the redrawing of the ones uncovered.
+        auto client = bed.startClient({.geometry = QRect(1300 + (i % 20) * 40, 20 + (i / 20) * 60, 200, 120)});
+        if (!client) {
+            std::fprintf(stderr, "placement: client %d did not start\n", i);
+            return 1;
+        }
+        clients.push_back(std::move(client));
+    }
+    const Phase many = measure();
+
+    const auto report = [](const char *name, const Phase &phase) {
+        std::printf("%s: %zu actions, %zu floors, %d timed out; median action %.3f ms, floor %.3f ms\n", name,
+                    phase.actionMs.size(), phase.floorMs.size(), phase.failures, median(phase.actionMs),
+                    median(phase.floorMs));
+    };
+    if (qEnvironmentVariableIsSet("PANEO_BENCH_LOG"))
+        std::fprintf(stderr, "%s", log.constData());
+    report("2 windows", few);
+    report("200 windows", many);
+    const double ratioFew = median(few.actionMs) / median(few.floorMs);
+    const double ratioMany = median(many.actionMs) / median(many.floorMs);
+    std::printf("placement: action/floor=%.2f windows200/windows2=%.2f\n", std::max(ratioFew, ratioMany),
+                median(many.actionMs) / median(few.actionMs));
+    return few.failures + many.failures == 0 ? 0 : 1;
 }

@@ -37,13 +37,17 @@ RemoteConfigStream::RemoteConfigStream(QUrl source, std::shared_ptr<FeatureStore
     : QObject(parent)
     , m_features{makeFlag(deprecated, false), makeFlag(feedbackForm, true), makeFlag(requestReview, false)}
     , m_network(new QNetworkAccessManager(this))
-    , m_remoteConfig(new RemoteConfigClient(std::move(source), m_network, this))
-    , m_timer(new QTimer(this))
+    , m_remoteConfig(new RemoteConfigClient(source, m_network, this))
 {
+    const bool configured = !source.isEmpty();
     m_remoteConfig->setTransferTimeout(transferTimeoutMs);
     m_flagora = std::make_unique<Flagora>(QList<std::shared_ptr<AnyFeature>>(m_features.cbegin(), m_features.cend()),
                                           std::move(store));
+    // The first fetch also without an address: it makes the stored values active.
     fetchRemoteFlags();
+    if (!configured)
+        return;
+    m_timer = new QTimer(this);
     m_timer->setInterval(FetchIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &RemoteConfigStream::fetchRemoteFlags);
     m_timer->start();

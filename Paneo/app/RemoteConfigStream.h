@@ -50,7 +50,7 @@ private:
     QNetworkAccessManager *m_network;
     RemoteConfigClient *m_remoteConfig;
     std::unique_ptr<RemoteConfigFeatureFlagProvider> m_featureFlagProvider;
-    QTimer *m_timer;
+    QTimer *m_timer = nullptr; // only with an address to fetch from
 };
 
 } // namespace paneo

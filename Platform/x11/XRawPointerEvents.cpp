@@ -15,10 +15,13 @@ Q_LOGGING_CATEGORY(lcRawPointer, "paneo.x11.pointer", QtWarningMsg)
 namespace paneo::x11 {
 
 // One per connection: XI2 keeps one event mask per client and window, so every
-// listener shares one selection on the root window.
+// listener shares one selection on the root window. Raw motion is in it only
+// while some listener wants it now.
 class RawPointerHub : public QObject, public XEventFilter
 {
 public:
+    using Motion = XRawPointerEvents::Motion;
+
     explicit RawPointerHub(XConnection *connection)
         : QObject(connection)
         , m_connection(connection)
@@ -32,13 +35,20 @@ public:
             m_connection->removeEventFilter(this);
     }
 
-    static RawPointerHub *of(XConnection *connection)
+    static RawPointerHub *existing(XConnection *connection)
     {
         // No Q_OBJECT here, so findChild() could not tell the hub from other children.
         for (QObject *child : connection->children()) {
             if (auto *hub = dynamic_cast<RawPointerHub *>(child))
                 return hub;
         }
+        return nullptr;
+    }
+
+    static RawPointerHub *of(XConnection *connection)
+    {
+        if (RawPointerHub *hub = existing(connection))
+            return hub;
         if (!ensureXInput21(connection))
             return nullptr;
         return new RawPointerHub(connection);
@@ -49,17 +59,37 @@ public:
         m_listeners.push_back(listener);
         if (m_listeners.size() == 1) {
             m_connection->installEventFilter(this);
-            select(true);
+            m_leftButtonDown = leftButtonDownNow();
         }
+        update();
     }
 
     void remove(XRawPointerEvents *listener)
     {
         std::erase(m_listeners, listener);
-        if (m_listeners.empty() && m_connection) {
-            select(false);
+        if (m_listeners.empty() && m_connection)
             m_connection->removeEventFilter(this);
-        }
+        update();
+    }
+
+    bool isMotionSelected() const { return m_selected & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION; }
+
+    // Selects what the listeners want now; nothing is sent while that stays the same.
+    void update()
+    {
+        if (!m_connection || !m_connection->isValid())
+            return;
+        uint32_t wanted = 0;
+        if (!m_listeners.empty())
+            wanted = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+        if (std::any_of(m_listeners.begin(), m_listeners.end(), [this](auto *l) { return wantsMotion(l); }))
+            wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+        if (wanted == m_selected)
+            return;
+        // Checked when listening starts, so that a started monitor is heard; the
+        // changes during a drag go out without waiting for the server.
+        select(wanted, m_selected == 0);
+        m_selected = wanted;
     }
 
     bool xcbEvent(const xcb_generic_event_t *event) override
@@ -74,12 +104,16 @@ public:
         case XCB_INPUT_RAW_BUTTON_PRESS:
         case XCB_INPUT_RAW_BUTTON_RELEASE: {
             const auto *button = reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event);
-            raw.type = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS ? XRawPointerEvents::Type::ButtonPress
-                                                                         : XRawPointerEvents::Type::ButtonRelease;
+            const bool press = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
+            raw.type = press ? XRawPointerEvents::Type::ButtonPress : XRawPointerEvents::Type::ButtonRelease;
             raw.button = int(button->detail);
+            trackButton(raw.button, press);
             break;
         }
         case XCB_INPUT_RAW_MOTION:
+            // Motion selected a moment ago for a drag that has ended since.
+            if (!isMotionSelected())
+                return true;
             raw.type = XRawPointerEvents::Type::Motion;
             break;
         default:
@@ -89,28 +123,51 @@ public:
         const QPointer<RawPointerHub> guard(this);
         for (XRawPointerEvents *listener : std::vector(m_listeners)) {
             if (!guard)
-                break;
-            if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+                return true;
+            const bool listening = std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+            if (listening && (raw.type != XRawPointerEvents::Type::Motion || wantsMotion(listener)))
                 listener->m_handler(raw);
         }
+        if (guard)
+            update();
         return true;
     }
 
 private:
-    void select(bool on)
+    bool wantsMotion(const XRawPointerEvents *listener) const
     {
-        if (!m_connection || !m_connection->isValid())
+        return listener->motion() == Motion::always
+            || (listener->motion() == Motion::whileLeftButtonDown && m_leftButtonDown);
+    }
+
+    void trackButton(int button, bool press)
+    {
+        if (button != 1)
             return;
+        m_leftButtonDown = press;
+        update();
+    }
+
+    bool leftButtonDownNow() const
+    {
+        const auto state = queryPointerState(m_connection);
+        return state && (state->mask & XCB_KEY_BUT_MASK_BUTTON_1);
+    }
+
+    void select(uint32_t events, bool checked)
+    {
         struct {
             xcb_input_event_mask_t header;
             uint32_t mask;
         } mask{};
         mask.header.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
         mask.header.mask_len = 1;
-        mask.mask = on ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE
-                             | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION
-                       : 0;
-        // Checked: once a monitor has started, the server delivers to it.
+        mask.mask = events;
+        if (!checked) {
+            xcb_input_xi_select_events(m_connection->xcb(), m_connection->root(), 1, &mask.header);
+            m_connection->flush();
+            return;
+        }
         const xcb_void_cookie_t cookie =
             xcb_input_xi_select_events_checked(m_connection->xcb(), m_connection->root(), 1, &mask.header);
         if (const int error = m_connection->errorCode(cookie))
@@ -120,9 +177,11 @@ private:
     QPointer<XConnection> m_connection; // null while the connection destroys its children
     uint8_t m_opcode;
     std::vector<XRawPointerEvents *> m_listeners;
+    bool m_leftButtonDown = false;
+    uint32_t m_selected = 0;
 };
 
-std::unique_ptr<XRawPointerEvents> XRawPointerEvents::listen(Handler handler)
+std::unique_ptr<XRawPointerEvents> XRawPointerEvents::listen(Handler handler, Motion motion)
 {
     XConnection *connection = XConnection::instance();
     if (!connection || !connection->isValid())
@@ -130,12 +189,13 @@ std::unique_ptr<XRawPointerEvents> XRawPointerEvents::listen(Handler handler)
     RawPointerHub *hub = RawPointerHub::of(connection);
     if (!hub)
         return nullptr;
-    return std::unique_ptr<XRawPointerEvents>(new XRawPointerEvents(hub, std::move(handler)));
+    return std::unique_ptr<XRawPointerEvents>(new XRawPointerEvents(hub, std::move(handler), motion));
 }
 
-XRawPointerEvents::XRawPointerEvents(RawPointerHub *hub, Handler handler)
+XRawPointerEvents::XRawPointerEvents(RawPointerHub *hub, Handler handler, Motion motion)
     : m_hub(hub)
     , m_handler(std::move(handler))
+    , m_motion(motion)
 {
     hub->add(this);
 }
@@ -146,7 +206,21 @@ XRawPointerEvents::~XRawPointerEvents()
         static_cast<RawPointerHub *>(m_hub.data())->remove(this);
 }
 
-std::optional<QPoint> queryPointer(XConnection *connection)
+void XRawPointerEvents::setMotion(Motion motion)
+{
+    m_motion = motion;
+    if (m_hub)
+        static_cast<RawPointerHub *>(m_hub.data())->update();
+}
+
+bool XRawPointerEvents::isMotionSelected()
+{
+    XConnection *connection = XConnection::instance();
+    const RawPointerHub *hub = connection ? RawPointerHub::existing(connection) : nullptr;
+    return hub && hub->isMotionSelected();
+}
+
+std::optional<PointerState> queryPointerState(XConnection *connection)
 {
     if (!connection || !connection->isValid())
         return std::nullopt;
@@ -155,7 +229,13 @@ std::optional<QPoint> queryPointer(XConnection *connection)
         xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->root()), nullptr)};
     if (!reply || !reply->same_screen)
         return std::nullopt;
-    return QPoint(reply->root_x, reply->root_y);
+    return PointerState{QPoint(reply->root_x, reply->root_y), reply->mask};
+}
+
+std::optional<QPoint> queryPointer(XConnection *connection)
+{
+    const auto state = queryPointerState(connection);
+    return state ? std::optional(state->position) : std::nullopt;
 }
 
 std::vector<xcb_window_t> windowsUnderPointer(XConnection *connection)

@@ -115,6 +115,9 @@ bool XScreenWatcher::xcbEvent(const xcb_generic_event_t *event)
 
 void XScreenWatcher::post(Change change)
 {
+    if (change == Monitors)
+        ++m_monitorChanges;
+    ++m_workAreaChanges;
     if (!m_pending)
         QTimer::singleShot(0, this, &XScreenWatcher::emitPending);
     m_pending |= change;

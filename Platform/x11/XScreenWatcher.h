@@ -21,6 +21,16 @@ public:
 
     bool xcbEvent(const xcb_generic_event_t *event) override;
 
+    // Counts of the changes seen so far, raised as soon as their event is read
+    // (the signals come a turn later): what was read at one count still holds
+    // while the count stays. Monitor changes also count as work-area changes
+    // (the root's size places right and bottom struts), and so do desktop
+    // changes (each desktop has its work area).
+    quint64 monitorChanges() const { return m_monitorChanges; }
+    quint64 workAreaChanges() const { return m_workAreaChanges; }
+    // Whether RandR reports monitor changes; without it nothing read may be kept.
+    bool seesMonitorChanges() const { return m_randrEventBase != 0; }
+
 Q_SIGNALS:
     // Monitors added, removed, moved or resized (RandR, root ConfigureNotify).
     void monitorsChanged();
@@ -42,6 +52,8 @@ private:
     uint8_t m_randrEventBase = 0;
     std::set<xcb_window_t> m_panels;
     int m_pending = 0;
+    quint64 m_monitorChanges = 0;
+    quint64 m_workAreaChanges = 0;
 };
 
 } // namespace paneo::x11

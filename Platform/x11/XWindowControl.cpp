@@ -68,8 +68,16 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     if (!isUsable(connection, window))
         return false;
     const ClientWindow client = readClientWindow(connection, window, ClientField::Geometry);
-    if (!client.exists)
+    return client.exists && requestMoveResize(connection, client, framePosition, frameSize);
+}
+
+bool requestMoveResize(XConnection *connection, const ClientWindow &client, std::optional<QPoint> framePosition,
+                       std::optional<QSize> frameSize)
+{
+    const xcb_window_t window = client.id;
+    if (!isUsable(connection, window))
         return false;
+    const FrameExtents &e = client.extents;
     namespace Flag = MoveResizeWindowFlag;
     uint32_t flags = Flag::gravityNorthWest | Flag::source(sourcePager);
     uint32_t x = 0, y = 0, width = 0, height = 0;
@@ -81,7 +89,6 @@ bool requestMoveResize(XConnection *connection, xcb_window_t window, std::option
     }
     if (frameSize) {
         flags |= Flag::size;
-        const FrameExtents &e = client.extents;
         width = uint32_t(std::max(1, frameSize->width() - e.left - e.right));
         height = uint32_t(std::max(1, frameSize->height() - e.top - e.bottom));
     }

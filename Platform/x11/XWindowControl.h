@@ -8,6 +8,7 @@
 namespace paneo::x11 {
 
 class XConnection;
+struct ClientWindow;
 
 // WM_NORMAL_HINTS in client pixels (the frame adds its extents); absent entries were not set.
 struct SizeHints {
@@ -53,6 +54,9 @@ enum class StateAction : uint32_t {
 // the visible frame's top-left corner and size (ClientWindow::frame). The client gets the size minus
 // ClientWindow::extents, and its shadow lands outside the frame.
 bool requestMoveResize(XConnection *connection, xcb_window_t window, std::optional<QPoint> framePosition,
+                       std::optional<QSize> frameSize);
+// The same with the window's extents and shadow already read, one round trip fewer.
+bool requestMoveResize(XConnection *connection, const ClientWindow &client, std::optional<QPoint> framePosition,
                        std::optional<QSize> frameSize);
 
 // EWMH "Application Window Properties", _NET_WM_STATE: adds, removes or toggles one or two states.

@@ -1,9 +1,11 @@
 // Remote feature flags fetched from a loopback server: what is stored and
-// published, and what a failed or missing source leaves alone.
+// published, and what a failed or missing source leaves alone (no hourly timer
+// without a source).
 
 #include <Flagora.h>
 #include <LoopbackHttpServer.h>
 #include <QSignalSpy>
+#include <QTimer>
 #include <RemoteConfigStream.h>
 #include <WaitUntil.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,12 @@ namespace {
 LoopbackHttpServer::Answer json(int status, const QByteArray &body)
 {
     return {status, {{"Content-Type", "application/json"}}, body, 0, false};
+}
+
+int runningTimers(const QObject &owner)
+{
+    const auto timers = owner.findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+    return int(std::count_if(timers.begin(), timers.end(), [](const QTimer *timer) { return timer->isActive(); }));
 }
 
 } // namespace
@@ -43,6 +51,7 @@ TEST(RemoteConfigStream, SuccessfulFetchStoresAndPublishesOnce)
     paneo::test::spinEventLoop(100);
     EXPECT_EQ(published.size(), 2) << "one publication per fetch";
     EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(runningTimers(stream), 1) << "the hourly fetch";
 }
 
 TEST(RemoteConfigStream, FailedFetchesChangeNothing)
@@ -82,4 +91,5 @@ TEST(RemoteConfigStream, MissingSourceKeepsDefaults)
     EXPECT_TRUE(stream.isEnabled(RemoteConfigStream::requestReview)) << "the last stored remote value holds";
     EXPECT_TRUE(stream.isEnabled(RemoteConfigStream::feedbackForm));
     EXPECT_FALSE(stream.isEnabled(RemoteConfigStream::deprecated));
+    EXPECT_EQ(runningTimers(stream), 0) << "nothing to fetch from: no hourly fetch either";
 }

@@ -1,4 +1,5 @@
-// Raw pointer events shared by several listeners, and what the server probe
+// Raw pointer events shared by several listeners, motion selected only for
+// drags, and what the server probe
 // sees as the window manager comes and goes.
 
 #include "ApplicationEvents.h"
@@ -56,6 +57,44 @@ TEST_F(XRawPointerEventsTest, listenersShareOneSelectionAndEachSeesAClickOnce)
     auto later = Raw::listen(counting(first));
     bed->click(340, 340);
     EXPECT_TRUE(waitUntil([&] { return first.presses == 2; })) << "listening again selects again";
+}
+
+TEST_F(XRawPointerEventsTest, dragListenersSelectMotionOnlyWhileTheLeftButtonIsDown)
+{
+    int motions = 0;
+    int rightReleases = 0;
+    Counts clicks;
+    auto listener = Raw::listen(
+        [&](const Raw::Event &event) {
+            if (event.type == Raw::Type::Motion)
+                ++motions;
+            else if (event.type == Raw::Type::ButtonRelease && event.button == 3)
+                ++rightReleases;
+            else
+                counting(clicks)(event);
+        },
+        Raw::Motion::whileLeftButtonDown);
+    ASSERT_TRUE(listener);
+    EXPECT_FALSE(Raw::isMotionSelected());
+
+    bed->movePointer(200, 200);
+    bed->movePointer(220, 220);
+    bed->click(240, 240, 3); // heard after the moves, so any motion of theirs would have come first
+    ASSERT_TRUE(waitUntil([&] { return rightReleases == 1; }));
+    EXPECT_EQ(motions, 0) << "no left button: the pointer's motion is not selected";
+    EXPECT_FALSE(Raw::isMotionSelected());
+
+    bed->pressButton(1);
+    ASSERT_TRUE(waitUntil([&] { return clicks.presses == 1; }));
+    EXPECT_TRUE(Raw::isMotionSelected());
+    bed->movePointer(260, 260);
+    ASSERT_TRUE(waitUntil([&] { return motions > 0; })) << "a drag is heard";
+
+    listener->setMotion(Raw::Motion::none);
+    EXPECT_FALSE(Raw::isMotionSelected()) << "the listener has heard enough of this drag";
+    bed->releaseButton(1);
+    ASSERT_TRUE(waitUntil([&] { return clicks.releases == 1; }));
+    EXPECT_FALSE(Raw::isMotionSelected());
 }
 
 class XServerCapabilitiesTest : public X11Test

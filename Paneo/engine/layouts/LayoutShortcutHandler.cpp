@@ -3,6 +3,9 @@
 #include "EngineLog.h"
 #include "KeyboardShortcuts.h"
 #include "LocalKeyboardShortcuts.h"
+#include "SettingsFile.h"
+
+#include <QSettings>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,17 +25,36 @@ QString shortcutParts(const Layout &layout)
 bool LayoutShortcutHandler::link(const Layout &layout, const std::optional<Layout::GlobalShortcut> &shortcut,
                                  const std::optional<Layout::LocalShortcut> &localShortcut)
 {
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    const bool linked = link(settings, layout, shortcut, localShortcut);
+    settings.sync();
+    KeyboardShortcuts::refreshGrabs();
+    return linked && settings.status() == QSettings::NoError;
+}
+
+bool LayoutShortcutHandler::link(QSettings &settings, const Layout &layout,
+                                 const std::optional<Layout::GlobalShortcut> &shortcut,
+                                 const std::optional<Layout::LocalShortcut> &localShortcut)
+{
     Log::info(lcLayouts, u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
-    const bool linked = KeyboardShortcuts::setShortcut(shortcut, KeyboardShortcuts::Name(layout.id));
-    LocalKeyboardShortcuts::setShortcut(localShortcut, LocalKeyboardShortcuts::Name(layout.id));
+    const bool linked = KeyboardShortcuts::storeShortcut(settings, shortcut, KeyboardShortcuts::Name(layout.id));
+    LocalKeyboardShortcuts::storeShortcut(settings, localShortcut, LocalKeyboardShortcuts::Name(layout.id));
     return linked;
 }
 
 void LayoutShortcutHandler::unlink(const Layout &layout)
 {
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    unlink(settings, layout);
+    settings.sync();
+    KeyboardShortcuts::refreshGrabs();
+}
+
+void LayoutShortcutHandler::unlink(QSettings &settings, const Layout &layout)
+{
     Log::info(lcLayouts, u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
-    KeyboardShortcuts::reset(KeyboardShortcuts::Name(layout.id));
-    LocalKeyboardShortcuts::reset(LocalKeyboardShortcuts::Name(layout.id));
+    KeyboardShortcuts::storeShortcut(settings, std::nullopt, KeyboardShortcuts::Name(layout.id));
+    LocalKeyboardShortcuts::storeShortcut(settings, std::nullopt, LocalKeyboardShortcuts::Name(layout.id));
 }
 
 } // namespace paneo

@@ -108,6 +108,15 @@ void LayoutStore::load(bool shouldResetHandler)
 
 bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
 {
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    return write(settings, layouts, shouldResetHandler, false);
+}
+
+// Every change of one user action goes through one settings object and ends in
+// this one sync: an import of many layouts with shortcuts is one write of the file.
+bool LayoutStore::write(QSettings &settings, const QList<Layout> &layouts, bool shouldResetHandler,
+                        bool shortcutsChanged)
+{
     Log::info(lcLayouts, u"[LayoutStore] Storing layouts:\n"_s + Layout::describeList(layouts));
     QString error;
     const auto bytes = Layout::encodeList(layouts, &error);
@@ -115,12 +124,13 @@ bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
         Log::error(lcLayouts, u"[LayoutStore] Unable to store layouts. Error encoding "_s + error);
         return false;
     }
-    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     settings.setValue(storageKey, *bytes);
     settings.sync();
     const bool written = settings.status() == QSettings::NoError;
     if (!written)
         Log::error(lcLayouts, u"[LayoutStore] Unable to store layouts. Cannot write "_s + settings.fileName());
+    if (shortcutsChanged)
+        KeyboardShortcuts::refreshGrabs();
     load(shouldResetHandler);
     return written;
 }
@@ -146,10 +156,11 @@ void LayoutStore::remove(const Layout &layout)
     if (index < 0)
         return;
     Log::info(lcLayouts, u"[LayoutStore] Removing layout "_s + layout.description());
-    m_layoutShortcutHandler.unlink(m_layouts.at(index));
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    m_layoutShortcutHandler.unlink(settings, m_layouts.at(index));
     QList<Layout> layouts = m_layouts;
     layouts.removeAt(index);
-    store(layouts, false);
+    write(settings, layouts, false, true);
 }
 
 void LayoutStore::togglePin(const Layout &layout)
@@ -177,11 +188,12 @@ void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layo
     target.shortcut = shortcut;
     target.localShortcut = localShortcut;
     // A refused global shortcut leaves the registry as it was: so does the layout.
-    if (!m_layoutShortcutHandler.link(target, shortcut, localShortcut)) {
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    if (!m_layoutShortcutHandler.link(settings, target, shortcut, localShortcut)) {
         Log::warning(lcLayouts, u"[LayoutStore] The global shortcut of layout "_s + target.id + u" was refused"_s);
         target.shortcut = previous;
     }
-    store(layouts, true);
+    write(settings, layouts, true, true);
 }
 
 void LayoutStore::clearAll(bool shouldResetHandler)
@@ -190,6 +202,16 @@ void LayoutStore::clearAll(bool shouldResetHandler)
         Log::info(lcLayouts, u"[LayoutStore] Empty layouts, nothing to clear."_s);
         return;
     }
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    clear(settings);
+    settings.sync();
+    KeyboardShortcuts::refreshGrabs();
+    if (shouldResetHandler)
+        load(true);
+}
+
+void LayoutStore::clear(QSettings &settings)
+{
     Log::info(lcLayouts, u"[LayoutStore] Clear all..."_s);
     QStringList globalNames;
     QStringList localNames;
@@ -200,19 +222,12 @@ void LayoutStore::clearAll(bool shouldResetHandler)
             localNames.append(layout.id);
     }
     Log::info(lcLayouts, u"[LayoutStore] Resetting shortcuts: "_s + describeNames(globalNames));
-    QList<KeyboardShortcuts::Name> globals;
     for (const QString &name : std::as_const(globalNames))
-        globals.append(KeyboardShortcuts::Name(name));
-    KeyboardShortcuts::reset(globals);
+        KeyboardShortcuts::storeShortcut(settings, std::nullopt, KeyboardShortcuts::Name(name));
     Log::info(lcLayouts, u"[LayoutStore] Resetting local shortcuts: "_s + describeNames(localNames));
-    QList<LocalKeyboardShortcuts::Name> locals;
     for (const QString &name : std::as_const(localNames))
-        locals.append(LocalKeyboardShortcuts::Name(name));
-    LocalKeyboardShortcuts::reset(locals);
-
-    QSettings(platform::settingsFilePath(), QSettings::IniFormat).remove(storageKey);
-    if (shouldResetHandler)
-        load(true);
+        LocalKeyboardShortcuts::storeShortcut(settings, std::nullopt, LocalKeyboardShortcuts::Name(name));
+    settings.remove(storageKey);
 }
 
 bool LayoutStore::saveLayouts(const QString &filePath)
@@ -254,7 +269,8 @@ LayoutStore::ImportResult LayoutStore::handleImport(const LayoutImporterExporter
         const auto confirmation = m_prompter->confirmImport(import.promptToDeleteFile);
         return applyImport(confirmation.accepted, confirmation.deleteOriginal, import);
     }
-    const ImportResult result = replaceWithImport(import);
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    const ImportResult result = replaceWithImport(settings, import);
     if (result == ImportResult::Imported && import.promptToDeleteFile && m_prompter->showImportSuccess())
         LayoutImporterExporter::deleteFile(import.filePath);
     return result;
@@ -267,14 +283,17 @@ LayoutStore::ImportResult LayoutStore::applyImport(bool acceptsOverwrite, bool d
                           + u", deleteOriginal: "_s + (deleteOriginal ? u"true"_s : u"false"_s));
     if (!acceptsOverwrite)
         return ImportResult::Declined;
-    clearAll(false);
-    const ImportResult result = replaceWithImport(import);
+    QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+    if (!m_layouts.isEmpty())
+        clear(settings);
+    const ImportResult result = replaceWithImport(settings, import);
     if (result == ImportResult::Imported && import.promptToDeleteFile && deleteOriginal)
         LayoutImporterExporter::deleteFile(import.filePath);
     return result;
 }
 
-LayoutStore::ImportResult LayoutStore::replaceWithImport(const LayoutImporterExporter::Import &import)
+LayoutStore::ImportResult LayoutStore::replaceWithImport(QSettings &settings,
+                                                         const LayoutImporterExporter::Import &import)
 {
     const QScopedValueRollback importing(m_importing, true);
     QList<Layout> layouts = import.layouts;
@@ -304,12 +323,12 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(const LayoutImporterExp
                 layout.shortcut.reset();
             }
         }
-        if (!m_layoutShortcutHandler.link(layout, layout.shortcut, layout.localShortcut)) {
+        if (!m_layoutShortcutHandler.link(settings, layout, layout.shortcut, layout.localShortcut)) {
             report(layout.id, tr("it could not be stored"));
             layout.shortcut.reset();
         }
     }
-    const bool stored = store(layouts, true);
+    const bool stored = write(settings, layouts, true, true);
     disconnect(grabFailures);
     if (!stored) {
         m_prompter->showImportFailure(tr("Your layouts could not be saved in the settings file."));

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QSettings;
+
 namespace paneo {
 
 class LayoutImportPrompter;
@@ -65,7 +67,10 @@ private:
 
     ImportResult handleImport(const LayoutImporterExporter::Import &import);
     ImportResult applyImport(bool acceptsOverwrite, bool deleteOriginal, const LayoutImporterExporter::Import &import);
-    ImportResult replaceWithImport(const LayoutImporterExporter::Import &import);
+    ImportResult replaceWithImport(QSettings &settings, const LayoutImporterExporter::Import &import);
+    bool write(QSettings &settings, const QList<Layout> &layouts, bool shouldResetHandler, bool shortcutsChanged);
+    // Removes every layout and its shortcuts in the settings, without syncing.
+    void clear(QSettings &settings);
     qsizetype indexOf(const Layout &layout) const;
     void keepAside(const QByteArray &unusable);
 

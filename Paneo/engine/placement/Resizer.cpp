@@ -150,7 +150,7 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
     WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
     leaveMaximizedState(c, client);
     logMove(frame);
-    const bool written = x11::requestMoveResize(c, client.id, frame.topLeft(), frame.size());
+    const bool written = x11::requestMoveResize(c, client, frame.topLeft(), frame.size());
 
     // The size again once the window manager has placed the window: some clients
     // answer the first configure with a size of their own.

@@ -18,9 +18,7 @@ namespace {
 // A null rectangle when the window's frame cannot be read.
 QRect frameOf(const AccessibilityElement &window)
 {
-    const auto position = window.axPosition();
-    const auto size = window.axSize();
-    return position && size ? QRect(*position, *size) : QRect();
+    return window.frame().value_or(QRect());
 }
 
 // Where the restored window's top-left corner goes so that the pointer still
@@ -73,17 +71,19 @@ void SnappingManager::handleMouseEvent(const MonitorEvent &event)
     switch (event.type) {
     case MonitorEvent::Type::leftMouseDown:
         // A press always begins a new drag, also when the last release went unseen.
-        m_windowMoving = false;
+        m_dragDecided = false;
         m_pendingRestore.reset();
         m_windowElement = AccessibilityElement::windowUnderMouse();
         takeDragStart(event.location);
+        if (!m_windowId)
+            decideDrag(); // no window under the pointer: nothing to restore
         break;
     case MonitorEvent::Type::leftMouseUp:
         applyPendingRestore();
         m_windowElement.reset();
         m_windowId.reset();
         m_initialWindowRect.reset();
-        m_windowMoving = false;
+        m_dragDecided = false;
         break;
     case MonitorEvent::Type::leftMouseDragged:
         handleDrag(event);
@@ -105,25 +105,35 @@ void SnappingManager::takeDragStart(const QPoint &pointer)
     m_grabOffset = pointer - m_initialWindowRect->topLeft();
 }
 
+void SnappingManager::decideDrag()
+{
+    m_dragDecided = true;
+    if (m_eventMonitor)
+        m_eventMonitor->ignoreRestOfDrag();
+}
+
 void SnappingManager::handleDrag(const MonitorEvent &event)
 {
-    // The button went down before we listened, or the window's number was unreadable.
+    if (m_dragDecided)
+        return;
+    // The button went down before we listened.
     if (!m_windowId) {
         if (!m_windowElement)
             m_windowElement = AccessibilityElement::windowUnderMouse();
         takeDragStart(event.location);
+        if (!m_windowId)
+            return decideDrag();
     }
-    if (!m_windowElement || !m_windowId || m_windowMoving)
-        return;
     const QRect frame = frameOf(*m_windowElement);
     if (m_initialWindowRect && frame.size() == m_initialWindowRect->size()) {
         if (frame.topLeft() == m_initialWindowRect->topLeft())
             return; // not moved yet
-        m_windowMoving = true;
+        decideDrag();
         restoreSizeOnDrag(*m_windowId, frame.topLeft() + m_grabOffset, frame);
         return;
     }
     // The user is resizing the window: it no longer has the frame we gave it.
+    decideDrag();
     WindowHistory::shared()->removeLastRectangleAction(*m_windowId);
 }
 

@@ -46,6 +46,8 @@ private:
 
     void takeDragStart(const QPoint &pointer);
     void handleDrag(const MonitorEvent &event);
+    // The drag has been restored or found to be none of ours: no more frame reads nor drag events until the release.
+    void decideDrag();
     void restoreSizeOnDrag(quint32 window, const QPoint &cursor, const QRect &frame);
     void applyRestoredFrame(quint32 window, const QRect &target, const QRect &frame, const QPoint &heldPoint);
     void applyPendingRestore();
@@ -55,7 +57,7 @@ private:
     std::optional<quint32> m_windowId;
     // A null rectangle when the frame could not be read.
     std::optional<QRect> m_initialWindowRect;
-    bool m_windowMoving = false;
+    bool m_dragDecided = false;
     bool m_allowListening = true;
 
     // Where the pointer holds the window, from its top-left corner. The window

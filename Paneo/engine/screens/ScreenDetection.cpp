@@ -46,11 +46,10 @@ std::optional<UsableScreens> ScreenDetection::usableScreens(const AccessibilityE
     // Fewer than two screens need no position.
     if (screens.size() < 2)
         return usableScreens(screens, std::nullopt);
-    const auto position = window->axPosition();
-    const auto size = position ? window->axSize() : std::nullopt;
-    if (!position || !size)
+    const auto frame = window->frame();
+    if (!frame)
         return usableScreens(screens, std::nullopt);
-    return usableScreens(screens, QRectF(*position, *size));
+    return usableScreens(screens, QRectF(*frame));
 }
 
 std::optional<UsableScreens> ScreenDetection::usableScreens(const QList<ScreenInfo> &screens,

@@ -7,6 +7,7 @@
 #include <x11/XPanels.h>
 #include <x11/XRandrMonitors.h>
 #include <x11/XRawPointerEvents.h>
+#include <x11/XScreenCache.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,8 @@ QList<ScreenInfo> Screens::all()
     auto *connection = x11::XConnection::instance();
     if (!connection->isValid())
         return {};
-    return fromMonitors(x11::XRandrMonitors::read(*connection), x11::XPanels::read(*connection));
+    x11::XScreenCache *cache = x11::XScreenCache::instance();
+    return fromMonitors(cache->monitors(), cache->panels());
 }
 
 std::optional<ScreenInfo> Screens::main()

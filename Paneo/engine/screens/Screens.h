@@ -15,8 +15,9 @@ struct XMonitor;
 struct XPanelState;
 }
 
-// The live screen list and the small operations on it. Nothing is cached:
-// every call reads the server again.
+// The live screen list and the small operations on it. Monitors and panels
+// come from x11::XScreenCache: read again only after an event changed them,
+// so a call sees every change whose event this connection has read.
 class Screens
 {
 public:

@@ -271,18 +271,24 @@ AccessibilityElementPtr AccessibilityElement::windowWithNumber(quint32 windowNum
 AccessibilityElementPtr AccessibilityElement::focusedWindow()
 {
     x11::XConnection *c = x11::XConnection::validInstance();
-    const auto fields = ClientField::Geometry | ClientField::Type | ClientField::State | ClientField::Identity
-        | ClientField::Desktop;
-    const Session session = c ? readSession(c, fields) : Session{};
-    if (!session.root.hasClientList && !session.root.activeWindow) {
+    if (!c) {
         Log::warning(lcWindows, u"Failed to find the application that currently has focus."_s);
         return nullptr;
     }
     const x11::Atoms &atoms = c->atoms();
-    if (session.root.activeWindow) {
-        const ClientWindow active = x11::readClientWindow(c, *session.root.activeWindow, fields);
-        if (active.exists && !isOurs(active) && !isDockOrDesktop(active, atoms))
-            return makeWindow(active.id);
+    // _NET_ACTIVE_WINDOW names it: read that window alone, however many others there are.
+    const auto active = x11::readRootWindow(c, RootField::ActiveWindow).activeWindow;
+    if (active) {
+        const ClientWindow client = x11::readClientWindow(c, *active, ClientField::Type | ClientField::Identity);
+        if (client.exists && !isOurs(client) && !isDockOrDesktop(client, atoms))
+            return makeWindow(client.id);
+    }
+    // None, or one of ours or a panel: the frontmost normal window of the current desktop.
+    const Session session = readSession(c, ClientField::Geometry | ClientField::Type | ClientField::State
+                                               | ClientField::Identity | ClientField::Desktop);
+    if (!session.root.hasClientList && !active) {
+        Log::warning(lcWindows, u"Failed to find the application that currently has focus."_s);
+        return nullptr;
     }
     for (const ClientWindow &client : session.clients) {
         if (isVisibleOnDesktop(client, session, atoms) && isNormalWindow(client, atoms) && !isOurs(client))
@@ -491,6 +497,15 @@ std::optional<std::pair<int, int>> AccessibilityElement::axValue(const Key &attr
     if (attribute == positionAttribute)
         return std::pair{client.frame.x(), client.frame.y()};
     return std::pair{client.frame.width(), client.frame.height()};
+}
+
+std::optional<QRect> AccessibilityElement::frame() const
+{
+    x11::XConnection *c = x11::XConnection::validInstance();
+    if (!c || elementRef.kind != Kind::window)
+        return std::nullopt;
+    const ClientWindow client = x11::readClientWindow(c, elementRef.window, ClientField::Geometry);
+    return client.exists ? std::optional(client.frame) : std::nullopt;
 }
 
 std::optional<QPoint> AccessibilityElement::axPosition() const

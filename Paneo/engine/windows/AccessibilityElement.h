@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringView>
@@ -115,6 +116,8 @@ public:
     // The window manager's frame: top-left corner and size, root coordinates.
     std::optional<QPoint> axPosition() const;
     std::optional<QSize> axSize() const;
+    // Both in one read.
+    std::optional<QRect> frame() const;
     bool isAttributeSettable(const Key &attribute) const;
     // X has no such mode: always no value.
     std::optional<bool> enhancedUserInterface() const;

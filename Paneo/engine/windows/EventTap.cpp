@@ -3,6 +3,7 @@
 #include <Key.h>
 #include <x11/XConnection.h>
 #include <x11/XRawPointerEvents.h>
+#include <x11/XkbKeymap.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,6 +73,27 @@ std::optional<MonitorEvent> fromKeyEvent(const QEvent *event)
     else
         result.type = MonitorEvent::Type::keyDown;
     return result;
+}
+
+// The modifiers of a core key-and-button mask, as the server's keymap assigns them.
+Qt::KeyboardModifiers modifiersOf(uint16_t mask)
+{
+    const x11::XkbKeymap *keymap = x11::XkbKeymap::server();
+    if (!keymap)
+        return {};
+    const x11::XkbKeymap::ModifierMasks masks = keymap->modifierMasks();
+    Qt::KeyboardModifiers modifiers;
+    const std::pair<uint16_t, Qt::KeyboardModifier> pairs[] = {
+        {masks.shift, Qt::ShiftModifier},
+        {masks.control, Qt::ControlModifier},
+        {masks.alt, Qt::AltModifier},
+        {masks.super, Qt::MetaModifier},
+    };
+    for (const auto &[bits, modifier] : pairs) {
+        if (bits && (mask & bits))
+            modifiers |= modifier;
+    }
+    return modifiers;
 }
 
 bool isOwnWindow(xcb_window_t window)
@@ -158,10 +180,13 @@ GlobalMouseTap::GlobalMouseTap(EventMask mask, Handler handler)
     m_dragDelivery.callOnTimeout([this] { deliver(MonitorEvent::Type::leftMouseDragged); });
 
     using Raw = x11::XRawPointerEvents;
-    m_events = Raw::listen([this](const Raw::Event &raw) {
+    const Raw::Motion motion = (m_mask & eventMask(MonitorEvent::Type::leftMouseDragged)) ? Raw::Motion::whileLeftButtonDown
+                                                                                         : Raw::Motion::none;
+    m_events = Raw::listen([this, motion](const Raw::Event &raw) {
         std::optional<MonitorEvent::Type> type;
         if (raw.type == Raw::Type::ButtonPress) {
             if (raw.button == leftButton) {
+                m_events->setMotion(motion);
                 m_leftButtonDown = true;
                 m_sequenceIsLocal = isPointerOverOwnWindow();
                 type = MonitorEvent::Type::leftMouseDown;
@@ -198,15 +223,24 @@ GlobalMouseTap::GlobalMouseTap(EventMask mask, Handler handler)
             deliver(MonitorEvent::Type::leftMouseDragged);
         }
         deliver(*type);
-    });
+    }, motion);
+}
+
+void GlobalMouseTap::ignoreRestOfDrag()
+{
+    m_dragDelivery.stop();
+    if (m_events)
+        m_events->setMotion(x11::XRawPointerEvents::Motion::none);
 }
 
 void GlobalMouseTap::deliver(MonitorEvent::Type type)
 {
+    // One request gives both the position and the modifiers.
+    const auto pointer = x11::queryPointerState(x11::XConnection::instance());
     MonitorEvent event;
     event.type = type;
-    event.location = x11::queryPointer(x11::XConnection::instance()).value_or(QPoint());
-    event.modifiers = QGuiApplication::queryKeyboardModifiers();
+    event.location = pointer ? pointer->position : QPoint();
+    event.modifiers = pointer ? modifiersOf(pointer->mask) : Qt::KeyboardModifiers();
     m_handler(event);
 }
 

@@ -48,9 +48,13 @@ class GlobalMouseTap : public EventTap
 public:
     using Handler = std::function<void(const MonitorEvent &event)>;
 
-    // Null when the server lacks XInput 2.1.
+    // Null when the server lacks XInput 2.1. Pointer motion is selected only
+    // for a mask with drags, and then only while the left button is down.
     static std::unique_ptr<GlobalMouseTap> create(EventMask mask, Handler handler);
     ~GlobalMouseTap() override;
+
+    // No more drags until the next left press: the handler has decided what this drag is.
+    void ignoreRestOfDrag();
 
 private:
     GlobalMouseTap(EventMask mask, Handler handler);
@@ -60,7 +64,8 @@ private:
     Handler m_handler;
     std::unique_ptr<x11::XRawPointerEvents> m_events;
     // Drag motions come much faster than anyone needs them and each delivery
-    // asks the server where the pointer is: one delivery per event-loop turn.
+    // asks the server where the pointer is (raw events do not say): one
+    // delivery per event-loop turn.
     QTimer m_dragDelivery;
     bool m_leftButtonDown = false;
     // From a press over one of our windows until its release.

@@ -33,6 +33,12 @@ void PassiveEventMonitor::start()
                      u"XInput 2.1 is missing: drags of other applications' windows are not seen"_s);
 }
 
+void PassiveEventMonitor::ignoreRestOfDrag()
+{
+    if (globalMonitor)
+        globalMonitor->ignoreRestOfDrag();
+}
+
 void PassiveEventMonitor::stop()
 {
     localMonitor.reset();

@@ -29,6 +29,9 @@ public:
     void start();
     void stop();
     bool isRunning() const { return localMonitor != nullptr; }
+    // Other applications' drags stop reaching the handler until the next left
+    // press: the pointer's motion is no longer selected in between.
+    void ignoreRestOfDrag();
 
 private:
     std::unique_ptr<LocalEventTap> localMonitor;

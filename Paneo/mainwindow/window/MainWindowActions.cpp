@@ -145,13 +145,21 @@ void MainWindowController::applyLayoutFromGlobalShortcut(const Layout &layout)
 {
     if (!isLayoutShortcutAllowed(layout.shortcut ? layout.shortcut->description() : u"No shortcut"_s))
         return;
-    const AccessibilityElementPtr target = findTargetWindow(mouseLocation());
+    // Each request to the server is a round trip before the window moves: the
+    // pointer only when no focused window is taken, the frame once.
+    AccessibilityElementPtr target = m_settings.frontMostWindow() ? AccessibilityElement::focusedWindow() : nullptr;
+    if (!target) {
+        const auto mouse = mouseLocation();
+        target = mouse ? AccessibilityElement::window(*mouse) : nullptr;
+    }
     if (!target)
         return;
-    const std::optional<UsableScreens> usable = ScreenDetection().usableScreens(target.get());
+    const std::optional<QRect> frame = target->frame();
+    const std::optional<UsableScreens> usable =
+        ScreenDetection().usableScreens(frame ? ScreenDetection::WindowFrame(*frame) : std::nullopt);
     if (!usable)
         return;
-    Log::info(lcMainWindow, u"AppWindow size: "_s + sizeText(target->axSize()));
+    Log::info(lcMainWindow, u"AppWindow size: "_s + sizeText(frame ? std::optional(frame->size()) : std::nullopt));
     const ScreenInfo screen = usable->currentScreen;
     QPointer<MainWindowController> self(this);
     perform(WindowAction::moveAndResize(layout, screen), target, [self, layout, screen](bool success) {

@@ -1,6 +1,6 @@
 // Screens on a real server with two RandR monitors: panels' struts, the
 // monitor next door, monitors added and removed at run time, desktop pictures
-// and the dock's count of applications.
+// and the dock's count of applications; the usable areas kept from their events.
 
 #include "AppSettingsStream.h"
 #include "LogCapture.h"
@@ -10,6 +10,7 @@
 #include "X11Test.h"
 #include "XScreenWatcher.h"
 #include "XReply.h"
+#include "XScreenCache.h"
 #include "screens/DesktopPictures.h"
 #include "screens/DesktopProbes.h"
 #include "screens/DisplayManager.h"
@@ -108,6 +109,30 @@ TEST_F(ScreensX11Test, strutOfAWindowOfNoTypeCountsToo)
     EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(40, 0, 1240, 774); }))
         << screenNamed(u"M1"_s)->visibleFrame;
     EXPECT_EQ(screenNamed(u"M2"_s)->visibleFrame, QRect(1280, 0, 1280, 800));
+}
+
+TEST_F(ScreensX11Test, usableAreasFollowTheirEventsAndAreNotReadAgainMeanwhile)
+{
+    x11::XScreenCache *cache = x11::XScreenCache::instance();
+    ASSERT_TRUE(screenNamed(u"M1"_s));
+    const int panelReads = cache->panelReads();
+    const int monitorReads = cache->monitorReads();
+    for (int i = 0; i < 10; ++i)
+        Screens::all();
+    EXPECT_EQ(cache->panelReads(), panelReads) << "nothing changed: nothing is read again";
+    EXPECT_EQ(cache->monitorReads(), monitorReads);
+
+    // A panel mapped, its strut changed, the panel gone, a monitor added: each reaches the areas.
+    auto dock = client(leftPanel());
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(40, 0, 1240, 800); }));
+    setCardinals(dock->window(), "_NET_WM_STRUT_PARTIAL", {60, 0, 0, 0, 0, 799, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(60, 0, 1220, 800); }));
+    dock.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(0, 0, 1280, 800); }));
+    ASSERT_TRUE(bed->addMonitor({u"M3"_s, QRect(2560, 0, 1024, 768), false}));
+    EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M3"_s).has_value(); }));
+    EXPECT_EQ(screenNamed(u"M3"_s)->visibleFrame, QRect(2560, 0, 1024, 768));
 }
 
 TEST_F(ScreensX11Test, windowOnTheRightMonitorHasTheLeftAsNeighbour)
