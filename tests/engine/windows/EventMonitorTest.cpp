@@ -142,6 +142,9 @@ TEST_F(EventMonitorTest, thePassiveMonitorSeesADragOfAnotherApplicationsWindow)
 
     bed->movePointer(200, 200);
     bed->pressButton(1);
+    // Motion is selected once the press has arrived, as a person's drag gives it time to.
+    ASSERT_TRUE(waitUntil([&] { return types.contains(Type::leftMouseDown); }));
+    deliverApplicationEvents();
     bed->movePointer(220, 210);
     bed->movePointer(240, 220);
     bed->releaseButton(1);
