@@ -2,12 +2,12 @@
 // transport failures mapped to errors, time-outs, cancellation and log lines.
 
 #include <HTTPClient.h>
+#include <LogCapture.h>
 #include <LoopbackHttpServer.h>
 #include <WaitUntil.h>
 
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -15,6 +15,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace NetworkingKit;
+using paneo::test::LogCapture;
 using paneo::test::LoopbackHttpServer;
 using paneo::test::waitUntil;
 
@@ -44,35 +45,6 @@ struct Problem {
         return Problem{message.isString() ? std::optional(message.toString()) : std::nullopt};
     }
     QString localizedDescription() const { return message.value_or(u"No message."_s); }
-};
-
-// Collects the log lines of the process while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        QLoggingCategory::setFilterRules(u"paneo.*=true"_s);
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &message) { s_lines << Line{type, message}; });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-
-    struct Line {
-        QtMsgType type;
-        QString text;
-    };
-    static inline QList<Line> s_lines;
-
-    bool any(QtMsgType type, const QString &part) const
-    {
-        return std::any_of(s_lines.cbegin(), s_lines.cend(),
-                           [&](const Line &line) { return line.type == type && line.text.contains(part); });
-    }
-
-private:
-    QtMessageHandler m_previous;
 };
 
 class HTTPClientTest : public testing::Test
@@ -300,20 +272,21 @@ TEST_F(HTTPClientTest, UploadSendsTheMultipartBody)
 TEST_F(HTTPClientTest, LogLinesNeverCarryTheQuery)
 {
     // The request line names method and scheme://host/path only; with logging off only decode failures are written.
-    LogCapture log;
+    QLoggingCategory::setFilterRules(u"paneo.*=true"_s);
+    LogCapture log("*");
     Endpoint endpoint = endpointAt(u"/v1/shortLinks"_s, HTTPMethod::Post);
     endpoint.parameters = QMap<QString, QString>{{u"key"_s, u"SECRET-KEY-123"_s}, {u"token"_s, u"TOKEN-456"_s}};
     server.enqueue({200, {}, R"({"name":"ok"})"});
     send(endpoint);
     server.enqueue({500, {}, "broken"});
     send(endpoint);
-    EXPECT_TRUE(log.any(QtInfoMsg, u"🌐 POST "_s + server.url(u"/v1/shortLinks"_s).toString()));
+    EXPECT_TRUE(log.contains(QtInfoMsg, u"🌐 POST "_s + server.url(u"/v1/shortLinks"_s).toString()));
 
-    LogCapture::s_lines.clear();
+    log.clear();
     server.enqueue({200, {}, "not json"});
     send(endpoint, false);
-    EXPECT_FALSE(log.any(QtInfoMsg, u"🌐"_s)) << "no request line with logging off";
-    EXPECT_TRUE(log.any(QtCriticalMsg, u"🌐 Error decoding response: "_s));
+    EXPECT_FALSE(log.contains(QtInfoMsg, u"🌐"_s)) << "no request line with logging off";
+    EXPECT_TRUE(log.contains(QtCriticalMsg, u"🌐 Error decoding response: "_s));
 
     // A refused connection's transport text must not leak the query either.
     QTcpServer closed;
@@ -323,8 +296,8 @@ TEST_F(HTTPClientTest, LogLinesNeverCarryTheQuery)
     const NetworkingError refused = errorOf(send(endpoint));
     EXPECT_FALSE(refused.errorDescription().contains(u"SECRET-KEY-123"_s));
 
-    for (const auto &line : std::as_const(LogCapture::s_lines)) {
-        EXPECT_FALSE(line.text.contains(u"SECRET-KEY-123"_s)) << qPrintable(line.text);
-        EXPECT_FALSE(line.text.contains(u"TOKEN-456"_s)) << qPrintable(line.text);
+    for (const QString &line : log.lines()) {
+        EXPECT_FALSE(line.contains(u"SECRET-KEY-123"_s)) << qPrintable(line);
+        EXPECT_FALSE(line.contains(u"TOKEN-456"_s)) << qPrintable(line);
     }
 }

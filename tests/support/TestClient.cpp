@@ -11,6 +11,7 @@
 //   --transient-for XID    --modal          --leader XID
 //   --override-redirect    --unmapped       --icon WxH       --desktop N
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
     std::string type = "normal", name = "paneo-test-client", instance = "paneo-test-client",
                 windowClass = "PaneoTestClient";
     long pid = getpid();
-    bool overrideRedirect = false, unmapped = false, modal = false, undecorated = false;
+    bool overrideRedirect = false, unmapped = false, modal = false, undecorated = false, shadowlessMaximized = false;
     xcb_window_t transientFor = XCB_WINDOW_NONE, leader = XCB_WINDOW_NONE;
     std::vector<long> strut, strutPartial, gtkFrameExtents, minSize, maxSize, sizeInc, baseSize, icon;
     long desktop = -1;
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
         }
         else if (arg == "--undecorated") { undecorated = true; }
         else if (arg == "--gtk-frame-extents") { gtkFrameExtents = numbers(value); takes(); }
+        else if (arg == "--shadowless-maximized") { shadowlessMaximized = true; }
         else if (arg == "--min-size") { minSize = numbers(value); takes(); }
         else if (arg == "--max-size") { maxSize = numbers(value); takes(); }
         else if (arg == "--size-inc") { sizeInc = numbers(value); takes(); }
@@ -198,7 +200,28 @@ int main(int argc, char **argv)
     printf("%u\n", window);
     fflush(stdout);
 
+    const xcb_atom_t netWmState = atom("_NET_WM_STATE");
+    const xcb_atom_t maximizedStates[] = {atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
     while (const paneo::x11::XReply<xcb_generic_event_t> event{xcb_wait_for_event(connection)}) {
+        const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+        if (shadowlessMaximized && gtkFrameExtents.size() == 4 && (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY
+            && changed->window == window && changed->atom == netWmState) {
+            // As GTK does: no shadow while maximized, the shadow back once restored.
+            const paneo::x11::XReply<xcb_get_property_reply_t> state{xcb_get_property_reply(
+                connection, xcb_get_property(connection, false, window, netWmState, XCB_ATOM_ATOM, 0, 32), nullptr)};
+            bool maximized = false;
+            if (state && state->format == 32) {
+                const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(state.get()));
+                const int count = xcb_get_property_value_length(state.get()) / 4;
+                maximized = std::find(atoms, atoms + count, maximizedStates[0]) != atoms + count
+                    && std::find(atoms, atoms + count, maximizedStates[1]) != atoms + count;
+            }
+            std::vector<uint32_t> v(gtkFrameExtents.begin(), gtkFrameExtents.end());
+            if (maximized)
+                v.assign(4, 0);
+            setCardinals(window, "_GTK_FRAME_EXTENTS", XCB_ATOM_CARDINAL, v);
+            xcb_flush(connection);
+        }
         const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event.get());
         if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE && message->type == protocols
             && message->data.data32[0] == deleteWindow)

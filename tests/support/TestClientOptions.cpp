@@ -49,6 +49,8 @@ QStringList TestClientOptions::arguments() const
         args << u"--undecorated"_s;
     if (const auto &e = gtkFrameExtents)
         args << u"--gtk-frame-extents"_s << numbers({e->left(), e->right(), e->top(), e->bottom()});
+    if (shadowlessMaximized)
+        args << u"--shadowless-maximized"_s;
     if (pid == noPid)
         args << u"--no-pid"_s;
     else if (pid != ownProcess)

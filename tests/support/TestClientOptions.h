@@ -44,6 +44,8 @@ struct TestClientOptions {
     // _GTK_FRAME_EXTENTS (left, top, right, bottom widths): the shadow such a client
     // draws inside its window, around what the user sees as the window.
     std::optional<QMargins> gtkFrameExtents = std::nullopt;
+    // Drops those extents while maximized and puts them back once restored, as GTK does.
+    bool shadowlessMaximized = false;
     // WM_CLASS: instance and class name; both empty leaves the property empty.
     QString instanceName = QStringLiteral("paneo-test-client");
     QString className = QStringLiteral("PaneoTestClient");

@@ -153,12 +153,17 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
     const bool written = x11::requestMoveResize(c, client, frame.topLeft(), frame.size());
 
     // The size again once the window manager has placed the window: some clients
-    // answer the first configure with a size of their own.
+    // answer the first configure with a size of their own. The position too when
+    // the client's shadow changed meanwhile (a GTK window that left the maximized
+    // state has it back): the first request placed the client for the old one.
     const xcb_window_t id = client.id;
-    const QSize size = frame.size();
-    QTimer::singleShot(reapplyDelayMs, c, [c, id, size, written, completion] {
-        if (written && x11::requestMoveResize(c, id, std::nullopt, size))
-            settle(c, id, size, completion);
+    const x11::FrameExtents askedShadow = client.shadow;
+    QTimer::singleShot(reapplyDelayMs, c, [c, id, frame, askedShadow, written, completion] {
+        const x11::FrameExtents shadow = x11::readClientWindow(c, id, ClientField::Geometry).shadow;
+        const bool shadowChanged = shadow.left != askedShadow.left || shadow.top != askedShadow.top;
+        const std::optional<QPoint> position = shadowChanged ? std::optional(frame.topLeft()) : std::nullopt;
+        if (written && x11::requestMoveResize(c, id, position, frame.size()))
+            settle(c, id, frame.size(), completion);
         else if (completion)
             completion(false);
     });

@@ -368,6 +368,32 @@ TEST_F(PlacementTest, MaximisedWindowsAreRestoredBeforeTheMove)
     EXPECT_EQ(frame(id), QRect(visible.x() + visible.width() / 2, visible.y(), visible.width() / 2, visible.height()));
 }
 
+TEST_F(PlacementTest, AShadowBackFromMaximisedStaysOutsideTheCell)
+{
+    // GTK draws no shadow while maximized: the move that restores the window is
+    // asked without one, and the shadow comes back while the window manager acts.
+    const QMargins shadow(26, 23, 26, 29);
+    const auto window = client({.geometry = QRect(200, 150, 452, 352),
+                                .decorated = false,
+                                .gtkFrameExtents = shadow,
+                                .shadowlessMaximized = true});
+    ASSERT_TRUE(window);
+    const xcb_window_t id = window->window();
+    ASSERT_EQ(bed->run(u"wmctrl"_s, {u"-i"_s, u"-r"_s, QString::number(id), u"-b"_s,
+                                      u"add,maximized_vert,maximized_horz"_s}),
+              0);
+    auto *c = x11::XConnection::instance();
+    ASSERT_TRUE(waitUntil([&] { return x11::readClientWindow(c, id, x11::ClientField::Geometry).shadow.left == 0; }));
+
+    const ScreenInfo screen = *Screens::main();
+    setGap(screen, 0);
+    EXPECT_EQ(place(WindowAction::moveAndResize(layout({1, 0}, {1, 0}, 2, 1), screen), id), true);
+    const QRect v = screen.visibleFrame;
+    const QRect rightHalf(v.x() + v.width() / 2, v.y(), v.width() - v.width() / 2, v.height());
+    ASSERT_EQ(x11::readClientWindow(c, id, x11::ClientField::Geometry).shadow.left, shadow.left()) << "the shadow is back";
+    EXPECT_EQ(frame(id).marginsRemoved(shadow), rightHalf) << "size and position both count the shadow";
+}
+
 TEST_F(PlacementTest, DisplaysWithOneMonitor)
 {
     const ScreenInfo screen = *Screens::main();

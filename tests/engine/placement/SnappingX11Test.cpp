@@ -1,5 +1,7 @@
-// Drag-to-restore under openbox: real clients placed by the action executor,
-// real drags on their title bars through XTest.
+// Drag-to-restore under openbox and icewm: real clients placed by the action
+// executor, real drags on their title bars through XTest. icewm does not take a
+// move back while its button is held, so the drags that depend on that run under
+// openbox only (see handsTheMoveBack()).
 
 #include "AppSettingsStream.h"
 #include "LayoutBuilder.h"
@@ -29,9 +31,18 @@ using test::waitUntil;
 // 640x400 in the middle of the 1280x800 screen, clear of the edges that openbox makes windows stick to.
 const Layout middle = layout({1, 1}, {2, 2}, 4, 4);
 
-class SnappingTest : public test::X11Test
+// Every case under each window manager: each starts a move on its own motion
+// threshold and takes over a running move differently.
+class SnappingTest : public test::X11Test, public testing::WithParamInterface<test::WindowManager>
 {
 protected:
+    test::XTestBed::Options bedOptions() const override
+    {
+        test::XTestBed::Options options;
+        options.manager = GetParam();
+        return options;
+    }
+
     void SetUp() override
     {
         X11Test::SetUp();
@@ -67,6 +78,14 @@ protected:
     }
 
     static WindowHistory *history() { return WindowHistory::shared(); }
+
+    // Whether the window manager goes on moving a window after the restore
+    // handed its move back (_NET_WM_MOVERESIZE_CANCEL, the restored frame, then
+    // _NET_WM_MOVERESIZE_MOVE at the held point). icewm 3.3 does not: the window
+    // takes the restored frame, icewm keeps the pointer grabbed (another client's
+    // grab gets AlreadyGrabbed) but moves the window no more until the release,
+    // with or without the cancel.
+    bool handsTheMoveBack() const { return GetParam() != test::WindowManager::IceWM; }
 
     // A point on the window's title bar, `fromLeft` pixels right of the frame's left edge.
     QPoint titleBar(xcb_window_t window, int fromLeft)
@@ -150,8 +169,10 @@ const QPoint dragBy(150, 120);
 // Where the restored window goes, by where the pointer holds the placed one.
 enum class Corner { kept, rightAligned, centred };
 
-TEST_F(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
+TEST_P(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
 {
+    if (!handsTheMoveBack())
+        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     // The placed window is 640 pixels wide; the title bar buttons sit in its last 60 or so.
     const struct {
         const char *name;
@@ -186,8 +207,10 @@ TEST_F(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
     }
 }
 
-TEST_F(SnappingTest, ASecondDragDoesNotResizeAgain)
+TEST_P(SnappingTest, ASecondDragDoesNotResizeAgain)
 {
+    if (!handsTheMoveBack())
+        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -201,8 +224,10 @@ TEST_F(SnappingTest, ASecondDragDoesNotResizeAgain)
     EXPECT_EQ(history()->restoreRect(id), dropped) << "the frame the user gave it";
 }
 
-TEST_F(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
+TEST_P(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
 {
+    if (!handsTheMoveBack())
+        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -231,8 +256,10 @@ TEST_F(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
     drag(id, grab, dragBy, resized.size(), grab - placedAgain.topLeft());
 }
 
-TEST_F(SnappingTest, PausingStopsItAndResumingStartsItAgain)
+TEST_P(SnappingTest, PausingStopsItAndResumingStartsItAgain)
 {
+    if (!handsTheMoveBack())
+        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -252,8 +279,10 @@ TEST_F(SnappingTest, PausingStopsItAndResumingStartsItAgain)
     drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
 }
 
-TEST_F(SnappingTest, NothingHappensWithTheRestoreSettingOff)
+TEST_P(SnappingTest, NothingHappensWithTheRestoreSettingOff)
 {
+    if (!handsTheMoveBack())
+        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -280,7 +309,7 @@ TEST_F(SnappingTest, NothingHappensWithTheRestoreSettingOff)
     drag(id, grab, dragBy, original.size(), grab - placedAgain.topLeft());
 }
 
-TEST_F(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
+TEST_P(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
 {
     // A window manager that cannot take over a running move: no _NET_WM_MOVERESIZE.
     auto *c = x11::XConnection::instance();
@@ -304,7 +333,7 @@ TEST_F(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
         << frame(id);
 }
 
-TEST_F(SnappingTest, NeverRestoresToAnUnreadableFrame)
+TEST_P(SnappingTest, NeverRestoresToAnUnreadableFrame)
 {
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
@@ -319,8 +348,10 @@ TEST_F(SnappingTest, NeverRestoresToAnUnreadableFrame)
     EXPECT_FALSE(history()->restoreRect(id)) << "the next placement records a real frame";
 }
 
-TEST_F(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
+TEST_P(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
 {
+    if (!handsTheMoveBack())
+        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     auto first = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(first);
     const xcb_window_t id = first->window();
@@ -339,7 +370,7 @@ TEST_F(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
     drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
 }
 
-TEST_F(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
+TEST_P(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
 {
     auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
@@ -356,6 +387,12 @@ TEST_F(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
     EXPECT_FALSE(history()->restoreRect(id));
     EXPECT_FALSE(history()->lastRectangleAction(id));
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SnappingTest,
+                         testing::Values(test::WindowManager::Openbox, test::WindowManager::IceWM),
+                         [](const testing::TestParamInfo<test::WindowManager> &manager) {
+                             return test::windowManagerName(manager.param).toStdString();
+                         });
 
 } // namespace
 } // namespace paneo

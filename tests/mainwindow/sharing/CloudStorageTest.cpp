@@ -7,9 +7,9 @@
 #include "layouts/LayoutImportPrompter.h"
 #include "layouts/LayoutStore.h"
 
+#include <LogCapture.h>
 #include <LoopbackHttpServer.h>
 #include <ServiceSettings.h>
-#include "LogCapture.h"
 #include <SettingsFile.h>
 #include <WaitUntil.h>
 
@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -27,6 +28,7 @@ using namespace Qt::Literals::StringLiterals;
 using paneo::CloudStorage;
 using paneo::Layout;
 using paneo::LayoutStore;
+using paneo::test::LogCapture;
 using paneo::test::LoopbackHttpServer;
 using paneo::test::waitUntil;
 using State = CloudStorage::State;
@@ -73,6 +75,8 @@ class CloudStorageTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // What the log tests look for includes debug lines of our own categories.
+        QLoggingCategory::setFilterRules(u"paneo.*=true"_s);
         userSettings().clear();
         store = std::make_unique<LayoutStore>(std::make_unique<NoPrompts>());
         Layout half;
@@ -213,7 +217,7 @@ TEST_F(CloudStorageTest, FailuresLeaveTheClipboardAlone)
 TEST_F(CloudStorageTest, UploadFailureIsLoggedByKind)
 {
     // A refused upload logs the description, then the line for its kind.
-    LogCapture log;
+    const LogCapture log("*");
     storage.enqueue(json(403, R"({"error":{"message":"Permission denied."}})"));
     EXPECT_EQ(errorKind(share()), Kind::Upload);
     EXPECT_TRUE(log.contains(u"Upload task error: Unknown error. Server error. Permission denied."_s));
@@ -254,7 +258,7 @@ TEST_F(CloudStorageTest, NewUploadReplacesTheRunningOne)
 TEST_F(CloudStorageTest, KeysAndTokensStayOutOfTheLog)
 {
     // Through a share and failures, no log line carries the short-link key or the download address's token.
-    LogCapture log;
+    const LogCapture log("*");
     storage.enqueue(stored());
     shortLinks.enqueue(json(200, R"({"shortLink":"https://share.example.com/AbC"})"));
     share();
@@ -266,7 +270,7 @@ TEST_F(CloudStorageTest, KeysAndTokensStayOutOfTheLog)
 
     EXPECT_TRUE(log.contains(u"File has been uploaded. URL: https://files.example.com/o/layouts"_s));
     EXPECT_TRUE(log.contains(u"POST "_s + shortLinks.url(u"/v1/shortLinks"_s).toString()));
-    for (const QString &line : log.messages()) {
+    for (const QString &line : log.lines()) {
         EXPECT_FALSE(line.contains(u"SECRET"_s)) << qPrintable(line);
         EXPECT_FALSE(line.contains(u"KEY%2B"_s)) << qPrintable(line);
         EXPECT_FALSE(line.contains(u"TOKEN-789"_s)) << qPrintable(line);
@@ -276,7 +280,7 @@ TEST_F(CloudStorageTest, KeysAndTokensStayOutOfTheLog)
 TEST_F(CloudStorageTest, UnconfiguredSharingIsOff)
 {
     // Missing or insecure addresses turn sharing off with one log line; a press then reports NotConfigured and sends nothing.
-    LogCapture log;
+    const LogCapture log("*");
     auto settings = userSettings();
     settings.setValue(QString::fromLatin1(paneo::ServiceSettings::layoutStorageUrl), u"http://files.example.com"_s);
     settings.setValue(QString::fromLatin1(paneo::ServiceSettings::shortLinkServiceUrl), shortLinks.url().toString());

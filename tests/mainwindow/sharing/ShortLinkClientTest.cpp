@@ -3,12 +3,13 @@
 
 #include "sharing/ShortLinkClient.h"
 
+#include <LogCapture.h>
 #include <LoopbackHttpServer.h>
-#include "LogCapture.h"
 #include <WaitUntil.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace NetworkingKit;
 using paneo::DynamicLinkError;
 using paneo::ShortLinkClient;
+using paneo::test::LogCapture;
 using paneo::test::LoopbackHttpServer;
 
 namespace {
@@ -23,6 +25,9 @@ namespace {
 class ShortLinkClientTest : public testing::Test
 {
 protected:
+    // The HTTP layer's request lines are debug output of our own categories.
+    void SetUp() override { QLoggingCategory::setFilterRules(u"paneo.*=true"_s); }
+
     Result<QString> shorten(const QString &link)
     {
         std::optional<Result<QString>> result;
@@ -62,7 +67,7 @@ TEST_F(ShortLinkClientTest, SendsOneJsonRequestAndHandsOnTheLink)
 TEST_F(ShortLinkClientTest, ServiceErrors)
 {
     // A reply without shortLink is a decode error (logged by the HTTP layer and the client); error bodies read as DynamicLinkError when they are objects.
-    LogCapture log;
+    const LogCapture log("*");
     server.enqueue({200, {}, R"({"previewLink":"x"})"});
     const Result<QString> missing = shorten(u"https://files.example.com/a"_s);
     ASSERT_TRUE(std::holds_alternative<NetworkingError>(missing));
