@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace paneo;
@@ -119,6 +120,21 @@ TEST_F(TutorialsManagerTest, UnreadableListsGiveAnEmptyListForTheRun)
     file.write(plist({{u"basicActions"_s, u"Basics"_s, u"https://v.example/b.mp4"_s}}));
     file.close();
     EXPECT_TRUE(manager.tutorials().isEmpty());
+}
+
+TEST_F(TutorialsManagerTest, OnlyARegularFileUpToOneMebibyteIsRead)
+{
+    const QString fifo = m_dir.filePath(u"fifo.plist"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TutorialsManager fromFifo(fifo, addresses({}));
+    EXPECT_TRUE(fromFifo.tutorials().isEmpty()) << "and the read did not block";
+
+    const QByteArray list = plist({{u"basicActions"_s, u"Basics"_s, u"https://v.example/b.mp4"_s}});
+    const QByteArray padding(1024 * 1024 - list.size(), ' ');
+    TutorialsManager atTheCap(write(list + padding), addresses({}));
+    EXPECT_EQ(atTheCap.tutorials().size(), 1);
+    TutorialsManager overTheCap(write(list + padding + ' '), addresses({}));
+    EXPECT_TRUE(overTheCap.tutorials().isEmpty());
 }
 
 TEST(HelpTopic, TextsNameTheTutorials)

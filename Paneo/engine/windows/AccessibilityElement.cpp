@@ -1,6 +1,7 @@
 #include "windows/AccessibilityElement.h"
 
 #include "EngineLog.h"
+#include "windows/WindowIcon.h"
 
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
@@ -32,9 +33,6 @@ using Kind = AccessibilityElement::Kind;
 
 // A window's parent chain is window -> application; the bound only guards the loop.
 constexpr int maxParentSteps = 8;
-// Larger icons are skipped: nobody shows them and they cost megabytes to read.
-constexpr uint32_t maxIconEdge = 1024;
-constexpr uint32_t maxIconLongs = 4 * 1024 * 1024 / 4;
 
 AccessibilityElementPtr makeWindow(xcb_window_t window)
 {
@@ -174,33 +172,6 @@ bool matchesBundleIdentifier(const ClientWindow &client, const std::optional<QSt
                              const std::optional<QString> &kdeId, const QString &identifier)
 {
     return QString::fromUtf8(client.className) == identifier || gtkId == identifier || kdeId == identifier;
-}
-
-// _NET_WM_ICON: width, height, then width * height ARGB pixels, repeated.
-// Picks the smallest icon at least `size` wide, else the largest.
-QImage bestIcon(const std::vector<uint32_t> &data, int size)
-{
-    QImage best;
-    size_t offset = 0;
-    while (offset + 2 <= data.size()) {
-        const uint32_t width = data[offset];
-        const uint32_t height = data[offset + 1];
-        offset += 2;
-        if (width == 0 || height == 0 || width > maxIconEdge || height > maxIconEdge
-            || size_t(width) * height > data.size() - offset)
-            break;
-        const bool better = best.isNull()
-            || (int(width) >= size ? best.width() < size || int(width) < best.width() : int(width) > best.width());
-        if (better) {
-            QImage image(int(width), int(height), QImage::Format_ARGB32);
-            for (uint32_t y = 0; y < height; ++y)
-                std::copy_n(data.begin() + offset + size_t(y) * width, width,
-                            reinterpret_cast<uint32_t *>(image.scanLine(int(y))));
-            best = image;
-        }
-        offset += size_t(width) * height;
-    }
-    return best;
 }
 
 QImage onCanvas(const QImage &icon, int size)
@@ -649,12 +620,12 @@ std::optional<QImage> appIcon(std::optional<qint32> processIdentifier, int size)
     xcb_connection_t *x = c->xcb();
     std::vector<xcb_get_property_cookie_t> cookies;
     for (const ClientWindow &window : windows)
-        cookies.push_back(x11::requestProperty(x, window.id, c->atoms().netWmIcon, XCB_ATOM_CARDINAL, maxIconLongs));
+        cookies.push_back(x11::requestProperty(x, window.id, c->atoms().netWmIcon, XCB_ATOM_CARDINAL, maxWindowIconLongs));
     QImage icon;
     for (const auto &cookie : cookies) {
         const x11::PropertyReply reply(x, cookie);
         if (icon.isNull())
-            icon = bestIcon(reply.cardinals(), size);
+            icon = bestWindowIcon(reply.cardinals(), size);
     }
     if (!icon.isNull())
         return onCanvas(icon, size);

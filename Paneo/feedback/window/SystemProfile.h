@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,14 @@ struct SystemProfile {
     QString paneoVersion;
     QStringList monitors; // "DP-1 (primary): 2560 x 1440 at 0,0, 597 x 336 mm"
 
+    // Values longer than this are cut: a profile line is one short line.
+    static constexpr qsizetype maximumValueLength = 200;
+
     // Read from the running system and the X server.
     static SystemProfile current();
+    // The distribution an os-release file names (os-release(5)): PRETTY_NAME,
+    // else NAME and VERSION; empty when it names none. Printable characters only.
+    static QString distributionName(QByteArrayView osRelease);
     QString text() const;
 };
 

@@ -2,12 +2,13 @@
 
 #include "windows/AccessibilityElement.h"
 
+#include <DesktopEntry.h>
+#include <RegularFile.h>
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
 #include <x11/XProperty.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
@@ -20,8 +21,6 @@ namespace paneo {
 
 namespace {
 
-// Desktop entries are a few kilobytes; anything larger is not one.
-constexpr qint64 maxEntryBytes = 256 * 1024;
 constexpr qint64 maxCommBytes = 64;
 constexpr uint32_t maxIdentifierLongs = 64;
 
@@ -29,34 +28,6 @@ struct WindowIdentity {
     QStringList identifiers; // most specific first
     std::optional<QString> desktopEntry;
 };
-
-// The keys of the [Desktop Entry] group; later groups are other actions.
-QHash<QString, QString> desktopEntryKeys(const QString &path)
-{
-    QHash<QString, QString> keys;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxEntryBytes)
-        return keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
-    bool inEntry = false;
-    const QList<QByteArray> lines = file.read(maxEntryBytes).split('\n');
-    for (const QByteArray &raw : lines) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == u"[Desktop Entry]"_s;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inEntry || line.startsWith(u'#') || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, line.mid(equals + 1).trimmed());
-    }
-    return keys;
-}
 
 WindowIdentity readIdentity(const AccessibilityElement &window)
 {
@@ -78,25 +49,38 @@ WindowIdentity readIdentity(const AccessibilityElement &window)
     return identity;
 }
 
+// The name a process gave itself (any bytes but NUL): only its printable characters.
 std::optional<QString> commandName(std::optional<qint32> pid)
 {
     if (!pid || *pid <= 0)
         return std::nullopt;
-    QFile comm(u"/proc/%1/comm"_s.arg(*pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString name = QString::fromUtf8(comm.read(maxCommBytes)).trimmed();
+    const platform::RegularFile comm = platform::RegularFile::read(u"/proc/%1/comm"_s.arg(*pid), maxCommBytes);
+    QString name;
+    for (const QChar c : QString::fromUtf8(comm.bytes)) {
+        if (c.isPrint())
+            name += c;
+    }
+    name = name.trimmed();
     return name.isEmpty() ? std::nullopt : std::optional(name);
 }
 
-QImage themeIcon(const std::optional<QString> &entry, int size)
+std::optional<QString> applicationName(const platform::DesktopEntry &entry, const QString &locale)
 {
-    if (!entry)
-        return {};
-    const QString name = desktopEntryKeys(*entry).value(u"Icon"_s);
+    if (!entry.type.isEmpty() && entry.type != "Application"_L1)
+        return std::nullopt;
+    const QString name = entry.localisedName(locale);
+    return name.isEmpty() ? std::nullopt : std::optional(name);
+}
+
+QImage themeIcon(const std::optional<platform::DesktopEntry> &entry, int size)
+{
+    const QString name = entry ? entry->icon : QString();
     if (name.isEmpty())
         return {};
-    // An absolute path names the file itself; anything else is a theme name.
+    // An absolute path names the file itself (a regular one: a FIFO would
+    // block the interface); anything else is a theme name.
+    if (QFileInfo(name).isAbsolute() && !QFileInfo(name).isFile())
+        return {};
     const QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
     return icon.isNull() ? QImage() : icon.pixmap(size).toImage();
 }
@@ -118,15 +102,8 @@ bool isBlank(const QImage &image)
 
 std::optional<QString> TargetApplication::desktopEntryName(const QString &path, const QString &locale)
 {
-    const QHash<QString, QString> keys = desktopEntryKeys(path);
-    if (keys.value(u"Type"_s, u"Application"_s) != u"Application"_s)
-        return std::nullopt;
-    const QString language = locale.section(u'_', 0, 0);
-    for (const QString &key : {u"Name[%1]"_s.arg(locale), u"Name[%1]"_s.arg(language), u"Name"_s}) {
-        if (const QString name = keys.value(key); !name.isEmpty())
-            return name;
-    }
-    return std::nullopt;
+    const auto entry = platform::DesktopEntry::read(path);
+    return entry ? applicationName(*entry, locale) : std::nullopt;
 }
 
 std::optional<QString> TargetApplication::findDesktopEntry(const QStringList &identifiers)
@@ -148,9 +125,10 @@ std::optional<QString> TargetApplication::findDesktopEntry(const QStringList &id
 TargetApplication TargetApplication::of(const AccessibilityElement &window, std::optional<qint32> pid, int iconSize)
 {
     const WindowIdentity identity = readIdentity(window);
+    const auto entry = identity.desktopEntry ? platform::DesktopEntry::read(*identity.desktopEntry) : std::nullopt;
     TargetApplication application;
-    if (identity.desktopEntry)
-        application.name = desktopEntryName(*identity.desktopEntry, QLocale().name()).value_or(QString());
+    if (entry)
+        application.name = applicationName(*entry, QLocale().name()).value_or(QString());
     if (application.name.isEmpty())
         application.name = commandName(pid).value_or(QString());
     if (application.name.isEmpty())
@@ -160,7 +138,7 @@ TargetApplication TargetApplication::of(const AccessibilityElement &window, std:
     if (const auto icon = appIcon(pid, iconSize); icon && !isBlank(*icon))
         application.icon = *icon;
     else
-        application.icon = themeIcon(identity.desktopEntry, iconSize);
+        application.icon = themeIcon(entry, iconSize);
     return application;
 }
 

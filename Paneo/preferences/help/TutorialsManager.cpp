@@ -3,9 +3,10 @@
 #include "PreferencesLog.h"
 
 #include <Endpoint.h>
+#include <RegularFile.h>
 #include <ServiceSettings.h>
 
-#include <QFile>
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
@@ -115,17 +116,21 @@ bool TutorialsManager::isPlayableAddress(const QUrl &url)
 
 QList<VideoTutorial> TutorialsManager::load() const
 {
-    QFile file(m_listPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A regular file only: a FIFO in its place would block the interface.
+    platform::RegularFile file = platform::RegularFile::read(m_listPath, kMaximumListBytes);
+    if (file.status != platform::RegularFile::Status::Read && file.status != platform::RegularFile::Status::TooLarge) {
         Log::error(lcPreferences, u"Error loading tutorials file"_s);
         return {};
     }
     QString error;
     std::optional<QList<VideoTutorial>> decoded;
-    if (file.size() > kMaximumListBytes)
+    if (file.status == platform::RegularFile::Status::TooLarge) {
         error = u"The file is larger than %1 bytes"_s.arg(kMaximumListBytes);
-    else
-        decoded = decode(file, &error);
+    } else {
+        QBuffer buffer(&file.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        decoded = decode(buffer, &error);
+    }
     if (!decoded) {
         Log::error(lcPreferences, u"Error decoding tutorials. Error: "_s + error);
         return {};

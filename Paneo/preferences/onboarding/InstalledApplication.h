@@ -8,9 +8,6 @@ namespace paneo {
 
 // An application the desktop knows through its desktop entry.
 struct InstalledApplication {
-    // Entries are small; anything larger is not one.
-    static constexpr qint64 maximumEntrySize = 64 * 1024;
-
     QString entryPath;
     // The entry's Name for the user's language, else its plain Name, else its
     // program's file name, else the identifier; "No name" when the entry cannot be read.
