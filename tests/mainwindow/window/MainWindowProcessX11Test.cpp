@@ -2,8 +2,9 @@
 // main window over the focused client with that client's name and hides it
 // again, the widget hides on Escape, an outside click and a desktop switch,
 // a drag over the picker's cells moves the client exactly there, a layout
-// imported with `paneo FILE` moves the focused client when its global
-// shortcut is pressed and shows the toast without taking the focus, and a
+// imported with `paneo FILE` moves the focused client (the test client or an
+// xterm, sized in character cells) when its global shortcut is pressed and
+// shows the toast without taking the focus, and a
 // deprecated version covers the picker with its banner. Keys and the mouse
 // go through XTest; frames are read from the X server.
 
@@ -13,11 +14,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <x11/XConnection.h>
+#include <x11/XWindowControl.h>
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <optional>
@@ -28,6 +33,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+const QRect kLeftHalf(0, 0, 640, 800);
+// The toast on the one 1280 x 800 monitor: 170 x 170, centred, 5 % of the
+// usable height above the bottom.
+const QRect kToast(640 - 85, 800 - 40 - 170, 170, 170);
 
 class MainWindowProcessTest : public X11Test
 {
@@ -132,6 +141,32 @@ protected:
             settings.setValue(key, value);
     }
 
+    // Starts paneo with a layouts file holding the left half of a 2 x 1 grid on
+    // Control+Option+J (kVK_ANSI_J = 38), and keeps the file when asked.
+    void importLeftHalfLayout(const QTemporaryDir &folder)
+    {
+        const QString file = folder.filePath(u"halves.paneo"_s);
+        QFile layouts(file);
+        ASSERT_TRUE(layouts.open(QIODevice::WriteOnly));
+        layouts.write(R"([{"id":"5A0B7C1D-2E3F-4A5B-8C6D-7E8F9A0B1C2D","minIndexPath":{"indexes":[0,0]},)"
+                      R"("maxIndexPath":{"indexes":[0,0]},"columns":2,"rows":1,"updatedDate":726842600,)"
+                      R"("shortcut":{"carbonKeyCode":38,"carbonModifiers":6144},"pin":false}])");
+        layouts.close();
+
+        startPaneo({file});
+        const auto stored = [] {
+            QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+            return settings.value(u"user-layouts"_s).toString().contains(u"5A0B7C1D"_s);
+        };
+        ASSERT_TRUE(waitUntil(stored, kStartTimeoutMs)) << "the layout was imported";
+        // The import then asks whether to keep the file; Return keeps it.
+        ASSERT_TRUE(waitUntil([&] { return !widgetWindow().isEmpty(); })) << "paneo asks about the file";
+        ASSERT_TRUE(waitUntil([&] {
+            pressKeys({XK_Return});
+            return widgetWindow().isEmpty();
+        })) << "the question is answered";
+    }
+
     void pressToggle() { pressKeys({XK_Shift_L, XK_Super_L, XK_space}); }
 
     void showWidgetOver(const TestClient &client)
@@ -207,43 +242,66 @@ TEST_F(MainWindowProcessTest, AnImportedLayoutsShortcutMovesTheFocusedClientExac
     // Verifies that stored layouts are live at once: import with `paneo FILE`, press the layout's key.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath(u"halves.paneo"_s);
-    QFile layouts(file);
-    ASSERT_TRUE(layouts.open(QIODevice::WriteOnly));
-    // The left half of a 2 x 1 grid on Control+Option+J (kVK_ANSI_J = 38).
-    layouts.write(R"([{"id":"5A0B7C1D-2E3F-4A5B-8C6D-7E8F9A0B1C2D","minIndexPath":{"indexes":[0,0]},)"
-                  R"("maxIndexPath":{"indexes":[0,0]},"columns":2,"rows":1,"updatedDate":726842600,)"
-                  R"("shortcut":{"carbonKeyCode":38,"carbonModifiers":6144},"pin":false}])");
-    layouts.close();
-
     const auto client = startFocusedClient();
     ASSERT_TRUE(client);
-    startPaneo({file});
-    // The import then asks whether to keep the file; Return keeps it.
-    const auto stored = [] {
-        QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
-        return settings.value(u"user-layouts"_s).toString().contains(u"5A0B7C1D"_s);
-    };
-    ASSERT_TRUE(waitUntil(stored, kStartTimeoutMs)) << "the layout was imported";
-    ASSERT_TRUE(waitUntil([&] { return !widgetWindow().isEmpty(); })) << "paneo asks about the file";
-    ASSERT_TRUE(waitUntil([&] {
-        pressKeys({XK_Return});
-        return widgetWindow().isEmpty();
-    })) << "the question is answered";
+    importLeftHalfLayout(folder);
     bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())});
 
     pressKeys({XK_Control_L, XK_Alt_L, XK_j});
-    const QRect leftHalf(0, 0, 640, 800);
-    EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == leftHalf; }))
+    EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == kLeftHalf; }))
         << "frame " << qPrintable(describe(bed->frameGeometry(client->window())));
 
-    // The toast (on by default) confirms the move: 170 x 170, centred, 5 % of
-    // the usable height above the bottom; it never takes the focus.
-    const QRect toast(640 - 85, 800 - 40 - 170, 170, 170);
-    EXPECT_TRUE(waitUntil([&] { return hasVisibleWindow(toast); })) << "the toast shows";
+    // The toast (on by default) confirms the move; it never takes the focus.
+    EXPECT_TRUE(waitUntil([&] { return hasVisibleWindow(kToast); })) << "the toast shows";
     EXPECT_EQ(activeWindow(), QString::number(client->window())) << "the focus stays on the client";
     const auto windows = visibleWindows();
     EXPECT_EQ(windows.size(), 1) << "a layout shortcut shows the toast and leaves the widget alone";
+}
+
+TEST_F(MainWindowProcessTest, AnImportedLayoutsShortcutMovesAFocusedXTerm)
+{
+    // Verifies the same road for a real terminal, which sizes itself in whole
+    // character cells: it lands at the span's corner and fills the span up to
+    // less than one cell.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess xterm;
+    xterm.start(u"xterm"_s, {u"-name"_s, u"paneo-xterm"_s, u"-geometry"_s, u"60x20+500+300"_s});
+    const auto stopXTerm = qScopeGuard([&] {
+        xterm.kill();
+        xterm.waitForFinished();
+    });
+    ASSERT_TRUE(xterm.waitForStarted()) << "xterm is installed";
+    QString found;
+    ASSERT_TRUE(waitUntil([&] {
+        found = xdotool({u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"paneo-xterm"_s});
+        return !found.isEmpty();
+    }, kStartTimeoutMs)) << "xterm maps its window";
+    const auto window = xcb_window_t(found.section(u'\n', 0, 0).toUInt());
+    ASSERT_TRUE(bed->waitForManaged(window));
+    const auto hints = paneo::x11::readSizeHints(paneo::x11::XConnection::instance(), window);
+    ASSERT_TRUE(hints && hints->increment) << "xterm asks for whole character cells";
+    const QSize cell = *hints->increment;
+    ASSERT_GT(cell.width(), 1);
+
+    importLeftHalfLayout(folder);
+    bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, found});
+    ASSERT_EQ(activeWindow(), found);
+
+    pressKeys({XK_Control_L, XK_Alt_L, XK_j});
+    // Less than one cell short of the span on each axis, never beyond it.
+    const auto placed = [&](const QRect &frame) {
+        return frame.topLeft() == kLeftHalf.topLeft() && frame.width() <= kLeftHalf.width()
+            && frame.width() > kLeftHalf.width() - cell.width() && frame.height() <= kLeftHalf.height()
+            && frame.height() > kLeftHalf.height() - cell.height();
+    };
+    EXPECT_TRUE(waitUntil([&] { return placed(bed->frameGeometry(window)); }))
+        << "frame " << qPrintable(describe(bed->frameGeometry(window))) << ", cell " << cell.width() << "x"
+        << cell.height();
+    // The toast follows the finished move: the frame read now is the final one.
+    EXPECT_TRUE(waitUntil([&] { return hasVisibleWindow(kToast); })) << "the toast shows";
+    EXPECT_TRUE(placed(bed->frameGeometry(window))) << "frame " << qPrintable(describe(bed->frameGeometry(window)));
+    EXPECT_EQ(activeWindow(), found) << "the focus stays on the xterm";
 }
 
 TEST_F(MainWindowProcessTest, AnImportWithATakenShortcutRaisesOneAlert)
