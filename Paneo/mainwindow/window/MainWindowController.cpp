@@ -333,6 +333,10 @@ void MainWindowController::setContentMode(ContentMode mode)
         return;
     m_contentMode = mode;
     applyContentMode();
+    // A switch while shown: the widget fits the new content once its layouts
+    // have taken in the change (the picker is smaller than the gallery).
+    if (m_window->isVisible())
+        QTimer::singleShot(0, m_window.get(), [window = m_window.get()] { window->adjustSize(); });
     m_settings.setContentMode(mode);
 }
 
