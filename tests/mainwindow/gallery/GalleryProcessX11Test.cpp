@@ -1,8 +1,9 @@
 // The layouts gallery in the real paneo executable, driven from the keyboard
 // as a user would: Tab switches the widget to its layouts, Return applies the
 // first one (a pinned one) to the focused client, and a global shortcut
-// recorded in a layout's shortcut editor fires and moves the client. Keys are
-// pressed through XTest; frames are read from the X server.
+// recorded in a layout's shortcut editor fires and moves the client, and the
+// Record button stores a span drawn on the grid once however often it is
+// drawn. Keys and the mouse go through XTest; frames are read from the X server.
 
 #include "PaneoProcess.h"
 #include "WaitUntil.h"
@@ -10,10 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <optional>
 
 using namespace paneo::test;
@@ -101,24 +106,63 @@ protected:
             .split(u'\n', Qt::SkipEmptyParts);
     }
 
-    // Toggle, then Tab to the layouts; the first cell has the keyboard.
-    void openGallery()
+    // Toggle, then Tab to the layouts; the first cell has the keyboard. The
+    // widget's geometry before the Tab, showing the grid, goes to pickerGeometry.
+    void openGallery(QRect *pickerGeometry = nullptr)
     {
         const qsizetype shown = paneo->log().count("UsersLayoutViewController viewDidAppear");
         pressKeys({XK_Shift_L, XK_Super_L, XK_space});
         ASSERT_TRUE(waitUntil([&] { return paneoWindows().size() == 1; }, kStartTimeoutMs)) << "the widget shows";
         ASSERT_TRUE(waitUntil([&] { return xdotool({u"getactivewindow"_s}) == paneoWindows().value(0); }))
             << "the widget takes the focus";
+        if (pickerGeometry)
+            *pickerGeometry = widgetGeometry();
         pressKeys({XK_Tab});
         ASSERT_TRUE(waitUntil([&] { return paneo->log().count("UsersLayoutViewController viewDidAppear") > shown; }))
             << "Tab shows the layouts";
     }
 
-    QString frameText(const TestClient &client)
+    // The shown widget's geometry in root pixels: the widget has the keyboard,
+    // the preview beside it never takes it.
+    QRect widgetGeometry()
     {
-        const QRect frame = bed->frameGeometry(client.window());
-        return u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+        QRect geometry;
+        const QString widget = xdotool({u"getactivewindow"_s});
+        if (!paneoWindows().contains(widget))
+            return geometry;
+        const QStringList lines = xdotool({u"getwindowgeometry"_s, u"--shell"_s, widget}).split(u'\n');
+        for (const QString &line : lines) {
+            const int value = line.section(u'=', 1).toInt();
+            if (line.startsWith(u"X="_s))
+                geometry.moveLeft(value);
+            else if (line.startsWith(u"Y="_s))
+                geometry.moveTop(value);
+            else if (line.startsWith(u"WIDTH="_s))
+                geometry.setWidth(value);
+            else if (line.startsWith(u"HEIGHT="_s))
+                geometry.setHeight(value);
+        }
+        return geometry;
     }
+
+    // Whether paneo shows a window of exactly that geometry (the preview window).
+    bool showsWindow(const QRect &geometry)
+    {
+        const QStringList windows = paneoWindows();
+        return std::any_of(windows.cbegin(), windows.cend(), [&](const QString &id) {
+            return xdotool({u"getwindowgeometry"_s, u"--shell"_s, id})
+                .contains(u"X=%1\nY=%2\nWIDTH=%3\nHEIGHT=%4"_s.arg(geometry.x())
+                              .arg(geometry.y())
+                              .arg(geometry.width())
+                              .arg(geometry.height()));
+        });
+    }
+
+    static QString rectText(const QRect &rect)
+    {
+        return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    }
+    QString frameText(const TestClient &client) { return rectText(bed->frameGeometry(client.window())); }
 
     QTemporaryDir folder;
     std::optional<PaneoProcess> paneo;
@@ -176,4 +220,74 @@ TEST_F(GalleryProcessTest, AShortcutRecordedInTheEditorFiresAndMovesTheFocusedCl
     pressKeys({XK_Control_L, XK_Alt_L, XK_k});
     EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == kRightHalf; }))
         << "frame " << qPrintable(frameText(*client));
+}
+
+TEST_F(GalleryProcessTest, RecordModeStoresTheSameSpanOnce)
+{
+    // Verifies record mode end to end: the gallery's Record button switches to
+    // the grid, a drag moves the client and stores its span; hiding ends record
+    // mode, so the second round presses Record again and draws the same span.
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    paneo.emplace();
+    ASSERT_TRUE(paneo->start());
+    ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
+
+    // The 4 x 4 grid of the one 1280 x 800 monitor; the picture of the screen
+    // is 272 x 170, 14 in from the widget's left edge, below the 32-high name
+    // row and a gap of 10. The gallery takes its place, Record first in its
+    // bar of buttons on top.
+    const auto cellCentre = [](const QRect &widget, int column, int row) {
+        const QRect picture(widget.x() + 14, widget.y() + 14 + 32 + 10, 272, 170);
+        return QPoint(picture.x() + (2 * column + 1) * picture.width() / 8,
+                      picture.y() + (2 * row + 1) * picture.height() / 8);
+    };
+    const QRect span(320, 0, 640, 400); // columns 1-2, rows 0-1
+    const auto spansStored = [] {
+        const QJsonArray layouts = QJsonDocument::fromJson(storedLayouts().toUtf8()).array();
+        return std::count_if(layouts.begin(), layouts.end(), [](const QJsonValue &layout) {
+            const QJsonObject object = layout.toObject();
+            return object[u"minIndexPath"_s][u"indexes"_s].toArray() == QJsonArray{1, 0}
+                && object[u"maxIndexPath"_s][u"indexes"_s].toArray() == QJsonArray{2, 1}
+                && object[u"columns"_s].toInt() == 4 && object[u"rows"_s].toInt() == 4;
+        });
+    };
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // Away from where the widget shows, so that no cell is hovered as it appears.
+        bed->movePointer(1200, 750);
+        activate(*client);
+        QRect picker;
+        openGallery(&picker);
+        const QRect gallery = widgetGeometry();
+        ASSERT_FALSE(picker.isEmpty());
+        ASSERT_NE(gallery.size(), picker.size()) << "the gallery is larger than the picker";
+        bed->click(gallery.x() + 14 + 24, gallery.y() + 14 + 32 + 10 + 12);
+        // Record mode shows the grid, and the widget fits the picker again.
+        ASSERT_TRUE(waitUntil([&] { return widgetGeometry() == picker; }))
+            << "Record switched to the grid; widget " << qPrintable(rectText(widgetGeometry()));
+
+        // Pointing at a cell previews it, then the drag previews the span.
+        const QPoint first = cellCentre(picker, 1, 0);
+        const QPoint last = cellCentre(picker, 2, 1);
+        bed->movePointer(first.x(), first.y());
+        ASSERT_TRUE(waitUntil([&] { return showsWindow(QRect(320, 0, 320, 200)); })) << "the preview outlines cell (1, 0)";
+        bed->pressButton(1);
+        bed->movePointer((first.x() + last.x()) / 2, (first.y() + last.y()) / 2);
+        bed->movePointer(last.x(), last.y());
+        ASSERT_TRUE(waitUntil([&] { return showsWindow(span); })) << "the preview follows the band";
+        bed->releaseButton(1);
+
+        ASSERT_TRUE(waitUntil([&] { return paneo->log().count("Record mode is on") == round; }))
+            << "the finished selection was recorded";
+        EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == span; }))
+            << "frame " << qPrintable(frameText(*client));
+        ASSERT_TRUE(waitUntil([&] { return paneoWindows().isEmpty(); })) << "the widget hides after the selection";
+        ASSERT_TRUE(waitUntil([&] { return spansStored() >= 1; })) << "the span is stored";
+    }
+    // The store logs the duplicate before the widget hides: the file is final now.
+    EXPECT_TRUE(paneo->log().contains("There is already layout with the sameparameters"));
+    EXPECT_EQ(spansStored(), 1) << qPrintable(storedLayouts());
+    EXPECT_EQ(QJsonDocument::fromJson(storedLayouts().toUtf8()).array().size(), 1) << "nothing else was stored";
 }
