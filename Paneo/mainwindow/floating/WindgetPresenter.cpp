@@ -65,4 +65,14 @@ void WindgetPresenter::placePanel(QWidget *panel, const AccessibilityElement *ta
     panel->move(rootToLogical(QRectF(rootOrigin, rootSize), panel).topLeft());
 }
 
+void WindgetPresenter::resizePanel(QWidget *panel, QSize size) const
+{
+    const qreal ratio = panel->devicePixelRatioF();
+    const QPoint centre = (QPointF(panel->geometry().center()) * ratio).toPoint();
+    const QSize rootSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    const bool followsMouse = m_settings->windowFollowsMouse();
+    const QPoint rootOrigin = origin(rootSize, QRect(centre, QSize(1, 1)), centre, m_screens(), followsMouse);
+    panel->setGeometry(rootToLogical(QRectF(rootOrigin, rootSize), panel));
+}
+
 } // namespace paneo

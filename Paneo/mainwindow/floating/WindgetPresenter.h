@@ -28,6 +28,11 @@ public:
     // Moves the widget window for the target; the mouse in root coordinates.
     void placePanel(QWidget *panel, const AccessibilityElement *target, QPoint mouseLocation) const;
 
+    // A shown widget takes a new size (its content switched): it stays centred
+    // where it was and, when it follows the mouse, inside the usable area. One
+    // geometry change, so the window never shows the size at the old place.
+    void resizePanel(QWidget *panel, QSize size) const;
+
     // The widget's top-left corner in root pixels. A target frame that could
     // not be read places the widget at the mouse.
     static QPoint origin(QSize widgetSize, const std::optional<QRect> &targetFrame, QPoint mouseLocation,

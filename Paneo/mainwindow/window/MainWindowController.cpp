@@ -334,9 +334,13 @@ void MainWindowController::setContentMode(ContentMode mode)
     m_contentMode = mode;
     applyContentMode();
     // A switch while shown: the widget fits the new content once its layouts
-    // have taken in the change (the picker is smaller than the gallery).
-    if (m_window->isVisible())
-        QTimer::singleShot(0, m_window.get(), [window = m_window.get()] { window->adjustSize(); });
+    // have taken in the change (the picker is smaller than the gallery), and
+    // stays centred where it was, on screen.
+    if (m_window->isVisible()) {
+        QTimer::singleShot(0, m_window.get(), [window = m_window.get(), presenter = m_widgetPresenter.get()] {
+            presenter->resizePanel(window, window->sizeHint().expandedTo(window->minimumSize()));
+        });
+    }
     m_settings.setContentMode(mode);
 }
 

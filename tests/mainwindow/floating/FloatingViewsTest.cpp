@@ -301,6 +301,23 @@ TEST(WindgetPresenter, PlacesTheWidgetAtTheMouseInsideTheUsableAreaOrCentredOnTh
         EXPECT_EQ(WindgetPresenter::origin(widget, c.target, c.mouse, screens, c.followsMouse), c.expected) << c.name;
 }
 
+// The widget grows when it switches to the gallery: it stays centred where it
+// was and, following the mouse, inside the usable area.
+TEST(WindgetPresenter, AWidgetThatGrewStaysCentredAndOnScreen)
+{
+    AppSettingsStream settings;
+    settings.setWindowFollowsMouse(true);
+    const WindgetPresenter presenter(&settings, [] { return QList<ScreenInfo>{screen({0, 0, 1280, 800}, {0, 0, 1280, 800})}; });
+    QWidget panel;
+    panel.setGeometry(980, 300, 300, 274);
+    presenter.resizePanel(&panel, QSize(468, 454));
+    EXPECT_EQ(panel.geometry(), QRect(812, 209, 468, 454)) << "kept inside on the right, centred vertically";
+
+    panel.setGeometry(400, 300, 300, 274);
+    presenter.resizePanel(&panel, QSize(468, 454));
+    EXPECT_EQ(panel.geometry(), QRect(315, 209, 468, 454)) << "centred where it was";
+}
+
 TEST(PreviewWindow, FrameRules)
 {
     PreviewWindow preview(nullptr);

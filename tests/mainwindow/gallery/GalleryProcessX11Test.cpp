@@ -260,17 +260,25 @@ TEST_F(GalleryProcessTest, RecordModeStoresTheSameSpanOnce)
         activate(*client);
         QRect picker;
         openGallery(&picker);
-        const QRect gallery = widgetGeometry();
+        QRect gallery;
+        ASSERT_TRUE(waitUntil([&] {
+            gallery = widgetGeometry();
+            return !gallery.isEmpty() && gallery.size() != picker.size();
+        })) << "the widget fits the gallery";
         ASSERT_FALSE(picker.isEmpty());
         ASSERT_NE(gallery.size(), picker.size()) << "the gallery is larger than the picker";
         bed->click(gallery.x() + 14 + 24, gallery.y() + 14 + 32 + 10 + 12);
-        // Record mode shows the grid, and the widget fits the picker again.
-        ASSERT_TRUE(waitUntil([&] { return widgetGeometry() == picker; }))
-            << "Record switched to the grid; widget " << qPrintable(rectText(widgetGeometry()));
+        // Record mode shows the grid, and the widget fits the picker again, on screen.
+        QRect grid;
+        ASSERT_TRUE(waitUntil([&] {
+            grid = widgetGeometry();
+            return grid.size() == picker.size();
+        })) << "Record switched to the grid; widget " << qPrintable(rectText(widgetGeometry()));
+        EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(grid)) << qPrintable(rectText(grid));
 
         // Pointing at a cell previews it, then the drag previews the span.
-        const QPoint first = cellCentre(picker, 1, 0);
-        const QPoint last = cellCentre(picker, 2, 1);
+        const QPoint first = cellCentre(grid, 1, 0);
+        const QPoint last = cellCentre(grid, 2, 1);
         bed->movePointer(first.x(), first.y());
         ASSERT_TRUE(waitUntil([&] { return showsWindow(QRect(320, 0, 320, 200)); })) << "the preview outlines cell (1, 0)";
         bed->pressButton(1);
