@@ -30,6 +30,13 @@ QPoint atMouse(QSize widgetSize, QPoint mouse, const QList<ScreenInfo> &screens)
     return {x, y};
 }
 
+// A size in the widget's logical pixels, in root pixels.
+QSize toRoot(QSize logical, const QWidget *widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    return {int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio))};
+}
+
 } // namespace
 
 WindgetPresenter::WindgetPresenter(AppSettingsStream *settings, ScreenList screens)
@@ -59,17 +66,15 @@ void WindgetPresenter::placePanel(QWidget *panel, const AccessibilityElement *ta
         if (position && size)
             targetFrame = QRect(*position, *size);
     }
-    const qreal ratio = panel->devicePixelRatioF();
-    const QSize rootSize(int(std::lround(panel->width() * ratio)), int(std::lround(panel->height() * ratio)));
+    const QSize rootSize = toRoot(panel->size(), panel);
     const QPoint rootOrigin = origin(rootSize, targetFrame, mouseLocation, m_screens(), followsMouse);
     panel->move(rootToLogical(QRectF(rootOrigin, rootSize), panel).topLeft());
 }
 
 void WindgetPresenter::resizePanel(QWidget *panel, QSize size) const
 {
-    const qreal ratio = panel->devicePixelRatioF();
-    const QPoint centre = (QPointF(panel->geometry().center()) * ratio).toPoint();
-    const QSize rootSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    const QPoint centre = (QPointF(panel->geometry().center()) * panel->devicePixelRatioF()).toPoint();
+    const QSize rootSize = toRoot(size, panel);
     const bool followsMouse = m_settings->windowFollowsMouse();
     const QPoint rootOrigin = origin(rootSize, QRect(centre, QSize(1, 1)), centre, m_screens(), followsMouse);
     panel->setGeometry(rootToLogical(QRectF(rootOrigin, rootSize), panel));
