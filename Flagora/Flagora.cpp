@@ -4,7 +4,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 
-Q_LOGGING_CATEGORY(lcFlagora, "paneo.flagora")
+Q_LOGGING_CATEGORY(lcFlagora, "paneo.flagora", QtInfoMsg)
 
 struct Flagora::Private {
     mutable QMutex mutex;

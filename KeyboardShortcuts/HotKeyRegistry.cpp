@@ -60,6 +60,10 @@ HotKeyRegistry::~HotKeyRegistry()
 {
     if (!m_connection)
         return;
+    for (const PendingGrab &grab : m_pendingGrabs) {
+        for (const xcb_void_cookie_t request : grab.requests)
+            xcb_discard_reply(m_connection->xcb(), request.sequence);
+    }
     ungrabAll();
     m_connection->removeEventFilter(this);
 }
@@ -105,8 +109,10 @@ void HotKeyRegistry::releaseDeadNames()
 void HotKeyRegistry::removeAllHandlers()
 {
     m_handlers.clear();
-    if (m_connection && m_connection->isValid())
-        ungrabAll();
+    for (const XKeyCombination &combination : std::as_const(m_grabs))
+        retire(combination);
+    m_grabs.clear();
+    m_pressed.clear();
 }
 
 bool HotKeyRegistry::hasLiveHandler(const QString &name)
@@ -131,24 +137,82 @@ QList<uint16_t> HotKeyRegistry::lockVariants() const
     return variants;
 }
 
-Refusal HotKeyRegistry::grab(const XKeyCombination &combination)
+QList<xcb_void_cookie_t> HotKeyRegistry::sendGrab(const XKeyCombination &combination)
 {
-    QList<xcb_void_cookie_t> cookies;
+    QList<xcb_void_cookie_t> requests;
     for (const uint16_t variant : lockVariants()) {
-        cookies << xcb_grab_key_checked(m_connection->xcb(), false, m_connection->root(),
-                                        combination.modifiers | variant, combination.keycode,
-                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        requests << xcb_grab_key_checked(m_connection->xcb(), false, m_connection->root(),
+                                         combination.modifiers | variant, combination.keycode,
+                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     }
-    // Read every reply so none is left waiting, then decide.
+    m_connection->flush();
+    return requests;
+}
+
+Refusal HotKeyRegistry::answerOf(const XKeyCombination &combination, const QList<xcb_void_cookie_t> &requests)
+{
+    // Read every answer so none is left waiting, then decide.
     int failure = 0;
-    for (const xcb_void_cookie_t cookie : cookies) {
-        if (const int error = m_connection->errorCode(cookie); error && !failure)
+    for (const xcb_void_cookie_t request : requests) {
+        if (const int error = m_connection->errorCode(request); error && !failure)
             failure = error;
     }
     if (!failure)
         return Refusal::None;
     ungrab(combination);
     return failure == badAccess ? Refusal::Taken : Refusal::NoKey;
+}
+
+void HotKeyRegistry::queueSettling()
+{
+    if (!std::exchange(m_settlingQueued, true))
+        QTimer::singleShot(0, this, &HotKeyRegistry::settleGrabs);
+}
+
+void HotKeyRegistry::retire(const XKeyCombination &combination)
+{
+    if (!m_retired.contains(combination))
+        m_retired.append(combination);
+    queueSettling();
+}
+
+void HotKeyRegistry::settleGrabs()
+{
+    m_settlingQueued = false;
+    if (!m_connection || !m_connection->isValid()) {
+        m_pendingGrabs.clear();
+        m_retired.clear();
+        return;
+    }
+    for (const XKeyCombination &combination : std::exchange(m_retired, {}))
+        ungrab(combination);
+    const std::vector<PendingGrab> pending = std::exchange(m_pendingGrabs, {});
+    // The first answer read waits for all of them.
+    QList<std::pair<XKeyCombination, Refusal>> refused;
+    for (const PendingGrab &grab : pending) {
+        if (grab.requests.isEmpty())
+            continue;
+        if (const Refusal refusal = answerOf(grab.combination, grab.requests); refusal != Refusal::None)
+            refused.append({grab.combination, refusal});
+    }
+    for (const PendingGrab &grab : pending) {
+        const auto refusal = std::find_if(refused.cbegin(), refused.cend(),
+                                          [&grab](const auto &entry) { return entry.first == grab.combination; });
+        if (refusal == refused.cend())
+            continue;
+        // A name let go or grabbed anew since then has nothing to report.
+        const auto held = m_grabs.constFind(grab.name);
+        if (held == m_grabs.cend() || held.value() != grab.combination)
+            continue;
+        m_grabs.erase(held);
+        reportFailure(grab.name, grab.shortcut, refusal->second);
+    }
+}
+
+bool HotKeyRegistry::isRegistered(const QString &name)
+{
+    settleGrabs();
+    return m_grabs.contains(name);
 }
 
 void HotKeyRegistry::ungrab(const XKeyCombination &combination)
@@ -161,7 +225,9 @@ void HotKeyRegistry::ungrab(const XKeyCombination &combination)
 
 void HotKeyRegistry::ungrabAll()
 {
-    QList<XKeyCombination> released;
+    QList<XKeyCombination> released = std::exchange(m_retired, {});
+    for (const XKeyCombination &combination : std::as_const(released))
+        ungrab(combination);
     for (const XKeyCombination &combination : std::as_const(m_grabs)) {
         if (!released.contains(combination)) {
             ungrab(combination);
@@ -219,21 +285,30 @@ void HotKeyRegistry::registerName(const QString &name)
     const std::optional<XKeyCombination> combination = toX(*shortcut, m_keymap->modifierMasks());
     if (refusal == Refusal::None && !combination)
         refusal = Refusal::NoKey;
-    if (refusal == Refusal::None) {
-        const bool held = std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
-        refusal = held ? Refusal::None : grab(*combination);
-    }
-    if (refusal != Refusal::None) {
-        // Every keymap change and every change of the shortcut tries again: say it once.
-        if (const QString failure = name + u'\n' + shortcut->description(); !m_reportedFailures.contains(failure)) {
-            m_reportedFailures.insert(failure);
-            qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut->description() << "of" << name
-                                 << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
-        }
-        Q_EMIT registrationFailed(name, *shortcut, refusal);
-        return;
-    }
+    if (refusal != Refusal::None)
+        return reportFailure(name, *shortcut, refusal);
+    // A combination still grabbed for another name, or released a moment ago, needs no request.
+    const bool held = m_retired.removeOne(*combination)
+        || std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend();
+    const bool answered = held
+        && std::none_of(m_pendingGrabs.cbegin(), m_pendingGrabs.cend(),
+                        [&](const PendingGrab &grab) { return grab.combination == *combination; });
     m_grabs.insert(name, *combination);
+    if (answered)
+        return;
+    queueSettling();
+    m_pendingGrabs.push_back({name, *shortcut, *combination, held ? QList<xcb_void_cookie_t>() : sendGrab(*combination)});
+}
+
+void HotKeyRegistry::reportFailure(const QString &name, const Shortcut &shortcut, Refusal refusal)
+{
+    // Every keymap change and every change of the shortcut tries again: say it once.
+    if (const QString failure = name + u'\n' + shortcut.description(); !m_reportedFailures.contains(failure)) {
+        m_reportedFailures.insert(failure);
+        qCWarning(lcHotKeys) << "Cannot register the shortcut" << shortcut.description() << "of" << name
+                             << (refusal == Refusal::Taken ? "(taken by another application)" : "(not allowed)");
+    }
+    Q_EMIT registrationFailed(name, shortcut, refusal);
 }
 
 void HotKeyRegistry::releaseName(const QString &name)
@@ -244,9 +319,8 @@ void HotKeyRegistry::releaseName(const QString &name)
     const XKeyCombination combination = it.value();
     m_grabs.erase(it);
     // Another name may share the combination: its grab stays.
-    if (m_connection && m_connection->isValid()
-        && std::find(m_grabs.cbegin(), m_grabs.cend(), combination) == m_grabs.cend())
-        ungrab(combination);
+    if (std::find(m_grabs.cbegin(), m_grabs.cend(), combination) == m_grabs.cend())
+        retire(combination);
 }
 
 Refusal HotKeyRegistry::probe(const Shortcut &shortcut)
@@ -258,9 +332,10 @@ Refusal HotKeyRegistry::probe(const Shortcut &shortcut)
     const std::optional<XKeyCombination> combination = toX(shortcut, m_keymap->modifierMasks());
     if (!combination)
         return Refusal::NoKey;
+    settleGrabs();
     if (std::find(m_grabs.cbegin(), m_grabs.cend(), *combination) != m_grabs.cend())
         return Refusal::None;
-    const Refusal refusal = grab(*combination);
+    const Refusal refusal = answerOf(*combination, sendGrab(*combination));
     if (refusal == Refusal::None)
         ungrab(*combination);
     return refusal;

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace paneo::x11 {
 class XkbKeymap;
@@ -37,7 +39,17 @@ public:
     void removeHandler(const QString &name);
     void removeAllHandlers();
 
-    bool isRegistered(const QString &name) const { return m_grabs.contains(name); }
+    // Settles the grabs still unanswered first.
+    bool isRegistered(const QString &name);
+
+    // Brings the server up to date: lets go the grabs no name holds any more,
+    // then reads the answers to the grabs sent so far; those refused are
+    // reported through registrationFailed. Grabs are sent without waiting and
+    // released grabs are kept until then, so replacing the handlers of many
+    // names costs one round trip and no requests for the combinations that
+    // stay. Runs by itself on the next turn of the event loop, or earlier when
+    // a caller needs the answers.
+    void settleGrabs();
 
     // The server time of the last grabbed key press: the user action that a
     // handler answers, for requests such as window activation. 0 before any.
@@ -64,11 +76,27 @@ private:
         std::function<void()> run;
     };
 
+    // A name's grab that the server has not answered yet. Names sharing a
+    // combination already sent ride on its grab with no requests of their own.
+    struct PendingGrab {
+        QString name;
+        Shortcut shortcut;
+        XKeyCombination combination;
+        QList<xcb_void_cookie_t> requests;
+    };
+
     explicit HotKeyRegistry(QObject *parent);
     QList<uint16_t> lockVariants() const;
-    Refusal grab(const XKeyCombination &combination);
+    QList<xcb_void_cookie_t> sendGrab(const XKeyCombination &combination);
+    // Reads the answers of one grab's requests; a refused grab is let go again.
+    Refusal answerOf(const XKeyCombination &combination, const QList<xcb_void_cookie_t> &requests);
+    void reportFailure(const QString &name, const Shortcut &shortcut, Refusal refusal);
     void ungrab(const XKeyCombination &combination);
+    // Lets go every grab now.
     void ungrabAll();
+    // Keeps a combination no name holds grabbed until the next settling.
+    void retire(const XKeyCombination &combination);
+    void queueSettling();
     // Grabs the name's stored shortcut, or reports why it cannot.
     void registerName(const QString &name);
     // Releases the name's grab unless another name holds the same combination.
@@ -82,6 +110,9 @@ private:
     QPointer<paneo::x11::XkbKeymap> m_keymap;
     QHash<QString, QList<Handler>> m_handlers;
     QHash<QString, XKeyCombination> m_grabs;
+    std::vector<PendingGrab> m_pendingGrabs;
+    QList<XKeyCombination> m_retired;
+    bool m_settlingQueued = false;
     QSet<uint8_t> m_pressed;
     // Shortcuts (name and keys) whose failed grab was logged in this run.
     QSet<QString> m_reportedFailures;

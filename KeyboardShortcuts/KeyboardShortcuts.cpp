@@ -128,7 +128,7 @@ void removeAllHandlers()
 
 bool isRegistered(const Name &name)
 {
-    const auto *registry = HotKeyRegistry::existing();
+    auto *registry = HotKeyRegistry::existing();
     return registry && registry->isRegistered(name.rawValue);
 }
 

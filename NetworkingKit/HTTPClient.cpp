@@ -8,7 +8,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcNetworking, "paneo.network")
+Q_LOGGING_CATEGORY(lcNetworking, "paneo.network", QtInfoMsg)
 
 namespace NetworkingKit {
 

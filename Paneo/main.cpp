@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <TerminationSignals.h>
+#include <x11/XEventMask.h>
 
 #include <cstdio>
 #include <memory>
@@ -38,6 +39,19 @@ void describeApplication()
     QCoreApplication::setOrganizationName(u"paneo"_s);
     QCoreApplication::setApplicationName(u"paneo"_s);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(paneo::version));
+}
+
+// Qt selects the pointer crossing the root window, which wakes the whole
+// application each time the pointer enters or leaves any window on the
+// desktop. Its input comes through XInput 2, which leaves those events unused.
+void quietRootCrossings()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+        paneo::x11::deselectEvents(connection, it.data->root, XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW);
 }
 
 void describeGuiApplication()
@@ -76,6 +90,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     describeGuiApplication();
+    quietRootCrossings();
 
     // One Paneo per user: a later start hands its files to the running one.
     switch (paneo::SingleInstance::forward(files)) {

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
-Q_LOGGING_CATEGORY(lcKeyValueSync, "paneo.platform.sync")
+Q_LOGGING_CATEGORY(lcKeyValueSync, "paneo.platform.sync", QtInfoMsg)
 
 namespace paneo::platform {
 

@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcRuntimeDirectory, "paneo.platform")
+Q_LOGGING_CATEGORY(lcRuntimeDirectory, "paneo.platform", QtInfoMsg)
 
 namespace paneo::platform {
 

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcTerminationSignals, "paneo.platform")
+Q_LOGGING_CATEGORY(lcTerminationSignals, "paneo.platform", QtInfoMsg)
 
 namespace paneo::platform {
 

@@ -12,7 +12,7 @@
 #include <QSettings>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcTooltip, "paneo.tooltip")
+Q_LOGGING_CATEGORY(lcTooltip, "paneo.tooltip", QtInfoMsg)
 
 namespace paneo {
 

@@ -12,7 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcTracking, "paneo.tracking")
+Q_LOGGING_CATEGORY(lcTracking, "paneo.tracking", QtInfoMsg)
 
 namespace {
 constexpr int TransferTimeoutMs = 30000;

@@ -5,7 +5,7 @@
 // are grabbed on a private X server. Times the import into an empty store and
 // again over the layouts it made (which clears those first), and counts the
 // writes of the settings file (its replacements, seen through inotify). The
-// last line is the import over existing layouts, the heavier of the two.
+// last line gives the slower of the two imports and the most writes of either.
 
 #include "KeyboardShortcuts.h"
 #include "SettingsFile.h"
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -193,6 +194,6 @@ int main(int argc, char **argv)
     const auto [firstShortcuts, firstMs, firstWrites, firstImported] = importOnce("into an empty store");
     const auto [shortcutCountStored, ms, written, imported] = importOnce("over the same layouts");
     std::printf("import: layouts=%lld shortcuts=%d ms=%.0f writes=%d\n", qint64(store.layouts().size()),
-                shortcutCountStored, ms, written);
+                std::min(firstShortcuts, shortcutCountStored), std::max(firstMs, ms), std::max(firstWrites, written));
     return firstImported && imported ? 0 : 1;
 }

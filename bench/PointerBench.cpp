@@ -105,6 +105,12 @@ int main(int argc, char **argv)
     const qint64 pid = paneo.processId();
     xcb_connection_t *c = bed.connection();
 
+    // The pointer is brought to where the motion starts by the device that
+    // moves it afterwards, so the motion itself switches no device.
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, false, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 100, 250, 0);
+    xcb_flush(c);
+    test::spinEventLoop(200);
+
     const Usage quiet0 = usageOf(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(spellMs));
     const Usage quiet1 = usageOf(pid);

@@ -17,8 +17,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcMain, "paneo.main")
-Q_LOGGING_CATEGORY(lcApp, "paneo.app")
+Q_LOGGING_CATEGORY(lcMain, "paneo.main", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcApp, "paneo.app", QtInfoMsg)
 
 namespace Log {
 

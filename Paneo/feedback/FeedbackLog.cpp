@@ -1,3 +1,3 @@
 #include "FeedbackLog.h"
 
-Q_LOGGING_CATEGORY(lcFeedback, "paneo.feedback")
+Q_LOGGING_CATEGORY(lcFeedback, "paneo.feedback", QtInfoMsg)

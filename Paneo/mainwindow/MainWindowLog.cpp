@@ -1,3 +1,3 @@
 #include "MainWindowLog.h"
 
-Q_LOGGING_CATEGORY(lcMainWindow, "paneo.mainwindow")
+Q_LOGGING_CATEGORY(lcMainWindow, "paneo.mainwindow", QtInfoMsg)

@@ -1,4 +1,4 @@
 #include "PreferencesLog.h"
 
-Q_LOGGING_CATEGORY(lcPreferences, "paneo.preferences")
-Q_LOGGING_CATEGORY(lcOnboarding, "paneo.preferences.onboarding")
+Q_LOGGING_CATEGORY(lcPreferences, "paneo.preferences", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcOnboarding, "paneo.preferences.onboarding", QtInfoMsg)

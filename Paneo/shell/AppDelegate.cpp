@@ -44,7 +44,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcShell, "paneo.shell")
+Q_LOGGING_CATEGORY(lcShell, "paneo.shell", QtInfoMsg)
 
 namespace paneo {
 

@@ -181,9 +181,43 @@ std::vector<ClientWindow> readClientWindows(XConnection *connection, const std::
     return result;
 }
 
+namespace {
+ClientReadScope *innermostScope = nullptr;
+}
+
+ClientReadScope::ClientReadScope(ClientFields fields)
+    : m_fields(fields)
+    , m_outer(std::exchange(innermostScope, this))
+{
+}
+
+ClientReadScope::~ClientReadScope()
+{
+    innermostScope = m_outer;
+}
+
+void ClientReadScope::forget(xcb_window_t window)
+{
+    for (ClientReadScope *scope = innermostScope; scope; scope = scope->m_outer)
+        std::erase_if(scope->m_kept, [window](const Kept &kept) { return kept.window.id == window; });
+}
+
 ClientWindow readClientWindow(XConnection *connection, xcb_window_t window, ClientFields fields)
 {
-    return readClientWindows(connection, {window}, fields).front();
+    ClientReadScope *scope = innermostScope;
+    if (!scope)
+        return readClientWindows(connection, {window}, fields).front();
+    const auto kept = std::find_if(scope->m_kept.begin(), scope->m_kept.end(),
+                                   [window](const ClientReadScope::Kept &k) { return k.window.id == window; });
+    if (kept != scope->m_kept.end() && (kept->fields & fields) == fields)
+        return kept->window;
+    const ClientFields asked = fields | scope->m_fields | (kept != scope->m_kept.end() ? kept->fields : ClientFields());
+    ClientWindow read = readClientWindows(connection, {window}, asked).front();
+    if (kept != scope->m_kept.end())
+        *kept = {asked, read};
+    else
+        scope->m_kept.push_back({asked, read});
+    return read;
 }
 
 RootWindowState readRootWindow(XConnection *connection, RootFields fields)

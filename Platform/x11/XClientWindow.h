@@ -83,7 +83,35 @@ struct ClientWindow {
 // Sends the requests for every window first, then collects the answers.
 std::vector<ClientWindow> readClientWindows(XConnection *connection, const std::vector<xcb_window_t> &windows,
                                             ClientFields fields);
+// Answered from the innermost ClientReadScope when it has read the window before.
 ClientWindow readClientWindow(XConnection *connection, xcb_window_t window, ClientFields fields);
+
+// One user action reads each window once: while a scope lives, readClientWindow()
+// asks for at least the scope's fields and answers a window read before from
+// what it kept. The requests of XWindowControl that change a window drop it.
+// Made on the stack of the main thread around the steps of one action.
+class ClientReadScope
+{
+public:
+    explicit ClientReadScope(ClientFields fields);
+    ~ClientReadScope();
+    ClientReadScope(const ClientReadScope &) = delete;
+    ClientReadScope &operator=(const ClientReadScope &) = delete;
+
+    // Drops what every live scope kept of the window.
+    static void forget(xcb_window_t window);
+
+private:
+    friend ClientWindow readClientWindow(XConnection *, xcb_window_t, ClientFields);
+    struct Kept {
+        ClientFields fields;
+        ClientWindow window;
+    };
+
+    ClientFields m_fields;
+    ClientReadScope *m_outer;
+    std::vector<Kept> m_kept;
+};
 
 enum class RootField : unsigned {
     ActiveWindow = 0x1,

@@ -1,5 +1,6 @@
 #include "XScreenCache.h"
 
+#include "XClientWindow.h"
 #include "XConnection.h"
 #include "XProperty.h"
 #include "XScreenWatcher.h"
@@ -24,10 +25,19 @@ XScreenCache::XScreenCache(XConnection *connection, XScreenWatcher *watcher)
 {
 }
 
+// A reply read earlier in this turn of the event loop may have pulled the
+// events that change what is kept into xcb's queue, where no socket
+// notification announces them: they are counted before the counts are trusted.
+void XScreenCache::catchUp()
+{
+    m_connection->dispatchPendingEvents();
+}
+
 QList<XMonitor> XScreenCache::monitors()
 {
     if (!m_connection->isValid())
         return {};
+    catchUp();
     const quint64 changes = m_watcher->monitorChanges();
     if (!m_monitors || changes != m_monitorsReadAt || !m_watcher->seesMonitorChanges()) {
         m_monitors = XRandrMonitors::read(*m_connection);
@@ -41,6 +51,7 @@ XPanelState XScreenCache::panels()
 {
     if (!m_connection->isValid())
         return {};
+    catchUp();
     const quint64 changes = m_watcher->workAreaChanges();
     if (m_panels && changes == m_panelsReadAt)
         return *m_panels;
@@ -54,6 +65,20 @@ XPanelState XScreenCache::panels()
         m_panels.reset();
     }
     return state;
+}
+
+std::optional<xcb_window_t> XScreenCache::activeWindow()
+{
+    if (!m_connection->isValid())
+        return std::nullopt;
+    catchUp();
+    const quint64 changes = m_watcher->activeWindowChanges();
+    if (m_activeWindowReadAt != changes) {
+        m_activeWindow = readRootWindow(m_connection, RootField::ActiveWindow).activeWindow;
+        m_activeWindowReadAt = changes;
+        ++m_activeWindowReads;
+    }
+    return m_activeWindow;
 }
 
 bool XScreenCache::hasClientList()

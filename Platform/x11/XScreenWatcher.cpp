@@ -88,7 +88,9 @@ bool XScreenWatcher::xcbEvent(const xcb_generic_event_t *event)
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
         if (notify->window == m_connection->root()) {
-            if (notify->atom == atoms.netCurrentDesktop)
+            if (notify->atom == atoms.netActiveWindow)
+                ++m_activeWindowChanges;
+            else if (notify->atom == atoms.netCurrentDesktop)
                 post(Desktop);
             else if (notify->atom == atoms.netWorkarea)
                 post(WorkArea);

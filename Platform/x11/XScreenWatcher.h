@@ -28,6 +28,8 @@ public:
     // changes (each desktop has its work area).
     quint64 monitorChanges() const { return m_monitorChanges; }
     quint64 workAreaChanges() const { return m_workAreaChanges; }
+    // Changes of the root's _NET_ACTIVE_WINDOW, counted the same way (no signal).
+    quint64 activeWindowChanges() const { return m_activeWindowChanges; }
     // Whether RandR reports monitor changes; without it nothing read may be kept.
     bool seesMonitorChanges() const { return m_randrEventBase != 0; }
 
@@ -54,6 +56,7 @@ private:
     int m_pending = 0;
     quint64 m_monitorChanges = 0;
     quint64 m_workAreaChanges = 0;
+    quint64 m_activeWindowChanges = 0;
 };
 
 } // namespace paneo::x11

@@ -33,6 +33,7 @@ bool sendToRoot(XConnection *connection, xcb_window_t window, xcb_atom_t type, s
     event.window = window;
     event.type = type;
     std::copy(data.begin(), data.end(), event.data.data32);
+    ClientReadScope::forget(window);
     const auto cookie = xcb_send_event_checked(
         connection->xcb(), false, connection->root(),
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, reinterpret_cast<const char *>(&event));

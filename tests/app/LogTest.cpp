@@ -255,6 +255,15 @@ TEST(LogStoreTest, AHugeMessageKeepsItsBeginningAndTheHistory)
     EXPECT_TRUE(kept.endsWith(u"[cut: the message has %1 characters]"_s.arg(huge.size())));
 }
 
+TEST(LogTest, DebugLinesAreOffUnlessTurnedOn)
+{
+    QLoggingCategory::setFilterRules(QString());
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const int before = int(Log::sharedStore()->entriesSince(start).size());
+    Log::debug(u"[Test] not kept"_s);
+    EXPECT_EQ(Log::sharedStore()->entriesSince(start).size(), before) << "as a system log keeps its debug type off";
+}
+
 TEST(LogTest, WritingFunctionsReachTheExport)
 {
     QLoggingCategory::setFilterRules(u"paneo.main.debug=true"_s);

@@ -181,6 +181,28 @@ TEST_F(HotKeys, StopsAfterResetAndWhenTheContextEnds)
     EXPECT_FALSE(isRegistered(layout));
 }
 
+TEST_F(HotKeys, ReplacingAllHandlersKeepsTheGrabsThatStayAndLetsTheOthersGo)
+{
+    int presses = 0;
+    QObject context;
+    setShortcut(controlAltK, layout);
+    setShortcut(controlAltJ, other);
+    onKeyDown(layout, &context, [] {});
+    onKeyDown(other, &context, [] {});
+    ASSERT_TRUE(isRegistered(layout) && isRegistered(other));
+
+    removeAllHandlers();
+    onKeyDown(layout, &context, [&] { ++presses; });
+
+    EXPECT_TRUE(waitUntil([&] { return otherClientCanGrab(bed->keycodeForKeysym(XK_j), controlMask | mod1Mask); }))
+        << "a combination no handler wants is let go by itself";
+    EXPECT_FALSE(otherClientCanGrab(bed->keycodeForKeysym(XK_k), controlMask | mod1Mask)) << "the one kept stays ours";
+    EXPECT_TRUE(isRegistered(layout));
+    EXPECT_FALSE(isRegistered(other));
+    pressControlAlt(XK_k);
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
 TEST_F(HotKeys, ReportsAShortcutAnotherClientHolds)
 {
     xcb_connection_t *c = bed->connection();
@@ -199,11 +221,31 @@ TEST_F(HotKeys, ReportsAShortcutAnotherClientHolds)
     EXPECT_EQ(failures.at(0).at(0).toString(), layout.rawValue);
     EXPECT_EQ(failures.at(0).at(2).value<Refusal>(), Refusal::Taken);
     onKeyDown(layout, &context, [] {}); // every change of the handlers tries the grab again
-    EXPECT_EQ(failures.size(), 2) << "each failure is reported";
+    EXPECT_TRUE(waitUntil([&] { return failures.size() == 2; })) << "each failure is reported, unasked";
     EXPECT_EQ(log.count(u"Cannot register the shortcut"_s), 1) << "and logged once";
     EXPECT_EQ(HotKeyRegistry::instance()->probe(controlAltJ), Refusal::Taken);
     // Nothing of the refused shortcut stays grabbed, whichever lock variant it was.
     EXPECT_TRUE(otherClientCanGrab(j, controlMask | mod1Mask | mod2Mask));
+}
+
+TEST_F(HotKeys, NamesSharingARefusedShortcutAreAllReported)
+{
+    xcb_connection_t *c = bed->connection();
+    xcb_grab_key(c, false, bed->root(), controlMask | mod1Mask, bed->keycodeForKeysym(XK_j), XCB_GRAB_MODE_ASYNC,
+                 XCB_GRAB_MODE_ASYNC);
+    bed->sync();
+
+    QSignalSpy failures(HotKeyRegistry::instance(), &HotKeyRegistry::registrationFailed);
+    QObject context;
+    setShortcut(controlAltJ, layout);
+    setShortcut(controlAltJ, other);
+    onKeyDown(layout, &context, [] {});
+    onKeyDown(other, &context, [] {}); // rides on the first name's unanswered grab
+
+    EXPECT_FALSE(isRegistered(layout));
+    EXPECT_FALSE(isRegistered(other));
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures.at(1).at(0).toString(), other.rawValue);
 }
 
 TEST_F(HotKeys, StepAsideWhileARecorderRecords)

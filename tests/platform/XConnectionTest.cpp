@@ -7,6 +7,7 @@
 
 #include <x11/XConnection.h>
 #include <x11/XErrors.h>
+#include <x11/XEventMask.h>
 #include <x11/XRandrMonitors.h>
 #include <x11/XReply.h>
 #include <x11/XScreenWatcher.h>
@@ -103,6 +104,24 @@ TEST_F(XConnectionTest, pendingRepliesAreReadOnceAndDiscardedWhenNobodyReadsThem
     connection->dispatchPendingEvents();
     EXPECT_EQ(counter.errors(), 0) << "errors of read or discarded requests stay out of the event queue";
     connection->removeEventFilter(&counter);
+}
+
+TEST_F(XConnectionTest, deselectingEventsKeepsTheRestOfTheSelection)
+{
+    xcb_connection_t *c = x11::XConnection::instance()->xcb();
+    const xcb_window_t root = x11::XConnection::instance()->root();
+    const auto mask = [&] {
+        const x11::PendingReply<xcb_get_window_attributes_reply> attributes{c, xcb_get_window_attributes(c, root)};
+        return attributes ? attributes->your_event_mask : ~0u;
+    };
+    const uint32_t selected = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW
+        | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &selected);
+
+    EXPECT_TRUE(x11::deselectEvents(c, root, XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW));
+    EXPECT_EQ(mask(), uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY));
+    EXPECT_TRUE(x11::deselectEvents(c, root, XCB_EVENT_MASK_ENTER_WINDOW)) << "nothing left to take";
+    EXPECT_FALSE(x11::deselectEvents(c, xcb_generate_id(c), XCB_EVENT_MASK_ENTER_WINDOW)) << "a missing window";
 }
 
 TEST_F(XConnectionTest, errorsAreNamedByRequestAndError)

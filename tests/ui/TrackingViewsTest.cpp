@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -119,6 +120,7 @@ TEST_F(ClickThroughTest, EveryVariantLetsClicksThrough)
 
 TEST(ActionBarView, ConsumesClicksOnItselfInItsOwnWindowOnly)
 {
+    QLoggingCategory::setFilterRules(u"paneo.*.debug=true"_s); // off unless asked for
     paneo::test::LogCapture log("paneo.ui");
     QWidget window;
     window.resize(200, 100);

@@ -329,6 +329,8 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(QSettings &settings,
         }
     }
     const bool stored = write(settings, layouts, true, true);
+    if (auto *registry = KeyboardShortcuts::HotKeyRegistry::existing())
+        registry->settleGrabs();
     disconnect(grabFailures);
     if (!stored) {
         m_prompter->showImportFailure(tr("Your layouts could not be saved in the settings file."));

@@ -48,13 +48,14 @@ void refuse(const QString &reason, const Resizer::Completion &completion)
         completion(false);
 }
 
+constexpr x11::ClientFields readForMoveFields =
+    ClientField::Geometry | ClientField::Type | ClientField::State | ClientField::Transient | ClientField::Identity;
+
 ClientWindow readForMove(x11::XConnection *c, const AccessibilityElementPtr &window)
 {
     if (!c || !window || window->elementRef.kind != AccessibilityElement::Kind::window)
         return {};
-    return x11::readClientWindow(c, window->elementRef.window,
-                                 ClientField::Geometry | ClientField::Type | ClientField::State
-                                     | ClientField::Transient | ClientField::Identity);
+    return x11::readClientWindow(c, window->elementRef.window, readForMoveFields);
 }
 
 // Window managers ignore moves of maximised or fullscreen windows: drop those states first.
@@ -98,6 +99,11 @@ void settle(x11::XConnection *c, xcb_window_t id, QSize target, const Resizer::C
 }
 
 } // namespace
+
+x11::ClientReadScope Resizer::readEachWindowOnce()
+{
+    return x11::ClientReadScope(readForMoveFields);
+}
 
 bool Resizer::reachedTarget(const QSize &actual, const QSize &target, const QSize &increment)
 {

@@ -11,6 +11,7 @@ namespace paneo {
 namespace x11 {
 struct ClientWindow;
 struct Atoms;
+class ClientReadScope;
 }
 
 // The one place that writes another application's window frame for an
@@ -36,6 +37,10 @@ public:
     // with whether the window was still there.
     void resizeToPredefinedSize(WindowSize size, const AccessibilityElementPtr &window,
                                 Completion completion = {}) const;
+
+    // Held around an action that finds its window and then places it: every
+    // step reads the window from one round trip that holds all the resizer needs.
+    static x11::ClientReadScope readEachWindowOnce();
 
     static void activateAndRaise(const AccessibilityElementPtr &window);
     // Activates the window activationDelayMs from now; the completion runs once the request is out.

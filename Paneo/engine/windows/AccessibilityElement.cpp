@@ -7,6 +7,7 @@
 #include <x11/XConnection.h>
 #include <x11/XProperty.h>
 #include <x11/XRawPointerEvents.h>
+#include <x11/XScreenCache.h>
 #include <x11/XWindowControl.h>
 
 #include <QCoreApplication>
@@ -248,7 +249,7 @@ AccessibilityElementPtr AccessibilityElement::focusedWindow()
     }
     const x11::Atoms &atoms = c->atoms();
     // _NET_ACTIVE_WINDOW names it: read that window alone, however many others there are.
-    const auto active = x11::readRootWindow(c, RootField::ActiveWindow).activeWindow;
+    const auto active = x11::XScreenCache::instance()->activeWindow();
     if (active) {
         const ClientWindow client = x11::readClientWindow(c, *active, ClientField::Type | ClientField::Identity);
         if (client.exists && !isOurs(client) && !isDockOrDesktop(client, atoms))
@@ -368,7 +369,7 @@ AccessibilityElementPtr AccessibilityElement::elementAttribute(const Key &attrib
     case Kind::application: {
         if (attribute != focusedWindowAttribute)
             return nullptr;
-        const auto active = x11::readRootWindow(c, RootField::ActiveWindow).activeWindow;
+        const auto active = x11::XScreenCache::instance()->activeWindow();
         if (!active)
             return nullptr;
         const ClientWindow client = x11::readClientWindow(c, *active, ClientField::Identity);

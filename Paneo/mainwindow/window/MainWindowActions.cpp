@@ -15,12 +15,14 @@
 #include "layouts/LayoutStore.h"
 #include "placement/ActionResolverFactory.h"
 #include "placement/MoveAndResizeResolver.h"
+#include "placement/Resizer.h"
 #include "placement/WindowAction.h"
 #include "screens/ScreenDetection.h"
 #include "screens/Screens.h"
 #include "window/MainWindow.h"
 #include "windows/KeyboardObserver.h"
 
+#include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
 #include <x11/XRawPointerEvents.h>
 
@@ -127,11 +129,12 @@ void MainWindowController::registerShortcutHandlers(const QList<Layout> &layouts
     }
 }
 
-bool MainWindowController::isLayoutShortcutAllowed(const QString &shortcutText) const
+// The shortcut's text is made only for the warning: naming its keys costs more than the move's checks.
+bool MainWindowController::isLayoutShortcutAllowed(const std::function<QString()> &shortcutText) const
 {
     if (!m_remoteConfig.isEnabled(RemoteConfigStream::deprecated))
         return true;
-    Log::warning(lcMainWindow, u"Executing shortcut "_s + shortcutText + u" while the app version is deprecated"_s);
+    Log::warning(lcMainWindow, u"Executing shortcut "_s + shortcutText() + u" while the app version is deprecated"_s);
     return false;
 }
 
@@ -143,10 +146,12 @@ void MainWindowController::perform(const WindowAction &action, const Accessibili
 
 void MainWindowController::applyLayoutFromGlobalShortcut(const Layout &layout)
 {
-    if (!isLayoutShortcutAllowed(layout.shortcut ? layout.shortcut->description() : u"No shortcut"_s))
+    if (!isLayoutShortcutAllowed([&layout] { return layout.shortcut ? layout.shortcut->description() : u"No shortcut"_s; }))
         return;
     // Each request to the server is a round trip before the window moves: the
-    // pointer only when no focused window is taken, the frame once.
+    // active window comes from events, the pointer is asked only when no
+    // focused window is taken, and the window is read once.
+    const x11::ClientReadScope oneRead = Resizer::readEachWindowOnce();
     AccessibilityElementPtr target = m_settings.frontMostWindow() ? AccessibilityElement::focusedWindow() : nullptr;
     if (!target) {
         const auto mouse = mouseLocation();
@@ -170,7 +175,8 @@ void MainWindowController::applyLayoutFromGlobalShortcut(const Layout &layout)
 
 void MainWindowController::applyLayoutFromLocalShortcut(const Layout &layout)
 {
-    if (!isLayoutShortcutAllowed(layout.localShortcut ? layout.localShortcut->description() : u"No shortcut"_s))
+    if (!isLayoutShortcutAllowed(
+            [&layout] { return layout.localShortcut ? layout.localShortcut->description() : u"No shortcut"_s; }))
         return;
     const std::optional<ScreenInfo> screen = m_currentScreen ? m_currentScreen : Screens::withMouse();
     if (!screen)

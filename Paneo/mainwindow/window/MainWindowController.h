@@ -140,7 +140,7 @@ private:
     bool handleLocalKeyDown(QEvent *event);
     void onQuickActionSegment(int index);
     void popSizesMenu(const QPoint &globalPosition);
-    bool isLayoutShortcutAllowed(const QString &shortcutText) const;
+    bool isLayoutShortcutAllowed(const std::function<QString()> &shortcutText) const;
     void perform(const WindowAction &action, const AccessibilityElementPtr &window,
                  std::function<void(bool)> completion = {});
     void showPreview(const SelectionState &selection, qint64 columns, qint64 rows, const ScreenInfo &screen);

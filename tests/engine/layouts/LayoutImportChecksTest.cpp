@@ -7,6 +7,7 @@
 #include <SettingsFile.h>
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -114,6 +115,7 @@ TEST_F(LayoutImportChecksTest, AStoredListIsCheckedTheSameWayOnLoad)
 
 TEST_F(LayoutImportChecksTest, TheLogSaysWhatBecameOfAnImport)
 {
+    QLoggingCategory::setFilterRules(u"paneo.*.debug=true"_s); // off unless asked for
     const QString path = writeFile("[" + layoutJson("A", "[0,0]", "2", "2") + "]");
     ASSERT_EQ(store->importExport().importLayouts(path, false), ImportResult::Imported);
     {

@@ -19,6 +19,7 @@
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
 #include <x11/XPanels.h>
+#include <x11/XWindowControl.h>
 
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -319,6 +320,25 @@ TEST_F(PlacementTest, NoFrameAndGoneWindowsReportFalse)
     executor->performWindowAction(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 2, 2), screen), nullptr,
                                   none.completion());
     EXPECT_EQ(none.value, false);
+}
+
+TEST_F(PlacementTest, OneActionReadsAWindowOnceUntilItWritesIt)
+{
+    const auto window = client();
+    ASSERT_TRUE(window);
+    x11::XConnection *c = x11::XConnection::instance();
+    const xcb_window_t id = window->window();
+    const QRect before = frame(id);
+    {
+        const x11::ClientReadScope action(x11::ClientField::Geometry);
+        EXPECT_EQ(x11::readClientWindow(c, id, x11::ClientField::Type).frame, before) << "the scope's fields come along";
+        ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowmove"_s, u"--sync"_s, QString::number(id), u"400"_s, u"300"_s}), 0);
+        EXPECT_EQ(x11::readClientWindow(c, id, x11::ClientField::Geometry).frame, before) << "kept for the action";
+        ASSERT_TRUE(x11::requestMoveResize(c, id, std::nullopt, before.size()));
+        EXPECT_NE(x11::readClientWindow(c, id, x11::ClientField::Geometry).frame, before)
+            << "a request of the action reads the window anew";
+    }
+    EXPECT_NE(frame(id), before);
 }
 
 TEST_F(PlacementTest, HistoryKeepsTheFirstFrameAndForgetsDestroyedWindows)

@@ -10,10 +10,12 @@
 #include "windows/WindowUtil.h"
 
 #include <x11/XConnection.h>
+#include <x11/XScreenCache.h>
 #include <x11/XWindowControl.h>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QWidget>
 
 using namespace paneo;
@@ -48,6 +50,11 @@ TEST_F(AccessibilityElementTest, focusedWindowFollowsActivationByAnotherClient)
         EXPECT_TRUE(waitUntil([&] { return focusedWindowNumber() == client->window(); }))
             << "focused window should be " << client->window();
     }
+    // Read again only once the window manager names another window.
+    const int reads = x11::XScreenCache::instance()->activeWindowReads();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(focusedWindowNumber(), first->window());
+    EXPECT_EQ(x11::XScreenCache::instance()->activeWindowReads(), reads);
 }
 
 TEST_F(AccessibilityElementTest, focusedWindowSkipsOurOwnWindowsAndPanels)
@@ -152,6 +159,7 @@ TEST_F(AccessibilityElementTest, sizeHintsAreRead)
 
 TEST_F(AccessibilityElementTest, bringToFrontActivatesTheWindowOnce)
 {
+    QLoggingCategory::setFilterRules(u"paneo.*.debug=true"_s); // off unless asked for
     auto first = client({.geometry = QRect(50, 50, 300, 200)});
     auto second = client({.geometry = QRect(100, 100, 300, 200)});
     ASSERT_TRUE(first && second);
@@ -310,6 +318,7 @@ TEST_F(AccessibilityElementTest, aWindowIconLongerThanItsPropertyIsIgnored)
 
 TEST_F(AccessibilityElementTest, readsOfAClosedWindowFailQuietly)
 {
+    QLoggingCategory::setFilterRules(u"paneo.*.debug=true"_s); // off unless asked for
     auto window = client({.geometry = QRect(100, 100, 300, 200)});
     ASSERT_TRUE(window);
     const xcb_window_t number = window->window();
