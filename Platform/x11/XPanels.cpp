@@ -145,6 +145,43 @@ QRect XPanels::visibleFrame(const QRect &monitor, const XPanelState &state)
     return QRect(left, top, right - left, bottom - top);
 }
 
+std::vector<xcb_window_t> XPanels::clientList(XConnection &connection)
+{
+    if (!connection.isValid())
+        return {};
+    xcb_connection_t *c = connection.xcb();
+    return PropertyReply(c, requestProperty(c, connection.root(), connection.atoms().netClientList, XCB_ATOM_WINDOW,
+                                            1u << 16))
+        .cardinals();
+}
+
+std::vector<xcb_window_t> XPanels::panelsAmong(XConnection &connection, const std::vector<xcb_window_t> &clients)
+{
+    if (!connection.isValid() || clients.empty())
+        return {};
+    xcb_connection_t *c = connection.xcb();
+    const Atoms &atoms = connection.atoms();
+    const PendingReply<xcb_get_geometry_reply> root{c, xcb_get_geometry(c, connection.root())};
+    std::vector<std::pair<Candidate, PropertyReply>> candidates;
+    candidates.reserve(clients.size());
+    for (xcb_window_t window : clients) {
+        candidates.emplace_back(ask(c, atoms, window, true, false),
+                                PropertyReply(c, requestProperty(c, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32)));
+    }
+    const QSize rootSize = root ? QSize(root->width, root->height) : QSize();
+    std::vector<xcb_window_t> result;
+    for (const auto &[candidate, type] : candidates) {
+        std::vector<uint32_t> values = candidate.strutPartial.cardinals();
+        if (values.size() < 12)
+            values = candidate.strut.cardinals();
+        const std::vector<uint32_t> types = type.cardinals();
+        const bool dock = std::find(types.begin(), types.end(), atoms.netWmWindowTypeDock) != types.end();
+        if (dock || !struts(QList<uint32_t>(values.begin(), values.end()), rootSize).isEmpty())
+            result.push_back(candidate.window);
+    }
+    return result;
+}
+
 XPanelState XPanels::read(XConnection &connection)
 {
     XPanelState state;

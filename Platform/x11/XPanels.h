@@ -38,6 +38,12 @@ class XPanels
 public:
     static XPanelState read(XConnection &connection);
 
+    // The root's _NET_CLIENT_LIST.
+    static std::vector<xcb_window_t> clientList(XConnection &connection);
+    // Those of the given managed clients that reserve room or are docks (which
+    // may reserve it later), read in one round trip.
+    static std::vector<xcb_window_t> panelsAmong(XConnection &connection, const std::vector<xcb_window_t> &clients);
+
     // The monitor minus the bands that end inside it. Without panels, the
     // work area intersected with the monitor (the monitor when they miss).
     // A band that crosses the whole monitor belongs to a monitor further in

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -41,6 +43,8 @@ XScreenWatcher::XScreenWatcher(XConnection *connection)
                                    | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
     }
     trackPanels(false);
+    const std::vector<xcb_window_t> clients = XPanels::clientList(*m_connection);
+    m_clients = std::set<xcb_window_t>(clients.begin(), clients.end());
     m_connection->flush();
 }
 
@@ -61,6 +65,28 @@ void XScreenWatcher::addEventMask(XConnection &connection, xcb_window_t window, 
     const uint32_t wanted = attributes->your_event_mask | mask;
     if (wanted != attributes->your_event_mask)
         xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &wanted);
+}
+
+// A window opened or closed: only the clients that came or went are looked
+// at, so opening many windows costs the same for each.
+void XScreenWatcher::followClientList()
+{
+    const std::vector<xcb_window_t> list = XPanels::clientList(*m_connection);
+    const std::set<xcb_window_t> clients(list.begin(), list.end());
+    std::vector<xcb_window_t> added;
+    std::set_difference(clients.begin(), clients.end(), m_clients.begin(), m_clients.end(), std::back_inserter(added));
+    bool changed = false;
+    for (xcb_window_t window : m_clients) {
+        if (!clients.count(window) && m_panels.erase(window))
+            changed = true;
+    }
+    for (xcb_window_t panel : XPanels::panelsAmong(*m_connection, added)) {
+        addEventMask(*m_connection, panel, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        changed |= m_panels.insert(panel).second;
+    }
+    m_clients = clients;
+    if (changed)
+        post(WorkArea);
 }
 
 // Struts live on the panels, so watch their properties too.
@@ -95,7 +121,7 @@ bool XScreenWatcher::xcbEvent(const xcb_generic_event_t *event)
             else if (notify->atom == atoms.netWorkarea)
                 post(WorkArea);
             else if (notify->atom == atoms.netClientList)
-                trackPanels(true);
+                followClientList();
         } else if (m_panels.count(notify->window)
                    && (notify->atom == atoms.netWmStrutPartial || notify->atom == atoms.netWmStrut)) {
             post(WorkArea);

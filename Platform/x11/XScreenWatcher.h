@@ -48,11 +48,13 @@ private:
     void post(Change change);
     void emitPending();
     void trackPanels(bool announce);
+    void followClientList();
     static void addEventMask(XConnection &connection, xcb_window_t window, uint32_t mask);
 
     XConnection *m_connection;
     uint8_t m_randrEventBase = 0;
     std::set<xcb_window_t> m_panels;
+    std::set<xcb_window_t> m_clients;
     int m_pending = 0;
     quint64 m_monitorChanges = 0;
     quint64 m_workAreaChanges = 0;

@@ -8,9 +8,10 @@
 #include "RootBackground.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
-#include "XScreenWatcher.h"
+#include "XPanels.h"
 #include "XReply.h"
 #include "XScreenCache.h"
+#include "XScreenWatcher.h"
 #include "screens/DesktopPictures.h"
 #include "screens/DesktopProbes.h"
 #include "screens/DisplayManager.h"
@@ -133,6 +134,25 @@ TEST_F(ScreensX11Test, usableAreasFollowTheirEventsAndAreNotReadAgainMeanwhile)
     ASSERT_TRUE(bed->addMonitor({u"M3"_s, QRect(2560, 0, 1024, 768), false}));
     EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M3"_s).has_value(); }));
     EXPECT_EQ(screenNamed(u"M3"_s)->visibleFrame, QRect(2560, 0, 1024, 768));
+}
+
+TEST_F(ScreensX11Test, openingWindowsReadsOnlyTheNewOnesAndADockMayReserveRoomLater)
+{
+    x11::XScreenCache *cache = x11::XScreenCache::instance();
+    ASSERT_TRUE(screenNamed(u"M1"_s));
+    const int panelReads = cache->panelReads();
+    std::vector<std::unique_ptr<test::TestClient>> windows;
+    for (int i = 0; i < 3; ++i)
+        windows.push_back(client({.geometry = QRect(100 + 50 * i, 100, 200, 150)}));
+    ASSERT_TRUE(test::waitUntil([&] { return x11::XPanels::clientList(*x11::XConnection::instance()).size() >= 3; }));
+    ASSERT_TRUE(screenNamed(u"M1"_s));
+    EXPECT_EQ(cache->panelReads(), panelReads) << "ordinary windows change no usable area";
+
+    auto dock = client({.geometry = QRect(0, 0, 40, 800), .type = test::TestClientOptions::Type::Dock});
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(test::waitUntil([&] { return x11::XPanels::clientList(*x11::XConnection::instance()).size() >= 4; }));
+    setCardinals(dock->window(), "_NET_WM_STRUT_PARTIAL", {40, 0, 0, 0, 0, 799, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(test::waitUntil([&] { return screenNamed(u"M1"_s)->visibleFrame == QRect(40, 0, 1240, 800); }));
 }
 
 TEST_F(ScreensX11Test, windowOnTheRightMonitorHasTheLeftAsNeighbour)
