@@ -182,7 +182,8 @@ std::vector<ClientWindow> readClientWindows(XConnection *connection, const std::
 }
 
 namespace {
-ClientReadScope *innermostScope = nullptr;
+// Per thread: a scope serves the reads of the thread that holds it.
+thread_local ClientReadScope *innermostScope = nullptr;
 }
 
 ClientReadScope::ClientReadScope(ClientFields fields)

@@ -89,7 +89,7 @@ ClientWindow readClientWindow(XConnection *connection, xcb_window_t window, Clie
 // One user action reads each window once: while a scope lives, readClientWindow()
 // asks for at least the scope's fields and answers a window read before from
 // what it kept. The requests of XWindowControl that change a window drop it.
-// Made on the stack of the main thread around the steps of one action.
+// Made on the stack around the steps of one action; it serves its own thread.
 class ClientReadScope
 {
 public:
