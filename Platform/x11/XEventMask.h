@@ -7,8 +7,10 @@ typedef uint32_t xcb_window_t;
 
 namespace paneo::x11 {
 
-// Takes events out of what this connection has selected on a window and keeps
-// the rest of its selection. Returns false when the window cannot be read or changed.
+// The event mask is per client and per window: these change what this
+// connection selects on a window and keep the rest of its selection. Both
+// return false when the window cannot be read or changed (it has gone).
+bool selectEvents(xcb_connection_t *connection, xcb_window_t window, uint32_t events);
 bool deselectEvents(xcb_connection_t *connection, xcb_window_t window, uint32_t events);
 
 } // namespace paneo::x11

@@ -1,5 +1,6 @@
 #include "XScreenWatcher.h"
 
+#include "XEventMask.h"
 #include "XPanels.h"
 #include "XReply.h"
 
@@ -31,7 +32,7 @@ XScreenWatcher::XScreenWatcher(XConnection *connection)
     if (!m_connection->isValid())
         return;
     m_connection->installEventFilter(this);
-    addEventMask(*m_connection, m_connection->root(),
+    selectEvents(m_connection->xcb(), m_connection->root(),
                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     m_randrEventBase = m_connection->extensionEventBase("RANDR");
     if (m_randrEventBase) {
@@ -53,20 +54,6 @@ XScreenWatcher::~XScreenWatcher()
     m_connection->removeEventFilter(this);
 }
 
-// The event mask is per client and per window: keep what other parts of
-// the application selected on the same window.
-void XScreenWatcher::addEventMask(XConnection &connection, xcb_window_t window, uint32_t mask)
-{
-    xcb_connection_t *c = connection.xcb();
-    const XReply<xcb_get_window_attributes_reply_t> attributes{
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
-    if (!attributes)
-        return;
-    const uint32_t wanted = attributes->your_event_mask | mask;
-    if (wanted != attributes->your_event_mask)
-        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &wanted);
-}
-
 // A window opened or closed: only the clients that came or went are looked
 // at, so opening many windows costs the same for each.
 void XScreenWatcher::followClientList()
@@ -81,7 +68,7 @@ void XScreenWatcher::followClientList()
             changed = true;
     }
     for (xcb_window_t panel : XPanels::panelsAmong(*m_connection, added)) {
-        addEventMask(*m_connection, panel, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        selectEvents(m_connection->xcb(), panel, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         changed |= m_panels.insert(panel).second;
     }
     m_clients = clients;
@@ -96,7 +83,7 @@ void XScreenWatcher::trackPanels(bool announce)
     for (const XPanel &panel : XPanels::read(*m_connection).panels) {
         panels.insert(panel.window);
         if (!m_panels.count(panel.window))
-            addEventMask(*m_connection, panel.window,
+            selectEvents(m_connection->xcb(), panel.window,
                          XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     if (announce && panels != m_panels)

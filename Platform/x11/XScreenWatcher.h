@@ -49,7 +49,6 @@ private:
     void emitPending();
     void trackPanels(bool announce);
     void followClientList();
-    static void addEventMask(XConnection &connection, xcb_window_t window, uint32_t mask);
 
     XConnection *m_connection;
     uint8_t m_randrEventBase = 0;

@@ -106,7 +106,7 @@ TEST_F(XConnectionTest, pendingRepliesAreReadOnceAndDiscardedWhenNobodyReadsThem
     connection->removeEventFilter(&counter);
 }
 
-TEST_F(XConnectionTest, deselectingEventsKeepsTheRestOfTheSelection)
+TEST_F(XConnectionTest, selectingAndDeselectingEventsKeepTheRestOfTheSelection)
 {
     xcb_connection_t *c = x11::XConnection::instance()->xcb();
     const xcb_window_t root = x11::XConnection::instance()->root();
@@ -121,6 +121,9 @@ TEST_F(XConnectionTest, deselectingEventsKeepsTheRestOfTheSelection)
     EXPECT_TRUE(x11::deselectEvents(c, root, XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW));
     EXPECT_EQ(mask(), uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY));
     EXPECT_TRUE(x11::deselectEvents(c, root, XCB_EVENT_MASK_ENTER_WINDOW)) << "nothing left to take";
+    EXPECT_TRUE(x11::selectEvents(c, root, XCB_EVENT_MASK_ENTER_WINDOW));
+    EXPECT_EQ(mask(), uint32_t(XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_PROPERTY_CHANGE
+                               | XCB_EVENT_MASK_STRUCTURE_NOTIFY));
     EXPECT_FALSE(x11::deselectEvents(c, xcb_generate_id(c), XCB_EVENT_MASK_ENTER_WINDOW)) << "a missing window";
 }
 

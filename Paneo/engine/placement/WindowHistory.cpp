@@ -1,6 +1,6 @@
 #include "placement/WindowHistory.h"
 
-#include "XReply.h"
+#include "XEventMask.h"
 
 #include <QPointer>
 #include <xcb/xcb.h>
@@ -85,15 +85,7 @@ bool WindowHistory::follow(quint32 window)
     m_connection->dispatchPendingEvents();
     if (m_restoreRects.contains(window) || m_lastRectangleActions.contains(window))
         return true;
-    xcb_connection_t *c = m_connection->xcb();
-    const x11::XReply<xcb_get_window_attributes_reply_t> attributes{
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
-    if (!attributes)
-        return false;
-    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    if (mask == attributes->your_event_mask)
-        return true;
-    return m_connection->errorCode(xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)) == 0;
+    return x11::selectEvents(m_connection->xcb(), window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
 }
 
 void WindowHistory::forget(quint32 window)
