@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <TerminationSignals.h>
+#include <x11/XActiveClient.h>
 #include <x11/XEventMask.h>
 
 #include <cstdio>
@@ -101,6 +102,8 @@ int main(int argc, char *argv[])
     case paneo::SingleInstance::Forwarding::NoInstance:
         break;
     }
+    // Followed from the start, so the first shortcut finds the active window read.
+    paneo::x11::XActiveClient::instance();
 
     // A signal to end ends the event loop, so the socket, the lock and the
     // settings are put away as on a quit from the menu.

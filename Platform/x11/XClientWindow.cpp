@@ -9,6 +9,14 @@
 
 namespace paneo::x11 {
 
+// Those never read are discarded with it.
+struct ClientWindowRead::Requests {
+    PendingReply<xcb_get_window_attributes_reply> attributes;
+    PendingReply<xcb_get_geometry_reply> geometry;
+    PendingReply<xcb_translate_coordinates_reply> translation;
+    PropertyReply extents, shadow, types, states, actions, transient, pid, leader, wmClass, netName, name, desktop;
+};
+
 namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
@@ -18,13 +26,7 @@ bool contains(const std::vector<xcb_atom_t> &atoms, xcb_atom_t atom)
     return atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
 
-// The answers to one window's requests; those never read are discarded with it.
-struct ClientRequests {
-    PendingReply<xcb_get_window_attributes_reply> attributes;
-    PendingReply<xcb_get_geometry_reply> geometry;
-    PendingReply<xcb_translate_coordinates_reply> translation;
-    PropertyReply extents, shadow, types, states, actions, transient, pid, leader, wmClass, netName, name, desktop;
-};
+using ClientRequests = ClientWindowRead::Requests;
 
 ClientRequests sendRequests(XConnection *connection, xcb_window_t window, ClientFields fields)
 {
@@ -137,6 +139,43 @@ ClientWindow collectReplies(xcb_window_t window, const ClientRequests &requests,
 
 } // namespace
 
+bool isReadFrom(const Atoms &atoms, ClientFields fields, xcb_atom_t property)
+{
+    const struct {
+        ClientField field;
+        xcb_atom_t properties[3]; // the rest XCB_ATOM_NONE
+    } reads[] = {
+        {ClientField::Geometry, {atoms.netFrameExtents, atoms.gtkFrameExtents}},
+        {ClientField::Type, {atoms.netWmWindowType}},
+        {ClientField::State, {atoms.netWmState}},
+        {ClientField::AllowedActions, {atoms.netWmAllowedActions}},
+        {ClientField::Transient, {XCB_ATOM_WM_TRANSIENT_FOR}},
+        {ClientField::Identity, {atoms.netWmPid, atoms.wmClientLeader, XCB_ATOM_WM_CLASS}},
+        {ClientField::Title, {atoms.netWmName, XCB_ATOM_WM_NAME}},
+        {ClientField::Desktop, {atoms.netWmDesktop}},
+    };
+    return property != XCB_ATOM_NONE && std::any_of(std::begin(reads), std::end(reads), [&](const auto &read) {
+               return (fields & read.field) && contains({std::begin(read.properties), std::end(read.properties)}, property);
+           });
+}
+
+ClientWindowRead::ClientWindowRead(XConnection *connection, xcb_window_t window, ClientFields fields)
+    : m_window(window)
+    , m_fields(fields)
+{
+    if (!connection || !connection->isValid())
+        return;
+    m_requests = std::make_unique<Requests>(sendRequests(connection, window, fields));
+    m_sequence = m_requests->attributes.sequence();
+}
+
+ClientWindowRead::~ClientWindowRead() = default;
+
+ClientWindow ClientWindowRead::take()
+{
+    return m_requests ? collectReplies(m_window, *m_requests, m_fields) : goneWindow(m_window);
+}
+
 bool ClientWindow::hasType(xcb_atom_t type) const
 {
     return contains(types, type);
@@ -186,10 +225,12 @@ namespace {
 thread_local ClientReadScope *innermostScope = nullptr;
 }
 
-ClientReadScope::ClientReadScope(ClientFields fields)
+ClientReadScope::ClientReadScope(ClientFields fields, std::optional<ClientWindow> known)
     : m_fields(fields)
     , m_outer(std::exchange(innermostScope, this))
 {
+    if (known)
+        m_kept.push_back({fields, std::move(*known)});
 }
 
 ClientReadScope::~ClientReadScope()

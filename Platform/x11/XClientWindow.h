@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <xcb/xproto.h>
@@ -80,6 +81,33 @@ struct ClientWindow {
     bool isOnDesktop(std::optional<uint32_t> currentDesktop) const;
 };
 
+// Whether a change of the property changes what a read of those fields gives.
+bool isReadFrom(const Atoms &atoms, ClientFields fields, xcb_atom_t property);
+
+// The requests for one window, sent on construction; take() reads the answers,
+// waiting only for those not in yet. Unread answers are discarded with it.
+class ClientWindowRead
+{
+public:
+    ClientWindowRead(XConnection *connection, xcb_window_t window, ClientFields fields);
+    ~ClientWindowRead();
+    ClientWindowRead(const ClientWindowRead &) = delete;
+    ClientWindowRead &operator=(const ClientWindowRead &) = delete;
+
+    // The sequence number of the first request: an event numbered below it
+    // was sent before the server read the window.
+    uint32_t sequence() const { return m_sequence; }
+    ClientWindow take();
+
+    struct Requests; // the pending answers, one member per request
+
+private:
+    xcb_window_t m_window;
+    ClientFields m_fields;
+    uint32_t m_sequence = 0;
+    std::unique_ptr<Requests> m_requests;
+};
+
 // Sends the requests for every window first, then collects the answers.
 std::vector<ClientWindow> readClientWindows(XConnection *connection, const std::vector<xcb_window_t> &windows,
                                             ClientFields fields);
@@ -93,7 +121,8 @@ ClientWindow readClientWindow(XConnection *connection, xcb_window_t window, Clie
 class ClientReadScope
 {
 public:
-    explicit ClientReadScope(ClientFields fields);
+    // A read made earlier (one kept from events) starts the scope's reads.
+    explicit ClientReadScope(ClientFields fields, std::optional<ClientWindow> known = std::nullopt);
     ~ClientReadScope();
     ClientReadScope(const ClientReadScope &) = delete;
     ClientReadScope &operator=(const ClientReadScope &) = delete;

@@ -82,6 +82,7 @@ public:
     }
     const Reply *operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
+    unsigned sequence() const { return m_cookie.sequence; }
     // The X error the request met, 0 when none.
     int errorCode() const
     {

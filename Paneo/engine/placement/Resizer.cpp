@@ -3,6 +3,7 @@
 #include "EngineLog.h"
 #include "placement/WindowHistory.h"
 
+#include <x11/XActiveClient.h>
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
 #include <x11/XWindowControl.h>
@@ -100,9 +101,10 @@ void settle(x11::XConnection *c, xcb_window_t id, QSize target, const Resizer::C
 
 } // namespace
 
+// The active window, the usual target, is known from events before the action starts.
 x11::ClientReadScope Resizer::readEachWindowOnce()
 {
-    return x11::ClientReadScope(readForMoveFields);
+    return x11::ClientReadScope(readForMoveFields, x11::XActiveClient::instance()->read(readForMoveFields));
 }
 
 bool Resizer::reachedTarget(const QSize &actual, const QSize &target, const QSize &increment)

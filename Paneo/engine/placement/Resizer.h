@@ -39,7 +39,8 @@ public:
                                 Completion completion = {}) const;
 
     // Held around an action that finds its window and then places it: every
-    // step reads the window from one round trip that holds all the resizer needs.
+    // step reads the window from one round trip that holds all the resizer
+    // needs, none when the window is the active one, kept from events.
     static x11::ClientReadScope readEachWindowOnce();
 
     static void activateAndRaise(const AccessibilityElementPtr &window);

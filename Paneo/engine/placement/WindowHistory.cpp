@@ -98,8 +98,12 @@ bool WindowHistory::xcbEvent(const xcb_generic_event_t *event)
 {
     if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
         const auto *destroy = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
-        if (destroy->window == destroy->event)
+        if (destroy->window == destroy->event && (m_restoreRects.contains(destroy->window)
+                                                  || m_lastRectangleActions.contains(destroy->window))) {
             forget(destroy->window);
+            // Lets go of the selection, so its XID starts afresh when the server hands it out again.
+            x11::deselectEvents(m_connection->xcb(), destroy->window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        }
     }
     return false;
 }
