@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QUuid>
+#include <cstdlib>
 
 #include "AppLog.h"
 #include "RuntimeDirectory.h"
@@ -183,9 +184,14 @@ std::optional<LogEntry> LogEntry::fromLine(const QByteArray &line)
 
 std::shared_ptr<LogStore> sharedStore()
 {
-    // Never destroyed, so that objects that log while the process ends still can.
-    static const auto *const store = new std::shared_ptr<LogStore>(std::make_shared<LogStore>(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/paneo/logs"));
+    // Never destroyed, so that objects that log while the process ends still can:
+    // from exit() on they write the file themselves.
+    static const auto *const store = [] {
+        auto *made = new std::shared_ptr<LogStore>(std::make_shared<LogStore>(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/paneo/logs"));
+        std::atexit([] { sharedStore()->finish(); });
+        return made;
+    }();
     return *store;
 }
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,9 +50,50 @@ LogStore::LogStore(const QString &directory, Options options)
     QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_file.setFileName(currentFilePath());
     openCurrent();
+    m_writer = std::thread([this] { writeQueued(); });
 }
 
-LogStore::~LogStore() = default;
+LogStore::~LogStore()
+{
+    finish();
+}
+
+void LogStore::writeQueued()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_finished; });
+        if (m_queue.empty())
+            return;
+        const std::vector<LogEntry> entries = std::exchange(m_queue, {});
+        m_writing = true;
+        lock.unlock();
+        write(entries);
+        lock.lock();
+        m_writing = false;
+        m_changed.notify_all();
+    }
+}
+
+void LogStore::flush() const
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return (m_queue.empty() && !m_writing) || m_finished; });
+}
+
+void LogStore::finish()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        m_finished = true;
+    }
+    m_changed.notify_all();
+    // The thread writes what was queued before it ends.
+    if (m_writer.joinable())
+        m_writer.join();
+}
 
 QString LogStore::currentFilePath() const
 {
@@ -90,24 +130,38 @@ void LogStore::rotateIfNeeded(const QDateTime &now)
 
 void LogStore::append(qint64 level, const QString &composedMessage)
 {
-    const QMutexLocker locker(&m_mutex);
-    const QDateTime now = m_options.clock();
-    if (m_file.isOpen())
-        rotateIfNeeded(now);
-    else if (!openCurrent())
+    LogEntry entry{level, QString::fromLatin1(subsystem), QString::fromLatin1(category), bounded(composedMessage), {}};
+    std::unique_lock lock(m_mutex);
+    // Dated in the order they are queued.
+    entry.date = m_options.clock();
+    if (m_finished) {
+        lock.unlock();
+        write({std::move(entry)});
         return;
+    }
+    m_queue.push_back(std::move(entry));
+    lock.unlock();
+    m_changed.notify_all();
+}
 
-    const LogEntry entry{level, QString::fromLatin1(subsystem), QString::fromLatin1(category),
-                         bounded(composedMessage), now};
-    m_file.write(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n');
+void LogStore::write(const std::vector<LogEntry> &entries)
+{
+    const std::lock_guard lock(m_fileMutex);
+    for (const LogEntry &entry : entries) {
+        if (m_file.isOpen())
+            rotateIfNeeded(entry.date);
+        else if (!openCurrent())
+            return;
+        m_file.write(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n');
+        if (!m_fileStart.isValid())
+            m_fileStart = entry.date;
+    }
     m_file.flush();
-    if (!m_fileStart.isValid())
-        m_fileStart = now;
 }
 
 QList<LogEntry> LogStore::entriesSince(const QDateTime &since) const
 {
-    const QMutexLocker locker(&m_mutex);
+    flush();
     QList<LogEntry> entries;
     readEntries(previousFilePath(), since, entries);
     readEntries(currentFilePath(), since, entries);

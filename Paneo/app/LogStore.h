@@ -4,9 +4,12 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QMutex>
 #include <QString>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Log {
 
@@ -14,6 +17,8 @@ namespace Log {
 // The current file is rotated to a single older one when it has been
 // written for longer than `maximumAge` or grew past `maximumSize`, so the
 // two files always cover the last `maximumAge` and never hold much more.
+// Entries are written by a thread of the store's own, so that logging costs
+// its caller no file system work; readers see every entry appended before.
 // Thread-safe.
 class LogStore
 {
@@ -41,6 +46,11 @@ public:
     static constexpr qsizetype maximumMessageLength = 16 * 1024;
 
     void append(qint64 level, const QString &composedMessage);
+    // Returns once every entry appended so far is in the file.
+    void flush() const;
+    // Writes what is waiting and stops the store's thread; later entries are
+    // written by the thread that appends them (as the process ends).
+    void finish();
 
     // Entries written at `since` or later, oldest first.
     QList<LogEntry> entriesSince(const QDateTime &since) const;
@@ -49,12 +59,23 @@ public:
     QString previousFilePath() const;
 
 private:
+    void writeQueued();
+    void write(const std::vector<LogEntry> &entries);
     bool openCurrent();
     void rotateIfNeeded(const QDateTime &now);
 
     const QString m_directory;
     const Options m_options;
-    mutable QMutex m_mutex;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<LogEntry> m_queue;
+    bool m_writing = false;
+    bool m_finished = false;
+    std::thread m_writer;
+
+    // The file is the writer's: its thread, or the appending one once finished.
+    std::mutex m_fileMutex;
     QFile m_file;
     QDateTime m_fileStart;
 };

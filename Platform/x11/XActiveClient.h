@@ -4,18 +4,20 @@
 #include "XConnection.h"
 
 #include <QObject>
+#include <array>
 #include <memory>
 #include <optional>
 
 namespace paneo::x11 {
 
 // Keeps a read of the active window, so that an action on it starts without a
-// round trip. The window's properties and frame are asked for as soon as it
-// becomes active and again after any event that changes what was read (its
-// ConfigureNotify, real or the window manager's synthetic one, a property that
-// is read, mapping, reparenting); the answers are read when an action needs
-// them. Its events are selected only while it is active. The title is not
-// kept: it changes too often to be worth the reads.
+// round trip. The window is read as soon as it becomes active, and the fields
+// an event changes are read again on the next turn of the event loop: a
+// property that is read, a ConfigureNotify for the frame, mapping or
+// reparenting for all. The window manager's synthetic ConfigureNotify, which
+// gives the client's place on the root, is taken as it is. The answers are
+// read when an action needs them. Events are selected on the active window
+// only; the title is not kept, as it changes too often to be worth the reads.
 class XActiveClient : public QObject, public XEventFilter
 {
     Q_OBJECT
@@ -29,8 +31,7 @@ public:
 
     // The active window as it is after every event read so far; nothing when
     // no window is active or other fields are asked for. Waits only for the
-    // answers of a read not yet in, and reads anew when an event has just
-    // changed the window.
+    // answers of a read not yet in, and reads what an event has just changed.
     std::optional<ClientWindow> read(ClientFields fields = keptFields);
 
     // How many times the active window was asked for.
@@ -40,16 +41,25 @@ public:
 
 private:
     explicit XActiveClient(XConnection *connection);
-    void changed();
+    void changed(ClientFields fields, uint32_t sequence);
+    void configured(const xcb_configure_notify_event_t *event);
     void refresh();
+    void takeAnswers();
     void follow(xcb_window_t window);
 
     XConnection *m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
-    std::unique_ptr<ClientWindowRead> m_pending;
     std::optional<ClientWindow> m_kept;
-    uint32_t m_keptSince = 0;
-    bool m_stale = true;
+    // What the kept read lacks or holds from before a change.
+    ClientFields m_stale = keptFields;
+    // Set while the frame is stale for real ConfigureNotify events only, which
+    // the synthetic one that follows makes good.
+    bool m_placeOnly = false;
+    bool m_activeChanged = true;
+    std::unique_ptr<ClientWindowRead> m_pending;
+    ClientFields m_pendingFields;
+    // The sequence number of the last read of each field: older events are in it.
+    std::array<uint32_t, 8> m_readAt{};
     bool m_refreshQueued = false;
     int m_reads = 0;
 };

@@ -139,7 +139,7 @@ ClientWindow collectReplies(xcb_window_t window, const ClientRequests &requests,
 
 } // namespace
 
-bool isReadFrom(const Atoms &atoms, ClientFields fields, xcb_atom_t property)
+ClientFields fieldsReading(const Atoms &atoms, xcb_atom_t property)
 {
     const struct {
         ClientField field;
@@ -154,9 +154,12 @@ bool isReadFrom(const Atoms &atoms, ClientFields fields, xcb_atom_t property)
         {ClientField::Title, {atoms.netWmName, XCB_ATOM_WM_NAME}},
         {ClientField::Desktop, {atoms.netWmDesktop}},
     };
-    return property != XCB_ATOM_NONE && std::any_of(std::begin(reads), std::end(reads), [&](const auto &read) {
-               return (fields & read.field) && contains({std::begin(read.properties), std::end(read.properties)}, property);
-           });
+    ClientFields fields;
+    for (const auto &read : reads) {
+        if (property != XCB_ATOM_NONE && contains({std::begin(read.properties), std::end(read.properties)}, property))
+            fields |= read.field;
+    }
+    return fields;
 }
 
 ClientWindowRead::ClientWindowRead(XConnection *connection, xcb_window_t window, ClientFields fields)
@@ -174,6 +177,40 @@ ClientWindowRead::~ClientWindowRead() = default;
 ClientWindow ClientWindowRead::take()
 {
     return m_requests ? collectReplies(m_window, *m_requests, m_fields) : goneWindow(m_window);
+}
+
+void ClientWindow::update(const ClientWindow &later, ClientFields fields)
+{
+    if (!later.exists) {
+        *this = later;
+        return;
+    }
+    if (fields & ClientField::Geometry) {
+        frame = later.frame;
+        clientSize = later.clientSize;
+        extents = later.extents;
+        shadow = later.shadow;
+        viewable = later.viewable;
+        overrideRedirect = later.overrideRedirect;
+    }
+    if (fields & ClientField::Type)
+        types = later.types;
+    if (fields & ClientField::State)
+        states = later.states;
+    if (fields & ClientField::AllowedActions)
+        allowedActions = later.allowedActions;
+    if (fields & ClientField::Transient)
+        transientFor = later.transientFor;
+    if (fields & ClientField::Identity) {
+        pid = later.pid;
+        clientLeader = later.clientLeader;
+        instanceName = later.instanceName;
+        className = later.className;
+    }
+    if (fields & ClientField::Title)
+        title = later.title;
+    if (fields & ClientField::Desktop)
+        desktop = later.desktop;
 }
 
 bool ClientWindow::hasType(xcb_atom_t type) const

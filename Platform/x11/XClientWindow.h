@@ -72,6 +72,9 @@ struct ClientWindow {
     std::optional<QString> title;
     std::optional<uint32_t> desktop;
 
+    // Takes those fields from a later read of the same window.
+    void update(const ClientWindow &later, ClientFields fields);
+
     bool hasType(xcb_atom_t type) const;
     bool hasState(xcb_atom_t state) const;
     // Unknown (no allowed-actions list) counts as allowed.
@@ -81,8 +84,8 @@ struct ClientWindow {
     bool isOnDesktop(std::optional<uint32_t> currentDesktop) const;
 };
 
-// Whether a change of the property changes what a read of those fields gives.
-bool isReadFrom(const Atoms &atoms, ClientFields fields, xcb_atom_t property);
+// The fields a change of the property changes; none for a property no field reads.
+ClientFields fieldsReading(const Atoms &atoms, xcb_atom_t property);
 
 // The requests for one window, sent on construction; take() reads the answers,
 // waiting only for those not in yet. Unread answers are discarded with it.
@@ -97,6 +100,7 @@ public:
     // The sequence number of the first request: an event numbered below it
     // was sent before the server read the window.
     uint32_t sequence() const { return m_sequence; }
+    ClientFields fields() const { return m_fields; }
     ClientWindow take();
 
     struct Requests; // the pending answers, one member per request

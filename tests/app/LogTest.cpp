@@ -161,6 +161,7 @@ TEST_F(LogExportTest, EveryExportWritesANewFile)
 TEST_F(LogExportTest, ForeignSubsystemsAndDamagedLinesAreLeftOut)
 {
     appendAt(june15.addSecs(-10), Log::defaultLevel, u"ours"_s);
+    store->flush();
     {
         QFile file(store->currentFilePath());
         ASSERT_TRUE(file.open(QIODevice::Append));
@@ -253,6 +254,26 @@ TEST(LogStoreTest, AHugeMessageKeepsItsBeginningAndTheHistory)
     EXPECT_LE(kept.size(), Log::LogStore::maximumMessageLength + 100);
     EXPECT_TRUE(kept.startsWith(huge.left(Log::LogStore::maximumMessageLength))) << "the beginning is kept";
     EXPECT_TRUE(kept.endsWith(u"[cut: the message has %1 characters]"_s.arg(huge.size())));
+}
+
+// Entries are written by the store's own thread: none is lost when the store
+// ends with entries waiting, nor after it has finished (as the process exits).
+TEST(LogStoreTest, EntriesWaitingWhenTheStoreEndsAreWritten)
+{
+    QTemporaryDir dir;
+    {
+        Log::LogStore store(dir.path());
+        for (int i = 0; i < 1000; ++i)
+            store.append(Log::defaultLevel, u"entry %1"_s.arg(i));
+    }
+    Log::LogStore reopened(dir.path());
+    reopened.finish();
+    reopened.append(Log::defaultLevel, u"after the end"_s);
+
+    const auto entries = reopened.entriesSince(QDateTime());
+    ASSERT_EQ(entries.size(), 1001);
+    EXPECT_EQ(entries.at(999).composedMessage, u"entry 999"_s);
+    EXPECT_EQ(entries.last().composedMessage, u"after the end"_s);
 }
 
 TEST(LogTest, DebugLinesAreOffUnlessTurnedOn)

@@ -1,6 +1,6 @@
 // The active window's read kept from events: fresh after every change another
-// client makes, no request while nothing changes, and events selected on the
-// active window only.
+// client makes, no request while nothing changes or the window manager says
+// what changed, and events selected on the active window only.
 
 #include "QtPrinters.h"
 #include "WaitUntil.h"
@@ -79,6 +79,7 @@ TEST_F(XActiveClientTest, theActiveWindowIsReadAgainOnlyWhenItChanges)
     EXPECT_TRUE(waitUntil([&] { return frame(window->window()).topLeft() != QPoint(100, 100); }));
     catchUp();
     EXPECT_EQ(kept()->read()->frame, frame(window->window())) << "moved by the window manager";
+    EXPECT_EQ(kept()->reads(), reads) << "the window manager's synthetic ConfigureNotify tells where";
 
     ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowsize"_s, u"--sync"_s, QString::number(window->window()), u"250"_s,
                                       u"150"_s}),
