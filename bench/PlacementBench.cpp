@@ -7,13 +7,16 @@
 //   action  an XTest press of a layout's shortcut; paneo finds the focused
 //           window, its screen and the frame, and writes it
 //   floor   one raw _NET_MOVERESIZE_WINDOW to the same frame from this process
+//   grabbed the same request right after a press of Control+Alt+G, a key this
+//           process grabs: what any global shortcut costs the X server and the
+//           window manager (the grab's focus events), without paneo
 // from the press or the request until the client's frame reads back equal to
 // the target (its ConfigureNotify on a connection of our own, then a read).
-// Both are measured with 2 client windows and again with 200 (the others on
-// the second monitor). The last line
-// gives action/floor (the larger of the two window counts) and the ratio of
-// the action's median with 200 windows to that with 2. Before that, Google
-// Benchmark times the frame computation alone.
+// All are measured with 2 client windows and again with 200 (the others on
+// the second monitor). The line before the last gives the action over the
+// grabbed floor; the last line gives action/floor (the larger of the two
+// window counts) and the ratio of the action's median with 200 windows to that
+// with 2. Before that, Google Benchmark times the frame computation alone.
 
 #include "AppSettingsStream.h"
 #include "SettingsFile.h"
@@ -53,6 +56,8 @@ constexpr int manyWindows = 200;
 constexpr qint64 controlOption = 4096 + 2048;
 constexpr qint64 carbonKeys[] = {4, 38, 40, 37};
 constexpr uint32_t keysyms[] = {XK_h, XK_j, XK_k, XK_l};
+// Grabbed by the benchmark itself, with the same modifiers.
+constexpr uint32_t ownKeysym = XK_g;
 
 struct Bench {
     AppSettingsStream *settings = nullptr;
@@ -151,7 +156,7 @@ void writeSettings()
 }
 
 struct Phase {
-    std::vector<double> actionMs, floorMs;
+    std::vector<double> actionMs, floorMs, grabbedMs;
     int failures = 0;
 };
 
@@ -271,24 +276,50 @@ int main(int argc, char **argv)
                        reinterpret_cast<const char *>(&event));
         xcb_flush(c);
     };
+    const uint8_t ownKey = bed.keycodeForKeysym(ownKeysym);
+    const x11::XReply<xcb_generic_error_t> grabError{xcb_request_check(
+        c, xcb_grab_key_checked(c, true, bed.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, ownKey,
+                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))};
+    if (grabError) {
+        std::fprintf(stderr, "placement: Control+Alt+G is taken\n");
+        return 1;
+    }
+    const auto pressOwnKeyThenRequest = [&](size_t i) {
+        fakeKey(c, XCB_KEY_PRESS, ownKey);
+        fakeKey(c, XCB_KEY_RELEASE, ownKey);
+        moveByRequest(i);
+    };
+    // With Control and Alt held, as a user holds them before the last key.
+    const auto withModifiers = [&](const std::function<void()> &step) {
+        fakeKey(c, XCB_KEY_PRESS, control);
+        fakeKey(c, XCB_KEY_PRESS, alt);
+        bed.sync();
+        step();
+        fakeKey(c, XCB_KEY_RELEASE, alt);
+        fakeKey(c, XCB_KEY_RELEASE, control);
+        bed.sync();
+    };
     const auto measure = [&] {
         Phase phase;
         bed.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window)});
-        // Each round starts with another of the two, so neither always follows the same one.
+        // Rounds go action, floor, grabbed and then grabbed, floor, action: half
+        // of the presses come after the last action's pause, as a user's come
+        // to an idle paneo, and half right after another client moved the window.
+        static constexpr int orders[2][3] = {{0, 1, 2}, {2, 1, 0}};
         for (int round = 0; round < rounds; ++round) {
-            for (int step = 0; step < 2; ++step) {
-                if ((round + step) % 2 == 0) {
-                    fakeKey(c, XCB_KEY_PRESS, control);
-                    fakeKey(c, XCB_KEY_PRESS, alt);
-                    bed.sync();
-                    time(phase, pressShortcut, phase.actionMs);
-                    fakeKey(c, XCB_KEY_RELEASE, alt);
-                    fakeKey(c, XCB_KEY_RELEASE, control);
-                    bed.sync();
+            for (const int step : orders[round % 2]) {
+                switch (step) {
+                case 0:
+                    withModifiers([&] { time(phase, pressShortcut, phase.actionMs); });
                     // Let paneo's second size write, its activation and its toast run before the next move.
                     test::spinEventLoop(Resizer::activationDelayMs + 50);
-                } else {
+                    break;
+                case 1:
                     time(phase, moveByRequest, phase.floorMs);
+                    break;
+                default:
+                    withModifiers([&] { time(phase, pressOwnKeyThenRequest, phase.grabbedMs); });
+                    break;
                 }
             }
         }
@@ -310,14 +341,19 @@ int main(int argc, char **argv)
     const Phase many = measure();
 
     const auto report = [](const char *name, const Phase &phase) {
-        std::printf("%s: %zu actions, %zu floors, %d timed out; median action %.3f ms, floor %.3f ms\n", name,
-                    phase.actionMs.size(), phase.floorMs.size(), phase.failures, median(phase.actionMs),
-                    median(phase.floorMs));
+        std::printf("%s: %zu actions, %zu floors, %zu grabbed floors, %d timed out; median action %.3f ms, "
+                    "floor %.3f ms, grabbed floor %.3f ms\n",
+                    name, phase.actionMs.size(), phase.floorMs.size(), phase.grabbedMs.size(), phase.failures,
+                    median(phase.actionMs), median(phase.floorMs), median(phase.grabbedMs));
     };
     if (qEnvironmentVariableIsSet("PANEO_BENCH_LOG"))
         std::fprintf(stderr, "%s", log.constData());
     report("2 windows", few);
     report("200 windows", many);
+    std::printf("over the grabbed floor: action/grabbed=%.2f (2 windows) %.2f (200 windows); "
+                "grabbed floor windows200/windows2=%.2f\n",
+                median(few.actionMs) / median(few.grabbedMs), median(many.actionMs) / median(many.grabbedMs),
+                median(many.grabbedMs) / median(few.grabbedMs));
     const double ratioFew = median(few.actionMs) / median(few.floorMs);
     const double ratioMany = median(many.actionMs) / median(many.floorMs);
     std::printf("placement: action/floor=%.2f windows200/windows2=%.2f\n", std::max(ratioFew, ratioMany),

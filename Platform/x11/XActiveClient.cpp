@@ -57,6 +57,8 @@ XActiveClient::XActiveClient(XConnection *connection)
     // The screen cache's watcher counts the changes of the active window.
     XScreenCache::instance();
     m_connection->installEventFilter(this);
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, &XActiveClient::refresh);
 }
 
 XActiveClient::~XActiveClient()
@@ -146,7 +148,9 @@ void XActiveClient::refresh()
             m_readAt = {};
         }
     }
-    if (m_window == XCB_WINDOW_NONE || !m_stale)
+    if (m_window == XCB_WINDOW_NONE)
+        m_stale = {};
+    if (!m_stale)
         return;
     takeAnswers();
     const ClientFields fields = m_kept ? m_stale : keptFields;
@@ -166,7 +170,7 @@ void XActiveClient::takeAnswers()
     const ClientWindow answers = m_pending->take();
     m_pending.reset();
     if (m_kept)
-        m_kept->update(answers, std::exchange(m_pendingFields, {}));
+        m_kept->update(answers, m_pendingFields);
     else
         m_kept = answers;
     m_pendingFields = {};

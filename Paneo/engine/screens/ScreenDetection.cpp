@@ -62,7 +62,9 @@ std::optional<UsableScreens> ScreenDetection::usableScreens(const QList<ScreenIn
         return UsableScreens{primary, AdjacentScreens{primary, primary}, primary.frame, 1};
 
     const QList<ScreenInfo> sorted = Screens::sorted(screens);
-    Log::debug(lcScreens, u"Screens: "_s + names(sorted));
+    // Each window action passes here: the names are joined only when the line is written.
+    if (lcScreens().isDebugEnabled())
+        Log::debug(lcScreens, u"Screens: "_s + names(sorted));
 
     UsableScreens result;
     result.numScreens = int(screens.size());
