@@ -157,8 +157,9 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
 
     WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
     leaveMaximizedState(c, client);
-    logMove(frame);
     const bool written = x11::requestMoveResize(c, client, frame.topLeft(), frame.size());
+    // Written once the request is on its way: the line costs the move nothing.
+    logMove(frame);
 
     // The size again once the window manager has placed the window: some clients
     // answer the first configure with a size of their own. The position too when
