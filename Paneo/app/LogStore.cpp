@@ -62,7 +62,9 @@ void LogStore::writeQueued()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return !m_queue.empty() || m_finished; });
+        m_idle = true;
+        m_queued.wait(lock, [this] { return !m_queue.empty() || m_finished; });
+        m_idle = false;
         if (m_queue.empty())
             return;
         const std::vector<LogEntry> entries = std::exchange(m_queue, {});
@@ -71,14 +73,14 @@ void LogStore::writeQueued()
         write(entries);
         lock.lock();
         m_writing = false;
-        m_changed.notify_all();
+        m_written.notify_all();
     }
 }
 
 void LogStore::flush() const
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return (m_queue.empty() && !m_writing) || m_finished; });
+    m_written.wait(lock, [this] { return (m_queue.empty() && !m_writing) || m_finished; });
 }
 
 void LogStore::finish()
@@ -89,7 +91,8 @@ void LogStore::finish()
             return;
         m_finished = true;
     }
-    m_changed.notify_all();
+    m_queued.notify_one();
+    m_written.notify_all();
     // The thread writes what was queued before it ends.
     if (m_writer.joinable())
         m_writer.join();
@@ -140,8 +143,11 @@ void LogStore::append(qint64 level, const QString &composedMessage)
         return;
     }
     m_queue.push_back(std::move(entry));
+    // Waking a thread is the dearest part of a line: once per burst, while the writer sleeps.
+    const bool wake = std::exchange(m_idle, false);
     lock.unlock();
-    m_changed.notify_all();
+    if (wake)
+        m_queued.notify_one();
 }
 
 void LogStore::write(const std::vector<LogEntry> &entries)

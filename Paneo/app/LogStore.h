@@ -68,8 +68,10 @@ private:
     const Options m_options;
 
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
+    std::condition_variable m_queued;
+    mutable std::condition_variable m_written;
     std::vector<LogEntry> m_queue;
+    bool m_idle = false; // the writer waits for entries and nobody has woken it yet
     bool m_writing = false;
     bool m_finished = false;
     std::thread m_writer;

@@ -1,5 +1,7 @@
 #include "Edid.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QUuid>
 #include <numeric>
 
@@ -71,7 +73,9 @@ std::optional<Edid> Edid::parse(const QByteArray &bytes)
     return edid;
 }
 
-QString displayUuid(const QByteArray &edidBytes, const QString &connector, const QString &monitorName)
+namespace {
+
+QString makeDisplayUuid(const QByteArray &edidBytes, const QString &connector, const QString &monitorName)
 {
     QString key;
     if (const auto edid = Edid::parse(edidBytes)) {
@@ -82,6 +86,23 @@ QString displayUuid(const QByteArray &edidBytes, const QString &connector, const
     }
     key += u"connector:"_s + connector + u"|monitor:"_s + monitorName;
     return QUuid::createUuidV5(displayNamespace, key).toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+// Every window action names its screens: the hash is made once per monitor.
+QString displayUuid(const QByteArray &edidBytes, const QString &connector, const QString &monitorName)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, QString> made;
+    const QByteArray key = edidBytes + '\0' + connector.toUtf8() + '\0' + monitorName.toUtf8();
+    const QMutexLocker lock(&mutex);
+    if (const auto it = made.constFind(key); it != made.cend())
+        return *it;
+    // Monitors come and go a few at a time; a server that makes up new ones forever starts afresh.
+    if (made.size() >= 64)
+        made.clear();
+    return made.insert(key, makeDisplayUuid(edidBytes, connector, monitorName)).value();
 }
 
 } // namespace paneo::x11

@@ -277,8 +277,16 @@ ClientReadScope::~ClientReadScope()
 
 void ClientReadScope::forget(xcb_window_t window)
 {
-    for (ClientReadScope *scope = innermostScope; scope; scope = scope->m_outer)
-        std::erase_if(scope->m_kept, [window](const Kept &kept) { return kept.window.id == window; });
+    // What a request to the window manager can change; the window's type and who made it stay.
+    constexpr ClientFields changeable =
+        ClientField::Geometry | ClientField::State | ClientField::AllowedActions | ClientField::Desktop;
+    for (ClientReadScope *scope = innermostScope; scope; scope = scope->m_outer) {
+        for (Kept &kept : scope->m_kept) {
+            if (kept.window.id == window)
+                kept.fields &= ~changeable;
+        }
+        std::erase_if(scope->m_kept, [](const Kept &kept) { return !kept.fields; });
+    }
 }
 
 ClientWindow readClientWindow(XConnection *connection, xcb_window_t window, ClientFields fields)

@@ -131,7 +131,8 @@ public:
     ClientReadScope(const ClientReadScope &) = delete;
     ClientReadScope &operator=(const ClientReadScope &) = delete;
 
-    // Drops what every live scope kept of the window.
+    // Drops what every live scope kept of the window that a request to the
+    // window manager can change (frame, state, allowed actions, desktop).
     static void forget(xcb_window_t window);
 
 private:

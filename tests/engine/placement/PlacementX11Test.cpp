@@ -330,13 +330,18 @@ TEST_F(PlacementTest, OneActionReadsAWindowOnceUntilItWritesIt)
     const xcb_window_t id = window->window();
     const QRect before = frame(id);
     {
-        const x11::ClientReadScope action(x11::ClientField::Geometry);
+        const x11::ClientReadScope action(x11::ClientField::Geometry | x11::ClientField::Identity);
         EXPECT_EQ(x11::readClientWindow(c, id, x11::ClientField::Type).frame, before) << "the scope's fields come along";
         ASSERT_EQ(bed->run(u"xdotool"_s, {u"windowmove"_s, u"--sync"_s, QString::number(id), u"400"_s, u"300"_s}), 0);
         EXPECT_EQ(x11::readClientWindow(c, id, x11::ClientField::Geometry).frame, before) << "kept for the action";
         ASSERT_TRUE(x11::requestMoveResize(c, id, std::nullopt, before.size()));
+        xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 16,
+                            "renamed\0Renamed\0");
+        bed->sync();
+        EXPECT_EQ(x11::readClientWindow(c, id, x11::ClientField::Identity).className, "PaneoTestClient")
+            << "what a request cannot change stays kept";
         EXPECT_NE(x11::readClientWindow(c, id, x11::ClientField::Geometry).frame, before)
-            << "a request of the action reads the window anew";
+            << "a request of the action reads the frame anew";
     }
     EXPECT_NE(frame(id), before);
 }
