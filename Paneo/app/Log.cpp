@@ -195,6 +195,17 @@ std::shared_ptr<LogStore> sharedStore()
     return *store;
 }
 
+HoldWrites::HoldWrites()
+    : m_store(sharedStore())
+{
+    m_store->hold();
+}
+
+HoldWrites::~HoldWrites()
+{
+    m_store->release();
+}
+
 void exportLogs(ExportCompletion completion)
 {
     exportLogs(sharedStore(), exportDirectory(), nullptr, std::move(completion));

@@ -107,4 +107,19 @@ void exportLogs(std::shared_ptr<LogStore> store, const QString &directory,
 // The store the four writing functions append to.
 std::shared_ptr<LogStore> sharedStore();
 
+// Lines logged while one lives reach the store's file once the last one goes:
+// waking the store's thread would hold up what the holder does next. A window
+// action holds one until its requests are on their way.
+class HoldWrites
+{
+public:
+    HoldWrites();
+    ~HoldWrites();
+    HoldWrites(const HoldWrites &) = delete;
+    HoldWrites &operator=(const HoldWrites &) = delete;
+
+private:
+    std::shared_ptr<LogStore> m_store;
+};
+
 } // namespace Log

@@ -80,6 +80,9 @@ void LogStore::writeQueued()
 void LogStore::flush() const
 {
     std::unique_lock lock(m_mutex);
+    // A hold only puts the wake off: the writer runs for whoever waits on it.
+    if (!m_queue.empty() && std::exchange(m_idle, false))
+        m_queued.notify_one();
     m_written.wait(lock, [this] { return (m_queue.empty() && !m_writing) || m_finished; });
 }
 
@@ -144,7 +147,22 @@ void LogStore::append(qint64 level, const QString &composedMessage)
     }
     m_queue.push_back(std::move(entry));
     // Waking a thread is the dearest part of a line: once per burst, while the writer sleeps.
-    const bool wake = std::exchange(m_idle, false);
+    const bool wake = m_holds == 0 && std::exchange(m_idle, false);
+    lock.unlock();
+    if (wake)
+        m_queued.notify_one();
+}
+
+void LogStore::hold()
+{
+    const std::lock_guard lock(m_mutex);
+    ++m_holds;
+}
+
+void LogStore::release()
+{
+    std::unique_lock lock(m_mutex);
+    const bool wake = --m_holds == 0 && !m_queue.empty() && std::exchange(m_idle, false);
     lock.unlock();
     if (wake)
         m_queued.notify_one();

@@ -48,6 +48,9 @@ public:
     void append(qint64 level, const QString &composedMessage);
     // Returns once every entry appended so far is in the file.
     void flush() const;
+    // While held, entries wait in memory for the last release (see Log::HoldWrites).
+    void hold();
+    void release();
     // Writes what is waiting and stops the store's thread; later entries are
     // written by the thread that appends them (as the process ends).
     void finish();
@@ -68,10 +71,11 @@ private:
     const Options m_options;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_queued;
+    mutable std::condition_variable m_queued;
     mutable std::condition_variable m_written;
     std::vector<LogEntry> m_queue;
-    bool m_idle = false; // the writer waits for entries and nobody has woken it yet
+    mutable bool m_idle = false; // the writer waits for entries and nobody has woken it yet
+    int m_holds = 0;
     bool m_writing = false;
     bool m_finished = false;
     std::thread m_writer;

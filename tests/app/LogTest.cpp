@@ -276,6 +276,22 @@ TEST(LogStoreTest, EntriesWaitingWhenTheStoreEndsAreWritten)
     EXPECT_EQ(entries.last().composedMessage, u"after the end"_s);
 }
 
+// A hold only puts off waking the writer: a reader under the hold sees every
+// entry, and what is logged under it reaches the file once it is let go.
+TEST(LogStoreTest, HeldEntriesAreReadAndWrittenAllTheSame)
+{
+    QTemporaryDir dir;
+    Log::LogStore store(dir.path());
+    store.hold();
+    store.append(Log::defaultLevel, u"held"_s);
+    EXPECT_EQ(store.entriesSince(QDateTime()).size(), 1) << "read under the hold";
+    store.append(Log::defaultLevel, u"held after a read"_s);
+    store.release();
+    ASSERT_TRUE(paneo::test::waitUntil([&] {
+        return readAll(store.currentFilePath()).contains("held after a read");
+    })) << "written once let go";
+}
+
 TEST(LogTest, DebugLinesAreOffUnlessTurnedOn)
 {
     QLoggingCategory::setFilterRules(QString());

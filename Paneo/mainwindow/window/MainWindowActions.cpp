@@ -150,8 +150,10 @@ void MainWindowController::applyLayoutFromGlobalShortcut(const Layout &layout)
         return;
     // Each request to the server is a round trip before the window moves: the
     // active window comes from events, the pointer is asked only when no
-    // focused window is taken, and the window is read once.
+    // focused window is taken, and the window is read once. The log's lines
+    // reach its file after the move request.
     const x11::ClientReadScope oneRead = Resizer::readEachWindowOnce();
+    const Log::HoldWrites linesAfterTheMove;
     AccessibilityElementPtr target = m_settings.frontMostWindow() ? AccessibilityElement::focusedWindow() : nullptr;
     if (!target) {
         const auto mouse = mouseLocation();
