@@ -114,6 +114,10 @@ void XActiveClient::changed(ClientFields fields, uint32_t sequence)
 void XActiveClient::configured(const xcb_configure_notify_event_t *event)
 {
     const uint32_t sequence = reinterpret_cast<const xcb_generic_event_t *>(event)->full_sequence;
+    const int geometry = std::countr_zero(unsigned(ClientField::Geometry));
+    // Sent before the last read of the frame: that read has it already.
+    if (sequence < m_readAt[geometry])
+        return;
     const bool synthetic = event->response_type & 0x80;
     const bool geometryKnown = !(m_stale & ClientField::Geometry) || m_placeOnly;
     if (synthetic && m_kept && m_kept->exists && geometryKnown && !(m_pendingFields & ClientField::Geometry)) {
@@ -193,11 +197,11 @@ std::optional<ClientWindow> XActiveClient::read(ClientFields fields)
         return std::nullopt;
     // Twice at most: the answers may come after events that change the window again.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        m_connection->dispatchPendingEvents();
+        m_connection->dispatchQueuedEvents();
         if (m_stale || m_activeChanged)
             refresh();
         takeAnswers();
-        m_connection->dispatchPendingEvents();
+        m_connection->dispatchQueuedEvents();
         if (!m_stale && !m_activeChanged)
             return m_window == XCB_WINDOW_NONE ? std::nullopt : m_kept;
     }

@@ -171,6 +171,16 @@ void XConnection::dispatchPendingEvents()
     m_dispatching = false;
 }
 
+void XConnection::dispatchQueuedEvents()
+{
+    if (!isValid() || m_dispatching)
+        return;
+    m_dispatching = true;
+    while (XReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)})
+        dispatch(event.get());
+    m_dispatching = false;
+}
+
 void XConnection::dispatch(const xcb_generic_event_t *event)
 {
     if (event->response_type == 0) {

@@ -67,6 +67,10 @@ public:
 
     // Reads and dispatches whatever events are waiting.
     void dispatchPendingEvents();
+    // Dispatches the events already read, those a reply brought along, without
+    // asking the socket for more: what was kept from events is then up to date
+    // with everything received so far.
+    void dispatchQueuedEvents();
 
 private:
     explicit XConnection(QObject *parent);

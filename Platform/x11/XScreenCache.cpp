@@ -30,7 +30,7 @@ XScreenCache::XScreenCache(XConnection *connection, XScreenWatcher *watcher)
 // notification announces them: they are counted before the counts are trusted.
 void XScreenCache::catchUp()
 {
-    m_connection->dispatchPendingEvents();
+    m_connection->dispatchQueuedEvents();
 }
 
 QList<XMonitor> XScreenCache::monitors()
