@@ -247,10 +247,16 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         move(index);
-        if (watch.waitFor(targets[index]))
+        if (watch.waitFor(targets[index])) {
             into.push_back(double(timer.nsecsElapsed()) / 1e6);
-        else
+        } else {
             ++phase.failures;
+            const QRect at = bed.frameGeometry(window);
+            std::fprintf(stderr, "placement: %s %zu timed out at %d,%d %dx%d, target %d,%d %dx%d\n",
+                         &into == &phase.actionMs ? "action" : &into == &phase.floorMs ? "floor" : "grabbed floor",
+                         into.size(), at.x(), at.y(), at.width(), at.height(), targets[index].x(),
+                         targets[index].y(), targets[index].width(), targets[index].height());
+        }
     };
     const auto pressShortcut = [&](size_t i) {
         fakeKey(c, XCB_KEY_PRESS, keys[i]);
