@@ -163,20 +163,20 @@ void XConnection::removeEventFilter(XEventFilter *filter)
 
 void XConnection::dispatchPendingEvents()
 {
-    if (!isValid() || m_dispatching)
-        return;
-    m_dispatching = true;
-    while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
-        dispatch(event.get());
-    m_dispatching = false;
+    dispatchAll(xcb_poll_for_event);
 }
 
 void XConnection::dispatchQueuedEvents()
 {
+    dispatchAll(xcb_poll_for_queued_event);
+}
+
+void XConnection::dispatchAll(xcb_generic_event_t *(*poll)(xcb_connection_t *))
+{
     if (!isValid() || m_dispatching)
         return;
     m_dispatching = true;
-    while (XReply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)})
+    while (XReply<xcb_generic_event_t> event{poll(m_connection)})
         dispatch(event.get());
     m_dispatching = false;
 }

@@ -74,6 +74,7 @@ public:
 
 private:
     explicit XConnection(QObject *parent);
+    void dispatchAll(xcb_generic_event_t *(*poll)(xcb_connection_t *));
     void dispatch(const xcb_generic_event_t *event);
 
     xcb_connection_t *m_connection = nullptr;
