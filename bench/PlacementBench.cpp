@@ -12,22 +12,29 @@
 //           window manager (the grab's focus events), without paneo
 // from the press or the request until the client's frame reads back equal to
 // the target (its ConfigureNotify on a connection of our own, then a read).
-// All are measured with 2 client windows and again with 200 (the others on
-// the second monitor). The line before the last gives the action over the
-// grabbed floor; the last line gives action/floor (the larger of the two
-// window counts) and the ratio of the action's median with 200 windows to that
-// with 2. Before that, Google Benchmark times the frame computation alone.
+// The key is let go once the window has landed, as a user's finger comes off
+// a key long after the window moved: the window manager's work when the grab
+// ends (openbox redraws the frame) is not part of the move. Each timed key
+// press starts once the window manager has handled the keys before it.
+// All are measured with 2 client windows and with 200 (the others on the
+// second monitor), in blocks that take turns. The line before the last gives
+// the action over the grabbed floor; the last line gives action/floor (the
+// larger of the two window counts) and the ratio of the action's median with
+// 200 windows to that with 2. Before that, Google Benchmark times the frame
+// computation alone.
 
 #include "AppSettingsStream.h"
 #include "SettingsFile.h"
 #include "TestEnvironment.h"
 #include "WaitUntil.h"
+#include "WindowManagerSync.h"
 #include "XTestBed.h"
 #include "layouts/Layout.h"
 #include "placement/MoveAndResizeResolver.h"
 #include "placement/Resizer.h"
 #include "screens/Screens.h"
 
+#include <x11/XConnection.h>
 #include <x11/XReply.h>
 #include <x11/XWindowControl.h>
 
@@ -40,6 +47,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <poll.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -51,7 +59,7 @@ namespace {
 
 constexpr int rounds = 60;
 constexpr int timeoutMs = 2000;
-constexpr int manyWindows = 200;
+constexpr size_t manyWindows = 200;
 // Carbon codes as the settings store them: Control + Option, and the keys H, J, K, L.
 constexpr qint64 controlOption = 4096 + 2048;
 constexpr qint64 carbonKeys[] = {4, 38, 40, 37};
@@ -157,6 +165,7 @@ void writeSettings()
 
 struct Phase {
     std::vector<double> actionMs, floorMs, grabbedMs;
+    int rounds = 0;
     int failures = 0;
 };
 
@@ -258,9 +267,11 @@ int main(int argc, char **argv)
                          targets[index].y(), targets[index].width(), targets[index].height());
         }
     };
+    // The key that is down until the move has been seen.
+    uint8_t held = 0;
     const auto pressShortcut = [&](size_t i) {
-        fakeKey(c, XCB_KEY_PRESS, keys[i]);
-        fakeKey(c, XCB_KEY_RELEASE, keys[i]);
+        held = keys[i];
+        fakeKey(c, XCB_KEY_PRESS, held);
         xcb_flush(c);
     };
     // A bare unchecked request on the bed's connection.
@@ -291,29 +302,37 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto pressOwnKeyThenRequest = [&](size_t i) {
-        fakeKey(c, XCB_KEY_PRESS, ownKey);
-        fakeKey(c, XCB_KEY_RELEASE, ownKey);
+        held = ownKey;
+        fakeKey(c, XCB_KEY_PRESS, held);
         moveByRequest(i);
+    };
+    test::WindowManagerSync windowManager(x11::XConnection::instance());
+    const auto settle = [&] {
+        bed.sync();
+        if (!windowManager.sync())
+            std::fprintf(stderr, "placement: the window manager did not answer\n");
     };
     // With Control and Alt held, as a user holds them before the last key.
     const auto withModifiers = [&](const std::function<void()> &step) {
         fakeKey(c, XCB_KEY_PRESS, control);
         fakeKey(c, XCB_KEY_PRESS, alt);
-        bed.sync();
+        settle();
         step();
+        if (held != 0)
+            fakeKey(c, XCB_KEY_RELEASE, std::exchange(held, 0));
         fakeKey(c, XCB_KEY_RELEASE, alt);
         fakeKey(c, XCB_KEY_RELEASE, control);
-        bed.sync();
+        settle();
     };
-    const auto measure = [&] {
-        Phase phase;
+    // Runs rounds of the three moves into a phase. Rounds go action, floor,
+    // grabbed and then grabbed, floor, action: half of the presses come after
+    // the last action's pause, as a user's come to an idle paneo, and half
+    // right after another client moved the window.
+    const auto measure = [&](Phase &phase, int count) {
         bed.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window)});
-        // Rounds go action, floor, grabbed and then grabbed, floor, action: half
-        // of the presses come after the last action's pause, as a user's come
-        // to an idle paneo, and half right after another client moved the window.
         static constexpr int orders[2][3] = {{0, 1, 2}, {2, 1, 0}};
-        for (int round = 0; round < rounds; ++round) {
-            for (const int step : orders[round % 2]) {
+        for (int round = 0; round < count; ++round) {
+            for (const int step : orders[phase.rounds++ % 2]) {
                 switch (step) {
                 case 0:
                     withModifiers([&] { time(phase, pressShortcut, phase.actionMs); });
@@ -329,22 +348,40 @@ int main(int argc, char **argv)
                 }
             }
         }
-        return phase;
+    };
+    // Opens or closes client windows until `count` are open; the moved one stays.
+    // The others sit on the second monitor, where the moves never uncover them:
+    // the count of windows is measured, not the redrawing of the ones uncovered.
+    const auto openWindows = [&](size_t count) {
+        if (clients.size() > count) {
+            const xcb_window_t last = clients.back()->window();
+            clients.resize(count);
+            if (!test::waitUntil([&] { return bed.frameGeometry(last).isNull(); }) || !windowManager.sync()) {
+                std::fprintf(stderr, "placement: the closed clients' windows did not go\n");
+                return false;
+            }
+        }
+        while (clients.size() < count) {
+            const int i = int(clients.size());
+            auto client = bed.startClient({.geometry = QRect(1300 + (i % 20) * 40, 20 + (i / 20) * 60, 200, 120)});
+            if (!client) {
+                std::fprintf(stderr, "placement: client %d did not start\n", i);
+                return false;
+            }
+            clients.push_back(std::move(client));
+        }
+        return true;
     };
 
-    const Phase few = measure();
-    while (clients.size() < size_t(manyWindows)) {
-        const int i = int(clients.size());
-        // On the second monitor, where the moves never uncover them: the count
-        // of windows is measured, not the redrawing of the ones uncovered.
-        auto client = bed.startClient({.geometry = QRect(1300 + (i % 20) * 40, 20 + (i / 20) * 60, 200, 120)});
-        if (!client) {
-            std::fprintf(stderr, "placement: client %d did not start\n", i);
+    // The two counts take turns in blocks: a machine that runs slower late in
+    // the run than early weighs on both alike.
+    Phase few, many;
+    constexpr size_t counts[] = {2, manyWindows, manyWindows, 2, 2, manyWindows, manyWindows, 2};
+    for (const size_t count : counts) {
+        if (!openWindows(count))
             return 1;
-        }
-        clients.push_back(std::move(client));
+        measure(count == 2 ? few : many, rounds / 4);
     }
-    const Phase many = measure();
 
     const auto report = [](const char *name, const Phase &phase) {
         std::printf("%s: %zu actions, %zu floors, %zu grabbed floors, %d timed out; median action %.3f ms, "
