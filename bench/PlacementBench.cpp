@@ -354,9 +354,15 @@ int main(int argc, char **argv)
     // the count of windows is measured, not the redrawing of the ones uncovered.
     const auto openWindows = [&](size_t count) {
         if (clients.size() > count) {
-            const xcb_window_t last = clients.back()->window();
+            std::vector<xcb_window_t> closed;
+            for (size_t i = count; i < clients.size(); ++i)
+                closed.push_back(clients[i]->window());
             clients.resize(count);
-            if (!test::waitUntil([&] { return bed.frameGeometry(last).isNull(); }) || !windowManager.sync()) {
+            const auto gone = [&] {
+                std::erase_if(closed, [&](xcb_window_t w) { return bed.frameGeometry(w).isNull(); });
+                return closed.empty();
+            };
+            if (!test::waitUntil(gone) || !windowManager.sync()) {
                 std::fprintf(stderr, "placement: the closed clients' windows did not go\n");
                 return false;
             }
