@@ -1,7 +1,7 @@
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
-#include "Log.h"
-#include "SingleInstance.h"
+#include "log/Log.h"
+#include "desktop/SingleInstance.h"
 #include "Version.h"
 #include "windows/AccessibilityHelper.h"
 

@@ -23,7 +23,7 @@
 // 200 windows to that with 2. Before that, Google Benchmark times the frame
 // computation alone.
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "SettingsFile.h"
 #include "TestEnvironment.h"
 #include "WaitUntil.h"

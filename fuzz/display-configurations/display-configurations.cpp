@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include <AppSettingsStream.h>
+#include "config/AppSettingsStream.h"
 #include <screens/DisplayConfiguration.h>
 
 using paneo::AppSettingsStream;

@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include <SingleInstance.h>
+#include "desktop/SingleInstance.h"
 
 using paneo::SingleInstance;
 

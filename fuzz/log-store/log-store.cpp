@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 
-#include <Log.h>
+#include "log/Log.h"
 
 #include <QJsonObject>
 

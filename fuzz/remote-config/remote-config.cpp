@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 
-#include <RemoteConfigClient.h>
+#include "services/RemoteConfigClient.h"
 
 #include <QJsonDocument>
 

@@ -4,10 +4,10 @@
 
 #include "FuzzCheck.h"
 
-#include <AppSettingsStream.h>
-#include <GridLimits.h>
+#include "config/AppSettingsStream.h"
+#include "config/GridLimits.h"
 #include <SettingsFile.h>
-#include <Updater.h>
+#include "updates/Updater.h"
 
 #include <QDir>
 #include <QFileInfo>

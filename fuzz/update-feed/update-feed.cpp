@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include <UpdateFeed.h>
+#include "updates/UpdateFeed.h"
 
 using namespace paneo;
 

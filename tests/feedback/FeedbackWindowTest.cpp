@@ -9,7 +9,7 @@
 #include "window/FeedbackWindowOpener.h"
 
 #include <HTTPClient.h>
-#include <LoadingView.h>
+#include "views/LoadingView.h"
 
 #include <QApplication>
 #include <QLabel>

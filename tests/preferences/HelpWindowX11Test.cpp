@@ -7,7 +7,7 @@
 #include "help/TutorialsViewController.h"
 #include "help/VideoPlayerView.h"
 
-#include <ProgressIndicator.h>
+#include "controls/ProgressIndicator.h"
 #include <WaitUntil.h>
 #include <X11Test.h>
 

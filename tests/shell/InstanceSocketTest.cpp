@@ -1,7 +1,7 @@
 // The instance socket against peers that misbehave: forged list counts and
 // path lengths, requests cut short, peers that go away. Every such peer is
 // dropped, its socket released, and the instance keeps answering.
-#include <SingleInstance.h>
+#include "desktop/SingleInstance.h"
 #include <WaitUntil.h>
 
 #include <QDataStream>

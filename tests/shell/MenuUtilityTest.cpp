@@ -3,7 +3,7 @@
 
 #include "AppDelegate.h"
 #include "MenuUtility.h"
-#include "RemoteConfigStream.h"
+#include "services/RemoteConfigStream.h"
 #include "StoryboardScene.h"
 #include "WindowController.h"
 #include "help/TutorialsManager.h"

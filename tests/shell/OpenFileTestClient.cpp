@@ -1,6 +1,6 @@
 // Plays a second `paneo FILE...`: hands the files to the running instance.
 // Exit status: 0 opened, 1 refused or broken off, 2 no instance runs.
-#include <SingleInstance.h>
+#include "desktop/SingleInstance.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #include "layouts/LayoutImportPrompter.h"
 #include "layouts/LayoutStore.h"
 #include <SettingsFile.h>
-#include <SingleInstance.h>
+#include "desktop/SingleInstance.h"
 #include <WaitUntil.h>
 
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "TrayHost.h"
 #include "WaitUntil.h"
 #include "X11Test.h"

@@ -1,9 +1,9 @@
 #include "placement/ActionResolverFactory.h"
 
-#include "AnalyticsSender.h"
-#include "AppSettingsStream.h"
+#include "services/AnalyticsSender.h"
+#include "config/AppSettingsStream.h"
 #include "EngineLog.h"
-#include "ReviewController.h"
+#include "services/ReviewController.h"
 #include "placement/FocusModeResolver.h"
 #include "placement/MoveAndResizeResolver.h"
 #include "placement/QuickActionsResolver.h"

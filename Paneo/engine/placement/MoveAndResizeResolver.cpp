@@ -1,6 +1,6 @@
 #include "placement/MoveAndResizeResolver.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "placement/GapCalculation.h"
 #include "screens/DesktopProbes.h"
 

@@ -1,6 +1,6 @@
 #include "placement/QuickActionsResolver.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "placement/CenterCalculation.h"
 #include "placement/MoveAndResizeResolver.h"
 

@@ -1,6 +1,6 @@
 #include "placement/SnappingManager.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "placement/WindowHistory.h"
 #include "placement/WindowSnapping.h"
 #include "windows/MonitorEvent.h"

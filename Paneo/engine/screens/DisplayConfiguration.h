@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridLimits.h"
+#include "config/GridLimits.h"
 
 #include <QByteArray>
 #include <optional>

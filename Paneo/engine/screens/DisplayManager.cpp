@@ -1,6 +1,6 @@
 #include "screens/DisplayManager.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "Bookmark.h"
 #include "EngineLog.h"
 #include "XScreenWatcher.h"

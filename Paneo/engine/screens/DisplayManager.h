@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppSettingsKey.h"
+#include "config/AppSettingsKey.h"
 #include "screens/Display.h"
 #include "screens/DisplayConfiguration.h"
 

@@ -1,6 +1,6 @@
 #include "windows/WindowUtil.h"
 
-#include "TimeoutCache.h"
+#include "desktop/TimeoutCache.h"
 
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>

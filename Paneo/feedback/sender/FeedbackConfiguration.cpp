@@ -2,7 +2,7 @@
 
 #include "FeedbackLog.h"
 
-#include <ServiceSettings.h>
+#include "config/ServiceSettings.h"
 
 #include <QStringList>
 

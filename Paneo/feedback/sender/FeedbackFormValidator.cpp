@@ -1,6 +1,6 @@
 #include "sender/FeedbackFormValidator.h"
 
-#include <ViewHelpers.h>
+#include "drawing/ViewHelpers.h"
 
 #include <QCoreApplication>
 

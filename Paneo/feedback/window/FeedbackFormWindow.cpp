@@ -2,7 +2,7 @@
 
 #include "FeedbackLog.h"
 
-#include <ProgressIndicator.h>
+#include "controls/ProgressIndicator.h"
 #include <RuntimeDirectory.h>
 
 #include <QCheckBox>

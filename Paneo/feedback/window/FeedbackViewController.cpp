@@ -1,8 +1,8 @@
 #include "window/FeedbackViewController.h"
 
-#include <LoadingView.h>
-#include <NibLoadable.h>
-#include <ProgressIndicator.h>
+#include "views/LoadingView.h"
+#include "views/NibLoadable.h"
+#include "controls/ProgressIndicator.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>

@@ -5,7 +5,7 @@
 #include "window/FeedbackViewController.h"
 
 #include <SettingsFile.h>
-#include <ViewHelpers.h>
+#include "drawing/ViewHelpers.h"
 
 #include <QApplication>
 #include <QLineEdit>

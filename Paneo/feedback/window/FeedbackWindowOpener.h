@@ -3,7 +3,7 @@
 #include "sender/FeedbackConfiguration.h"
 #include "sender/FeedbackError.h"
 
-#include <Log.h>
+#include "log/Log.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "floating/DeprecationView.h"
 
-#include <Updater.h>
+#include "updates/Updater.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "floating/FloatingWindow.h"
 
-#include <Window.h>
+#include "toplevel/Window.h"
 
 #include <QPainterPath>
 #include <QRegion>

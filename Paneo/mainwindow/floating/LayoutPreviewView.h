@@ -1,7 +1,7 @@
 #pragma once
 
-#include <LayoutShapeLayer.h>
-#include <ShapeLayer.h>
+#include "drawing/LayoutShapeLayer.h"
+#include "drawing/ShapeLayer.h"
 #include <layouts/Layout.h>
 
 #include <QWidget>

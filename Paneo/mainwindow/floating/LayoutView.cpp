@@ -1,8 +1,8 @@
 #include "floating/LayoutView.h"
 
-#include <Animation.h>
-#include <AppSettingsStream.h>
-#include <ViewHelpers.h>
+#include "animation/Animation.h"
+#include "config/AppSettingsStream.h"
+#include "drawing/ViewHelpers.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -3,11 +3,11 @@
 #include "MainWindowLog.h"
 #include "floating/FloatingWindow.h"
 
-#include <Color.h>
-#include <ImageColors.h>
-#include <InsetTextfield.h>
-#include <ViewHelpers.h>
-#include <Window.h>
+#include "drawing/Color.h"
+#include "drawing/ImageColors.h"
+#include "views/InsetTextfield.h"
+#include "drawing/ViewHelpers.h"
+#include "toplevel/Window.h"
 #include <XConnection.h>
 #include <XStacking.h>
 #include <screens/Screens.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <AppearanceMonitor.h>
-#include <MaterialLayer.h>
+#include "desktop/AppearanceMonitor.h"
+#include "drawing/MaterialLayer.h"
 
 #include <QImage>
 #include <QPointer>

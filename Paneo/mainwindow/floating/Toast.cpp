@@ -5,7 +5,7 @@
 #include "floating/ToastLayoutView.h"
 #include "floating/ToastWindow.h"
 
-#include <Icon.h>
+#include "drawing/Icon.h"
 #include <screens/Screens.h>
 
 #include <QLabel>

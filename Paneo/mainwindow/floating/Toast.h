@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Debouncer.h>
+#include "desktop/Debouncer.h"
 #include <layouts/Layout.h>
 #include <screens/ScreenInfo.h>
 

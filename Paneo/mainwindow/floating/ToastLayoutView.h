@@ -2,7 +2,7 @@
 
 #include "floating/LayoutPreviewView.h"
 
-#include <AppearanceMonitor.h>
+#include "desktop/AppearanceMonitor.h"
 
 namespace paneo {
 

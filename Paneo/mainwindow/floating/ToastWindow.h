@@ -1,6 +1,6 @@
 #pragma once
 
-#include <AppearanceMonitor.h>
+#include "desktop/AppearanceMonitor.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "floating/FloatingWindow.h"
 
-#include <AppSettingsStream.h>
+#include "config/AppSettingsStream.h"
 #include <screens/Screens.h>
 #include <windows/AccessibilityElement.h>
 

@@ -5,10 +5,10 @@
 #include "gridpicker/NamedColor.h"
 #include "gridpicker/Shadow.h"
 
-#include <Animation.h>
-#include <AppSettingsStream.h>
-#include <AppearanceMonitor.h>
-#include <Icon.h>
+#include "animation/Animation.h"
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
+#include "drawing/Icon.h"
 
 #include <QCoreApplication>
 #include <QContextMenuEvent>

@@ -4,7 +4,7 @@
 
 #include <Recorder.h>
 #include <RecorderCocoa.h>
-#include <ViewHelpers.h>
+#include "drawing/ViewHelpers.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -6,17 +6,17 @@
 #include "gallery/LayoutShortcutView.h"
 #include "gallery/PoofAnimation.h"
 
-#include <AppSettingsStream.h>
-#include <ClearLayouts.h>
-#include <Icon.h>
+#include "config/AppSettingsStream.h"
+#include "views/ClearLayouts.h"
+#include "drawing/Icon.h"
 #include <LocalKeyboardShortcuts.h>
-#include <MessageBoxLayoutImportPrompter.h>
-#include <Panels.h>
+#include "toplevel/MessageBoxLayoutImportPrompter.h"
+#include "toplevel/Panels.h"
 #include <Recorder.h>
-#include <ScrollView.h>
+#include "views/ScrollView.h"
 #include <Tooltip.h>
 #include <TooltipIdentifiers.h>
-#include <TrackingAreaView.h>
+#include "views/TrackingAreaView.h"
 #include <layouts/LayoutStore.h>
 #include <placement/WindowSnapping.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CornerRadiusView.h"
+#include "views/CornerRadiusView.h"
 #include "layouts/Layout.h"
 #include "screens/DisplayConfiguration.h"
 

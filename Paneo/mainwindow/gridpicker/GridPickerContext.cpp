@@ -1,6 +1,6 @@
 #include "gridpicker/GridPickerContext.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "Bookmark.h"
 #include "screens/DesktopProbes.h"
 #include "screens/Screens.h"

@@ -1,6 +1,6 @@
 #include "gridpicker/GridView.h"
 
-#include "RoundedCornersView.h"
+#include "views/RoundedCornersView.h"
 #include "gridpicker/GridCell.h"
 
 #include <QApplication>

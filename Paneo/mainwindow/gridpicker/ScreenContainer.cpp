@@ -1,6 +1,6 @@
 #include "gridpicker/ScreenContainer.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "MainWindowLog.h"
 #include "gridpicker/ScreenElementsView.h"
 #include "gridpicker/ScreenView.h"

@@ -1,9 +1,9 @@
 #include "gridpicker/ScreenElementsView.h"
 
-#include "AppSettingsStream.h"
-#include "DockView.h"
+#include "config/AppSettingsStream.h"
+#include "views/DockView.h"
 #include "MainWindowLog.h"
-#include "ViewHelpers.h"
+#include "drawing/ViewHelpers.h"
 #include "gridpicker/GridView.h"
 #include "gridpicker/StageView.h"
 

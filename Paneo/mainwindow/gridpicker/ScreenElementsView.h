@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppSettingsKey.h"
+#include "config/AppSettingsKey.h"
 #include "gridpicker/GridPickerContext.h"
 #include "gridpicker/PreviewModeView.h"
 #include "gridpicker/SelectionState.h"

@@ -1,8 +1,8 @@
 #include "gridpicker/SelectionView.h"
 
-#include "Animation.h"
+#include "animation/Animation.h"
 #include "MainWindowLog.h"
-#include "RoundedCornersView.h"
+#include "views/RoundedCornersView.h"
 
 #include <QPainter>
 #include <QPainterPath>

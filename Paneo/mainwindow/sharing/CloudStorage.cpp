@@ -4,7 +4,7 @@
 #include "layouts/LayoutStore.h"
 
 #include <Endpoint.h>
-#include <ServiceSettings.h>
+#include "config/ServiceSettings.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>

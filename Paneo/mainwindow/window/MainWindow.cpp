@@ -1,7 +1,7 @@
 #include "window/MainWindow.h"
 
-#include "Icon.h"
-#include "ViewHelpers.h"
+#include "drawing/Icon.h"
+#include "drawing/ViewHelpers.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Window.h"
+#include "toplevel/Window.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -3,15 +3,15 @@
 
 #include "window/MainWindowController.h"
 
-#include "ActionSegment.h"
-#include "AppSettingsStream.h"
+#include "controls/ActionSegment.h"
+#include "config/AppSettingsStream.h"
 #include "KeyboardShortcuts.h"
 #include "LocalKeyboardShortcuts.h"
 #include "MainWindowLog.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
 #include "gridpicker/GridPickerContext.h"
-#include "RemoteConfigStream.h"
+#include "services/RemoteConfigStream.h"
 #include "layouts/LayoutStore.h"
 #include "placement/ActionResolverFactory.h"
 #include "placement/MoveAndResizeResolver.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppSettingsKey.h"
-#include "ContentMode.h"
+#include "config/AppSettingsKey.h"
+#include "config/ContentMode.h"
 #include "gridpicker/SelectionState.h"
 #include "layouts/Layout.h"
 #include "placement/QuickAction.h"

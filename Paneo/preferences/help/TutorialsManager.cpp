@@ -4,7 +4,7 @@
 
 #include <Endpoint.h>
 #include <RegularFile.h>
-#include <ServiceSettings.h>
+#include "config/ServiceSettings.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>

@@ -4,7 +4,7 @@
 #include "help/TutorialsManager.h"
 
 #include <Endpoint.h>
-#include <ProgressIndicator.h>
+#include "controls/ProgressIndicator.h"
 
 #include <QGridLayout>
 #include <QLabel>

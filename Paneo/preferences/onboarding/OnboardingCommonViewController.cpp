@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingCommonViewController.h"
 
-#include "NavigationController.h"
+#include "animation/NavigationController.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 
 #include "onboarding/InstalledApplication.h"
 
-#include "ColumnsAndRowsView.h"
+#include "controls/ColumnsAndRowsView.h"
 #include "PreferencesLog.h"
 #include "StoryboardScene.h"
 #include "WindowController.h"

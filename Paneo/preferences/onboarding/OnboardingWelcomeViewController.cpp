@@ -3,9 +3,9 @@
 #include "onboarding/OnboardingSetupViewController.h"
 #include "onboarding/WelcomeSceneView.h"
 
-#include "Animation.h"
-#include "Icon.h"
-#include "NavigationController.h"
+#include "animation/Animation.h"
+#include "drawing/Icon.h"
+#include "animation/NavigationController.h"
 #include "StoryboardScene.h"
 
 #include <QGraphicsOpacityEffect>

@@ -2,7 +2,7 @@
 
 #include "onboarding/OnboardingCommonViewController.h"
 
-#include "AppearanceMonitor.h"
+#include "desktop/AppearanceMonitor.h"
 
 #include <QList>
 

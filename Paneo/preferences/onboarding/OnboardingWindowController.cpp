@@ -2,7 +2,7 @@
 
 #include "onboarding/OnboardingWelcomeViewController.h"
 
-#include "NavigationController.h"
+#include "animation/NavigationController.h"
 #include "StoryboardScene.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "onboarding/WelcomeSceneView.h"
 
-#include "Animation.h"
+#include "animation/Animation.h"
 
 #include <QPainter>
 #include <QRadialGradient>

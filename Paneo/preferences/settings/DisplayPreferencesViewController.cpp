@@ -1,17 +1,17 @@
 #include "settings/DisplayPreferencesViewController.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "Bookmark.h"
 #include "PreferencesLog.h"
 #include "gridpicker/ScreenElementsView.h"
 #include "gridpicker/ScreenView.h"
 #include "settings/DisplayHighlightWindow.h"
 
-#include <ColumnsAndRowsView.h>
-#include <DropView.h>
-#include <Panels.h>
+#include "controls/ColumnsAndRowsView.h"
+#include "views/DropView.h"
+#include "toplevel/Panels.h"
 #include <Tooltip.h>
-#include <ViewHelpers.h>
+#include "drawing/ViewHelpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "settings/SettingsDependencies.h"
 #include "settings/SettingsPane.h"
 
-#include <PanGestureView.h>
+#include "controls/PanGestureView.h"
 
 #include <QPointer>
 #include <memory>

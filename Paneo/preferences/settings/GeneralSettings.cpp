@@ -1,6 +1,6 @@
 #include "settings/GeneralSettings.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 
 namespace paneo {
 

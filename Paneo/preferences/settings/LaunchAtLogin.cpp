@@ -1,6 +1,6 @@
 #include "settings/LaunchAtLogin.h"
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 
 #include <Autostart.h>
 

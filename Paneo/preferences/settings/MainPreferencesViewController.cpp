@@ -1,8 +1,8 @@
 #include "settings/MainPreferencesViewController.h"
 
-#include "AppSettingsStream.h"
-#include "AppearanceMonitor.h"
-#include "Debouncer.h"
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
+#include "desktop/Debouncer.h"
 #include "ToggleWidgetShortcut.h"
 #include "floating/Toast.h"
 #include "floating/ToastWindow.h"

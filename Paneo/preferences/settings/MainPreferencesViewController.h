@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppSettingsKey.h"
+#include "config/AppSettingsKey.h"
 #include "settings/GeneralSettings.h"
 #include "settings/HelpButton.h"
 #include "settings/SettingsDependencies.h"

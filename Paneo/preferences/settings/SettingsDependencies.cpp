@@ -1,7 +1,7 @@
 #include "settings/SettingsDependencies.h"
 
-#include "AppSettingsStream.h"
-#include "AppearanceMonitor.h"
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
 
 namespace paneo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Icon.h>
+#include "drawing/Icon.h"
 
 #include <QIcon>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuickActionsView.h"
+#include "views/QuickActionsView.h"
 #include "settings/SettingsPane.h"
 
 class QVBoxLayout;

@@ -1,8 +1,8 @@
 #include "settings/UpdatesPreferencesViewController.h"
 
-#include "AppSettingsStream.h"
-#include "AppUpdateDelegate.h"
-#include "Updater.h"
+#include "config/AppSettingsStream.h"
+#include "updates/AppUpdateDelegate.h"
+#include "updates/Updater.h"
 #include "settings/CurrentVersion.h"
 
 #include <QCheckBox>

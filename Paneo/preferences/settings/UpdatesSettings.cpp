@@ -1,7 +1,7 @@
 #include "settings/UpdatesSettings.h"
 
-#include "AppSettingsStream.h"
-#include "Updater.h"
+#include "config/AppSettingsStream.h"
+#include "updates/Updater.h"
 
 namespace paneo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UpdateChannel.h"
-#include "UpdateInterval.h"
+#include "updates/UpdateChannel.h"
+#include "updates/UpdateInterval.h"
 
 namespace paneo {
 

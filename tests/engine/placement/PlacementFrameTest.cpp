@@ -1,7 +1,7 @@
 // Frame computation for layouts and quick actions, predefined sizes, quick
 // actions and the window history's bookkeeping.
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "SettingsFile.h"
 #include "placement/ActionResolverFactory.h"

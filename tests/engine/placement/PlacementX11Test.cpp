@@ -2,8 +2,8 @@
 // refusals, the window history, display changes and focus mode; the grid's
 // cells under icewm and xfwm4 too, client-drawn shadows included.
 
-#include "AnalyticsSender.h"
-#include "AppSettingsStream.h"
+#include "services/AnalyticsSender.h"
+#include "config/AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "QtPrinters.h"
 #include "WaitUntil.h"

@@ -3,7 +3,7 @@
 // move back while its button is held, so the drags that depend on that run under
 // openbox only (see handsTheMoveBack()).
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "QtPrinters.h"
 #include "WaitUntil.h"

@@ -1,7 +1,7 @@
 // Per-display grid configurations: the first run, unreadable entries, damaged
 // stored values, updates, displays coming and going, and reset.
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "Bookmark.h"
 #include "LogCapture.h"
 #include "screens/DisplayManager.h"

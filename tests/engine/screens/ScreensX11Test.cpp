@@ -2,7 +2,7 @@
 // monitor next door, monitors added and removed at run time, desktop pictures
 // and the dock's count of applications; the usable areas kept from their events.
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "LogCapture.h"
 #include "QtPrinters.h"
 #include "RootBackground.h"

@@ -9,9 +9,9 @@
 #include "floating/ToastWindow.h"
 #include "floating/WindgetPresenter.h"
 
-#include <AppSettingsStream.h>
-#include <AppearanceMonitor.h>
-#include <InsetTextfield.h>
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
+#include "views/InsetTextfield.h"
 #include <WaitUntil.h>
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "floating/Toast.h"
 #include "floating/ToastWindow.h"
 
-#include <AppearanceMonitor.h>
+#include "desktop/AppearanceMonitor.h"
 #include <WaitUntil.h>
 #include <X11Test.h>
 #include <XConnection.h>

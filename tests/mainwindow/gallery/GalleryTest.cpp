@@ -9,10 +9,10 @@
 #include "gallery/LayoutShortcutView.h"
 #include "gallery/UsersLayoutViewController.h"
 
-#include <AppSettingsStream.h>
+#include "config/AppSettingsStream.h"
 #include <KeyboardShortcuts.h>
 #include <LocalKeyboardShortcuts.h>
-#include <MessageBoxLayoutImportPrompter.h>
+#include "toplevel/MessageBoxLayoutImportPrompter.h"
 #include <WaitUntil.h>
 #include <layouts/LayoutStore.h>
 #include <placement/WindowSnapping.h>

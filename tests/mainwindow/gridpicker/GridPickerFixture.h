@@ -5,7 +5,7 @@
 // per display, delivered in a later turn of the event loop as the real
 // loaders do.
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "gridpicker/GridPickerContext.h"
 #include "screens/DesktopProbes.h"
 #include "screens/Display.h"

@@ -2,9 +2,9 @@
 // background and a panel on the left of the first, openbox, real pointer
 // input through XTest, and a monitor plugged in at run time.
 
-#include "AppSettingsStream.h"
-#include "ClickThroughView.h"
-#include "DockView.h"
+#include "config/AppSettingsStream.h"
+#include "views/ClickThroughView.h"
+#include "views/DockView.h"
 #include "RootBackground.h"
 #include "WaitUntil.h"
 #include "X11Test.h"

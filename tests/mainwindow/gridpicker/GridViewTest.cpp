@@ -3,7 +3,7 @@
 // small to draw.
 
 #include "GridPickerFixture.h"
-#include "RoundedCornersView.h"
+#include "views/RoundedCornersView.h"
 #include "gridpicker/GridCell.h"
 #include "gridpicker/GridView.h"
 

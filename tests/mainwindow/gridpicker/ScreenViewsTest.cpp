@@ -4,8 +4,8 @@
 // view, and the strip's and the window's drawing geometry.
 
 #include "Bookmark.h"
-#include "ClickThroughView.h"
-#include "DockView.h"
+#include "views/ClickThroughView.h"
+#include "views/DockView.h"
 #include "GridPickerFixture.h"
 #include "WaitUntil.h"
 #include "gridpicker/GridCell.h"

@@ -9,7 +9,7 @@
 
 #include <LogCapture.h>
 #include <LoopbackHttpServer.h>
-#include <ServiceSettings.h>
+#include "config/ServiceSettings.h"
 #include <SettingsFile.h>
 #include <WaitUntil.h>
 

@@ -3,7 +3,7 @@
 
 #include <PaneoProcess.h>
 #include <SettingsFile.h>
-#include <SingleInstance.h>
+#include "desktop/SingleInstance.h"
 #include <WaitUntil.h>
 #include <X11Test.h>
 

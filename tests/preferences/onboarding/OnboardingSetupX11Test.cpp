@@ -6,9 +6,9 @@
 
 #include "OnboardingTestObjects.h"
 
-#include "ColumnsAndRowsView.h"
-#include "Stepper.h"
-#include "StepperView.h"
+#include "controls/ColumnsAndRowsView.h"
+#include "controls/Stepper.h"
+#include "controls/StepperView.h"
 #include "WindowController.h"
 #include "help/TutorialsViewController.h"
 #include "onboarding/OnboardingSetupViewController.h"

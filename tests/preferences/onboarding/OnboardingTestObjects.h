@@ -6,8 +6,8 @@
 // test's private bus (no portal: it follows the palette) and an empty
 // tutorials list. While they live they are the scene table's context.
 
-#include "AppSettingsStream.h"
-#include "AppearanceMonitor.h"
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
 #include "StoryboardScene.h"
 #include "help/TutorialsManager.h"
 #include "layouts/LayoutImportPrompter.h"

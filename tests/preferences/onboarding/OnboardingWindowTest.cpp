@@ -4,7 +4,7 @@
 
 #include "OnboardingTestObjects.h"
 
-#include "NavigationController.h"
+#include "animation/NavigationController.h"
 #include "StoryboardScene.h"
 #include "WindowController.h"
 #include "help/HelpWindowController.h"

@@ -5,11 +5,11 @@
 // drag of the Displays pane, the pane's answer to a changed display list, and
 // the window's height animation.
 
-#include "AppSettingsStream.h"
+#include "config/AppSettingsStream.h"
 #include "GridPickerFixture.h"
 #include "ToggleWidgetShortcut.h"
-#include "UpdateInterval.h"
-#include "Updater.h"
+#include "updates/UpdateInterval.h"
+#include "updates/Updater.h"
 #include "screens/DisplayManager.h"
 #include "settings/AboutViewController.h"
 #include "settings/DisplayPreferencesViewController.h"
@@ -23,11 +23,11 @@
 
 #include <QtPrinters.h>
 
-#include <ColumnsAndRowsView.h>
+#include "controls/ColumnsAndRowsView.h"
 #include <KeyboardShortcuts.h>
 #include <Recorder.h>
-#include <Stepper.h>
-#include <StepperView.h>
+#include "controls/Stepper.h"
+#include "controls/StepperView.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>

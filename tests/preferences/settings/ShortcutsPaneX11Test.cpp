@@ -2,10 +2,10 @@
 // handlers: a shortcut recorded for "maximize" in the pane fires from an
 // XTest press and maximises the focused client.
 
-#include "AppSettingsStream.h"
-#include "AppearanceMonitor.h"
-#include "MessageBoxLayoutImportPrompter.h"
-#include "RemoteConfigStream.h"
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
+#include "toplevel/MessageBoxLayoutImportPrompter.h"
+#include "services/RemoteConfigStream.h"
 #include "layouts/LayoutStore.h"
 #include "screens/Screen.h"
 #include "settings/ShortcutsViewController.h"

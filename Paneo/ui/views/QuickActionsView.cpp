@@ -1,0 +1,59 @@
+#include "views/QuickActionsView.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace paneo {
+
+namespace {
+
+constexpr int iconSize = 24;
+
+} // namespace
+
+QuickActionsView::QuickActionsView(QWidget *parent)
+    : QWidget(parent)
+    , m_titleLabel(new QLabel(this))
+    , m_subtitleLabel(new QLabel(this))
+    , m_iconView(new QLabel(this))
+    , m_switch(new QCheckBox(this))
+{
+    m_iconView->setFixedSize(iconSize, iconSize);
+    m_subtitleLabel->setEnabled(false);
+    m_switch->setToolTip(tr("Shows action on the main view", "Quick action toggle"));
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_titleLabel);
+    texts->addWidget(m_subtitleLabel);
+    auto *row = new QHBoxLayout(this);
+    row->addWidget(m_iconView);
+    row->addLayout(texts, 1);
+    row->addWidget(m_switch);
+
+    connect(m_switch, &QCheckBox::toggled, this, &QuickActionsView::onSwitch);
+}
+
+void QuickActionsView::setAction(QuickAction action)
+{
+    m_action = action;
+    {
+        const QSignalBlocker blocker(m_switch);
+        m_switch->setChecked(!action.isHiddenFromMainScreen());
+    }
+    m_titleLabel->setText(action.title());
+    m_subtitleLabel->setText(action.subtitle());
+    m_iconView->setPixmap(action.icon().pixmap(iconSize, iconSize));
+}
+
+void QuickActionsView::onSwitch()
+{
+    if (!m_action)
+        return;
+    m_action->setHiddenFromMainScreen(!m_switch->isChecked());
+    Q_EMIT QuickActionChanges::shared()->changed();
+}
+
+} // namespace paneo
