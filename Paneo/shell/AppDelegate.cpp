@@ -20,10 +20,16 @@
 #include "help/HelpWindowController.h"
 #include "help/TutorialsManager.h"
 #include "layouts/LayoutStore.h"
+#include "placement/ActionResolverFactory.h"
+#include "placement/QuickAction.h"
 #include "placement/SnappingManager.h"
+#include "placement/WindowHistory.h"
 #include "placement/WindowSnapping.h"
 #include "screens/DisplayManager.h"
 #include "screens/Screen.h"
+#include "screens/Screens.h"
+#include "services/AnalyticsSender.h"
+#include "services/ReviewController.h"
 #include "settings/SettingsWindowController.h"
 #include "window/FeedbackWindowOpener.h"
 #include "window/MainWindowController.h"
@@ -41,6 +47,7 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <SettingsFile.h>
+#include <x11/XScreenWatcher.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,10 +74,50 @@ void registerAnalytics()
 }
 
 // The scenes are made with the application's shared objects.
-void setupScenes(LayoutStore &layoutStore, TutorialsManager &tutorials)
+void setupScenes(DisplayManager &displayManager, LayoutStore &layoutStore, TutorialsManager &tutorials)
 {
-    setSceneContext({AppearanceMonitor::shared(), DisplayManager::shared(), &layoutStore, &tutorials,
+    setSceneContext({AppearanceMonitor::shared(), &displayManager, &layoutStore, &tutorials,
                      MainWindowController::toggleWidgetShortcutName()});
+}
+
+// The live displays with the shared settings; it follows the X server's reconfigurations.
+std::unique_ptr<DisplayManager> makeDisplayManager()
+{
+    auto manager = std::make_unique<DisplayManager>(AppSettingsStream::shared(),
+                                                    DisplayManager::Source{&Display::onlineDisplays, &Screens::all});
+    QObject::connect(x11::XScreenWatcher::instance(), &x11::XScreenWatcher::monitorsChanged, manager.get(),
+                     &DisplayManager::handleReconfiguration);
+    return manager;
+}
+
+LayoutUsage usageOf(const LayoutMove &move)
+{
+    LayoutUsage usage;
+    usage.processId = move.processId;
+    usage.displayUuid = move.screen.displayUUID;
+    usage.screenSize = move.screen.frame.size();
+    usage.minItem = int(move.layout.minIndexPath.item);
+    usage.minSection = int(move.layout.minIndexPath.section);
+    usage.maxItem = int(move.layout.maxIndexPath.item);
+    usage.maxSection = int(move.layout.maxIndexPath.section);
+    usage.columns = int(move.layout.columns);
+    usage.rows = int(move.layout.rows);
+    return usage;
+}
+
+// Every window action: moves to layouts are reported as usage and counted for the review prompt.
+std::unique_ptr<ActionResolverFactory> makePlacement()
+{
+    ActionResolverFactory::Reports reports;
+    reports.layoutMoved = [](const LayoutMove &move) { AnalyticsSender::shared()->sendLayoutUsage(usageOf(move)); };
+    reports.windowResized = [] { ReviewController::shared()->didResizeWindow(); };
+    return std::make_unique<ActionResolverFactory>(*AppSettingsStream::shared(), *WindowHistory::shared(),
+                                                   std::move(reports));
+}
+
+void allowWindowSnapping(bool allow)
+{
+    WindowSnapping::shared()->post(allow);
 }
 
 // The onboarding comes once, however the user leaves it.
@@ -85,7 +132,8 @@ void showOnboarding(AppSettingsStream &settings)
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
     , m_accessibilityHelper(std::make_unique<AccessibilityHelper>())
-    , m_snappingManager(std::make_unique<SnappingManager>(*AppSettingsStream::shared()))
+    , m_snappingManager(std::make_unique<SnappingManager>(*AppSettingsStream::shared(), *WindowHistory::shared(),
+                                                          *WindowSnapping::shared()))
     , m_tutorials(std::make_unique<TutorialsManager>())
 {
 }
@@ -104,9 +152,9 @@ void AppDelegate::applicationDidFinishLaunching()
     removeEmptyGlobalShortcuts();
 
     AppSettingsStream *settings = AppSettingsStream::shared();
-    DisplayManager::shared();
+    m_displayManager = makeDisplayManager();
     setupMainWindow();
-    setupScenes(layoutStore(), *m_tutorials);
+    setupScenes(*m_displayManager, layoutStore(), *m_tutorials);
     setupFeedback();
 
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
@@ -150,13 +198,14 @@ void AppDelegate::continueLaunch()
 void AppDelegate::setupMainWindow()
 {
     MenuUtility *menus = MenuUtility::shared();
+    m_placement = makePlacement();
     m_mainWindowController = std::make_unique<MainWindowController>(MainWindowController::Dependencies{
         *AppSettingsStream::shared(), layoutStore(), *m_accessibilityHelper, *RemoteConfigStream::shared(),
-        *Screen::shared(), AppearanceMonitor::shared(), [menus] { return menus->appMenu(); },
-        menus->predefinedSizesMenu()});
+        *Screen::shared(), *m_placement, *QuickActionChanges::shared(), AppearanceMonitor::shared(),
+        [menus] { return menus->appMenu(); }, menus->predefinedSizesMenu()});
     MainWindowController *controller = m_mainWindowController.get();
     auto *picker = new ScreenContainer(
-        GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(), Screen::shared()));
+        GridPickerContext::live(AppSettingsStream::shared(), m_displayManager.get(), Screen::shared()));
     picker->selectionHandler = [controller = QPointer(controller)](const SelectionState &state, const ScreenInfo &screen) {
         if (controller)
             controller->handlePreview(state, std::nullopt, std::nullopt, screen);
@@ -168,12 +217,12 @@ void AppDelegate::setupMainWindow()
     // The layouts gallery, made each time the widget enters its layouts mode.
     controller->setGalleryFactory([this, controller, sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
         auto *gallery = new UsersLayoutViewController({layoutStore(),
-            GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(), Screen::shared()),
+            GridPickerContext::live(AppSettingsStream::shared(), m_displayManager.get(), Screen::shared()),
             Display::onlineDisplays(), AppearanceMonitor::shared(), [this] {
                 if (!m_helpWindow)
                     m_helpWindow = std::make_unique<HelpWindowController>(m_tutorials.get());
                 m_helpWindow->show(HelpTopic::createCustomLayouts);
-            }, sharing});
+            }, sharing, &allowWindowSnapping});
         gallery->selectedLayout = [controller](const Layout &layout, const std::optional<ScreenInfo> &screen) {
             controller->applyLayout(layout, screen);
         };
@@ -194,12 +243,11 @@ void AppDelegate::setupMainWindow()
 // "Preferences" makes a new settings window over the application's objects each time.
 void AppDelegate::setupSettingsWindow()
 {
-    MenuUtility::shared()->makeSettingsWindow = [tutorials = m_tutorials.get()] {
+    MenuUtility::shared()->makeSettingsWindow = [tutorials = m_tutorials.get(), displays = m_displayManager.get()] {
         SettingsDependencies dependencies;
         dependencies.settings = AppSettingsStream::shared();
-        dependencies.displayManager = DisplayManager::shared();
-        dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), DisplayManager::shared(),
-                                                          Screen::shared());
+        dependencies.displayManager = displays;
+        dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), displays, Screen::shared());
         dependencies.appearanceMonitor = AppearanceMonitor::shared();
         dependencies.tutorials = tutorials;
         dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
@@ -214,7 +262,7 @@ void AppDelegate::setupFeedback()
 {
     auto *http = new NetworkingKit::HTTPClient(new QNetworkAccessManager(this), this);
     m_feedback = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
-        http, FeedbackConfiguration::fromSettings, WindowSnapping::post,
+        http, FeedbackConfiguration::fromSettings, &allowWindowSnapping,
         [](const QString &directory, const QObject *context, Log::ExportCompletion completion) {
             Log::exportLogs(Log::sharedStore(), directory, context, std::move(completion));
         },

@@ -12,7 +12,9 @@ class QSystemTrayIcon;
 namespace paneo {
 
 class AccessibilityHelper;
+class ActionResolverFactory;
 class AppSettingsStream;
+class DisplayManager;
 class FeedbackWindowOpener;
 class LayoutStore;
 class MainWindowController;
@@ -65,6 +67,8 @@ private:
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
     std::unique_ptr<SnappingManager> m_snappingManager;
+    std::unique_ptr<DisplayManager> m_displayManager;
+    std::unique_ptr<ActionResolverFactory> m_placement;
     std::unique_ptr<LayoutStore> m_layoutStore;
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;

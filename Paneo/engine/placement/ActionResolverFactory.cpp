@@ -1,10 +1,7 @@
 #include "placement/ActionResolverFactory.h"
 
-#include "services/AnalyticsSender.h"
 #include "config/AppSettingsStream.h"
 #include "EngineLog.h"
-#include "services/ReviewController.h"
-#include "placement/FocusModeResolver.h"
 #include "placement/MoveAndResizeResolver.h"
 #include "placement/QuickActionsResolver.h"
 
@@ -18,10 +15,10 @@ constexpr Log::Area actionResolverFactoryLog{lcPlacement, u"ActionResolverFactor
 
 namespace paneo {
 
-ActionResolverFactory::ActionResolverFactory(AppSettingsStream &settings)
-    : sendLayoutUsage([](const LayoutUsage &usage) { AnalyticsSender::shared()->sendLayoutUsage(usage); })
-    , didResizeWindow([] { ReviewController::shared()->didResizeWindow(); })
-    , m_settings(settings)
+ActionResolverFactory::ActionResolverFactory(AppSettingsStream &settings, WindowHistory &history, Reports reports)
+    : m_settings(settings)
+    , m_resizer(history)
+    , m_reports(std::move(reports))
 {
 }
 
@@ -44,7 +41,7 @@ void ActionResolverFactory::performWindowAction(const WindowAction &action, cons
         m_resizer.resizeToPredefinedSize(action.windowSize(), window, std::move(completion));
         return;
     case WindowAction::Kind::focus:
-        FocusModeResolver().focusWindow(window, std::move(completion));
+        FocusModeResolver(m_focusMode).focusWindow(window, std::move(completion));
         return;
     case WindowAction::Kind::previousDisplay:
     case WindowAction::Kind::nextDisplay:
@@ -96,7 +93,7 @@ void ActionResolverFactory::moveAndResize(const WindowAction &action, const Acce
 
     if (frame) {
         const QRect target = pixelFrame(*frame);
-        m_resizer.moveWindow(window, target, true, reachedTarget(window, target, didResizeWindow, completion));
+        m_resizer.moveWindow(window, target, true, reachedTarget(window, target, m_reports.windowResized, completion));
     } else {
         x11::ringBell(x11::XConnection::validInstance());
         Log::info(actionResolverFactoryLog, u"The gap or room leave no area for "_s + layout.description());
@@ -104,20 +101,8 @@ void ActionResolverFactory::moveAndResize(const WindowAction &action, const Acce
             completion(false);
     }
 
-    if (sendLayoutUsage) {
-        LayoutUsage usage;
-        if (const auto pid = window->pid())
-            usage.processId = *pid;
-        usage.displayUuid = screen.displayUUID;
-        usage.screenSize = screen.frame.size();
-        usage.minItem = int(layout.minIndexPath.item);
-        usage.minSection = int(layout.minIndexPath.section);
-        usage.maxItem = int(layout.maxIndexPath.item);
-        usage.maxSection = int(layout.maxIndexPath.section);
-        usage.columns = int(layout.columns);
-        usage.rows = int(layout.rows);
-        sendLayoutUsage(usage);
-    }
+    if (m_reports.layoutMoved)
+        m_reports.layoutMoved({layout, screen, window->pid()});
 }
 
 } // namespace paneo

@@ -8,7 +8,6 @@
 #include <x11/XConnection.h>
 #include <x11/XWindowControl.h>
 
-#include <QPointer>
 #include <QRect>
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,20 +65,20 @@ std::vector<xcb_window_t> candidates(x11::XConnection *c, const AccessibilityEle
     return result;
 }
 
-void hide(x11::XConnection *c, FocusModeState *state, const AccessibilityElementPtr &target)
+void hide(x11::XConnection *c, FocusModeState &state, const AccessibilityElementPtr &target)
 {
     const auto screen = Screens::withMouse();
     for (xcb_window_t window : candidates(c, target, screen ? screen->frame : QRect())) {
         if (!x11::requestIconify(c, window))
             Log::error(focusModeLog, u"Unable to minimise window "_s + QString::number(window));
-        state->hiddenWindows.push_back(window);
+        state.hiddenWindows.push_back(window);
     }
 }
 
-void show(x11::XConnection *c, FocusModeState *state)
+void show(x11::XConnection *c, FocusModeState &state)
 {
     const auto clients = x11::readClientWindows(
-        c, std::vector<xcb_window_t>(state->hiddenWindows.begin(), state->hiddenWindows.end()), ClientField::State);
+        c, std::vector<xcb_window_t>(state.hiddenWindows.begin(), state.hiddenWindows.end()), ClientField::State);
     for (const ClientWindow &client : clients) {
         // Windows the user brought back or closed meanwhile are left alone.
         if (!client.exists || !client.hasState(c->atoms().netWmStateHidden))
@@ -87,18 +86,14 @@ void show(x11::XConnection *c, FocusModeState *state)
         if (!x11::requestActivation(c, client.id))
             Log::error(focusModeLog, u"Unable to show window "_s + QString::number(client.id));
     }
-    state->hiddenWindows.clear();
+    state.hiddenWindows.clear();
 }
 
 } // namespace
 
-FocusModeState *FocusModeState::shared()
+FocusModeResolver::FocusModeResolver(FocusModeState &state)
+    : m_state(state)
 {
-    // Owned by the connection: a new application object starts afresh.
-    static QPointer<FocusModeState> instance;
-    if (!instance)
-        instance = new FocusModeState(x11::XConnection::instance());
-    return instance;
 }
 
 void FocusModeResolver::focusWindow(const AccessibilityElementPtr &window, std::function<void(bool)> completion) const
@@ -109,12 +104,11 @@ void FocusModeResolver::focusWindow(const AccessibilityElementPtr &window, std::
             completion(false);
         return;
     }
-    FocusModeState *state = FocusModeState::shared();
-    if (state->hideOnNextFocus)
-        hide(c, state, window);
+    if (m_state.hideOnNextFocus)
+        hide(c, m_state, window);
     else
-        show(c, state);
-    state->hideOnNextFocus = !state->hideOnNextFocus;
+        show(c, m_state);
+    m_state.hideOnNextFocus = !m_state.hideOnNextFocus;
     Resizer::scheduleActivation(window, std::move(completion));
 }
 

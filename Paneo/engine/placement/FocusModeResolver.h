@@ -2,11 +2,17 @@
 
 #include "windows/AccessibilityElement.h"
 
-#include <QObject>
 #include <functional>
 #include <vector>
 
 namespace paneo {
+
+// What focus mode keeps from one call to the next.
+struct FocusModeState {
+    bool hideOnNextFocus = true;
+    // The windows (XIDs) the last hiding step minimised, in that order.
+    std::vector<quint32> hiddenWindows;
+};
 
 // Focus mode: the first call minimises the other applications' normal windows
 // on the screen with the pointer, the next brings back those still minimised,
@@ -16,25 +22,14 @@ class FocusModeResolver
 public:
     static constexpr int minimumEdge = 100;
 
+    explicit FocusModeResolver(FocusModeState &state);
+
     // The completion runs at once with false when there is no window, else with
     // true once the requests to minimise or restore and to activate are out.
     void focusWindow(const AccessibilityElementPtr &window, std::function<void(bool)> completion = {}) const;
-};
-
-// What focus mode keeps between calls, for the application's X connection.
-class FocusModeState : public QObject
-{
-    Q_OBJECT
-
-public:
-    static FocusModeState *shared();
-
-    bool hideOnNextFocus = true;
-    // The windows (XIDs) the last hiding step minimised, in that order.
-    std::vector<quint32> hiddenWindows;
 
 private:
-    using QObject::QObject;
+    FocusModeState &m_state;
 };
 
 // X has no Mission Control.

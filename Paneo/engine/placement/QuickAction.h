@@ -57,7 +57,8 @@ inline size_t qHash(QuickAction action, size_t seed = 0)
     return ::qHash(action.rawValue(), seed);
 }
 
-// Says that a hidden setting changed through a settings row.
+// Says that a hidden setting changed through a settings row. The shell hands
+// its one instance to the settings rows and the main window.
 class QuickActionChanges : public QObject
 {
     Q_OBJECT
@@ -65,11 +66,10 @@ class QuickActionChanges : public QObject
 public:
     static QuickActionChanges *shared();
 
+    using QObject::QObject;
+
 Q_SIGNALS:
     void changed();
-
-private:
-    using QObject::QObject;
 };
 
 } // namespace paneo

@@ -73,8 +73,8 @@ void leaveMaximizedState(x11::XConnection *c, const ClientWindow &client)
 // Waits until the window manager has applied the size (the frame is within
 // reach of it) or the settle time is over, then keeps the frame as the result
 // of the latest move. The completion hears false when the window has gone.
-void settle(x11::XConnection *c, xcb_window_t id, QSize target, QSize increment, int triesLeft,
-            const Resizer::Completion &completion)
+void settle(x11::XConnection *c, const QPointer<WindowHistory> &history, xcb_window_t id, QSize target,
+            QSize increment, int triesLeft, const Resizer::Completion &completion)
 {
     const ClientWindow client = x11::readClientWindow(c, id, ClientField::Geometry);
     if (!client.exists) {
@@ -84,22 +84,29 @@ void settle(x11::XConnection *c, xcb_window_t id, QSize target, QSize increment,
     }
     if (triesLeft > 0 && !Resizer::reachedTarget(client.frame.size(), target, increment)) {
         QTimer::singleShot(Resizer::settleIntervalMs, c,
-                           [=] { settle(c, id, target, increment, triesLeft - 1, completion); });
+                           [=] { settle(c, history, id, target, increment, triesLeft - 1, completion); });
         return;
     }
-    WindowHistory::shared()->setLastRectangleAction(id, client.frame);
+    if (history)
+        history->setLastRectangleAction(id, client.frame);
     if (completion)
         completion(true);
 }
 
-void settle(x11::XConnection *c, xcb_window_t id, QSize target, const Resizer::Completion &completion)
+void settle(x11::XConnection *c, const QPointer<WindowHistory> &history, xcb_window_t id, QSize target,
+            const Resizer::Completion &completion)
 {
     const auto hints = x11::readSizeHints(c, id);
     const QSize increment = hints && hints->increment ? *hints->increment : QSize();
-    settle(c, id, target, increment, Resizer::settleTries, completion);
+    settle(c, history, id, target, increment, Resizer::settleTries, completion);
 }
 
 } // namespace
+
+Resizer::Resizer(WindowHistory &history)
+    : m_history(&history)
+{
+}
 
 // The active window, the usual target, is known from events before the action starts.
 x11::ClientReadScope Resizer::readEachWindowOnce()
@@ -155,7 +162,8 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
     if (frame.width() < 1 || frame.height() < 1)
         return refuse(u"there is no frame to move to"_s, completion);
 
-    WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
+    if (m_history)
+        m_history->recordRestoreRect(client.id, client.frame);
     leaveMaximizedState(c, client);
     const bool written = x11::requestMoveResize(c, client, frame.topLeft(), frame.size());
     // Written once the request is on its way: the line costs the move nothing.
@@ -167,12 +175,12 @@ void Resizer::moveWindow(const AccessibilityElementPtr &window, const QRect &fra
     // state has it back): the first request placed the client for the old one.
     const xcb_window_t id = client.id;
     const x11::FrameExtents askedShadow = client.shadow;
-    QTimer::singleShot(reapplyDelayMs, c, [c, id, frame, askedShadow, written, completion] {
+    QTimer::singleShot(reapplyDelayMs, c, [c, history = m_history, id, frame, askedShadow, written, completion] {
         const x11::FrameExtents shadow = x11::readClientWindow(c, id, ClientField::Geometry).shadow;
         const bool shadowChanged = shadow.left != askedShadow.left || shadow.top != askedShadow.top;
         const std::optional<QPoint> position = shadowChanged ? std::optional(frame.topLeft()) : std::nullopt;
         if (written && x11::requestMoveResize(c, id, position, frame.size()))
-            settle(c, id, frame.size(), completion);
+            settle(c, history, id, frame.size(), completion);
         else if (completion)
             completion(false);
     });
@@ -195,13 +203,14 @@ void Resizer::resizeToPredefinedSize(WindowSize size, const AccessibilityElement
     if (size.isGroupHeading())
         return refuse(size.title() + u" names a group of sizes"_s, completion);
 
-    WindowHistory::shared()->recordRestoreRect(client.id, client.frame);
+    if (m_history)
+        m_history->recordRestoreRect(client.id, client.frame);
     if (!x11::requestMoveResize(c, client.id, std::nullopt, size.size().toSize())) {
         if (completion)
             completion(false);
         return;
     }
-    settle(c, client.id, size.size().toSize(), completion);
+    settle(c, m_history, client.id, size.size().toSize(), completion);
     activateAndRaise(window);
 }
 

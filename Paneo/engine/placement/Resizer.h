@@ -3,10 +3,13 @@
 #include "placement/WindowSize.h"
 #include "windows/AccessibilityElement.h"
 
+#include <QPointer>
 #include <QRect>
 #include <functional>
 
 namespace paneo {
+
+class WindowHistory;
 
 namespace x11 {
 struct ClientWindow;
@@ -17,12 +20,15 @@ class ClientReadScope;
 // The one place that writes another application's window frame for an
 // action. It refuses windows that must not be moved, records the window
 // history, writes the frame, writes the size again 0.05 s later and, when
-// asked, activates the window 0.15 s after the move. Stateless: its delayed
-// work runs on the main thread even when the resizer is gone.
+// asked, activates the window 0.15 s after the move. Keeps nothing but the
+// history it records in: its delayed work runs on the main thread even when
+// the resizer is gone, and records nothing once the history is gone.
 class Resizer
 {
 public:
     using Completion = std::function<void(bool)>;
+
+    explicit Resizer(WindowHistory &history);
 
     // The frame is the window manager's frame in root coordinates. The
     // completion runs on the main thread: at once with false when the window is
@@ -61,6 +67,9 @@ public:
     // How long the read-back waits for the window manager to apply a size.
     static constexpr int settleIntervalMs = 10;
     static constexpr int settleTries = 20;
+
+private:
+    QPointer<WindowHistory> m_history;
 };
 
 } // namespace paneo

@@ -37,11 +37,13 @@ QPoint restoredTopLeft(const QRect &frame, const QSize &size, const QPoint &curs
 
 } // namespace
 
-SnappingManager::SnappingManager(AppSettingsStream &settings, QObject *parent)
+SnappingManager::SnappingManager(AppSettingsStream &settings, WindowHistory &history, WindowSnapping &pauses,
+                                 QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_history(history)
 {
-    connect(WindowSnapping::shared(), &WindowSnapping::windowSnapping, this, [this](bool allow) {
+    connect(&pauses, &WindowSnapping::windowSnapping, this, [this](bool allow) {
         m_allowListening = allow;
         updateMonitor();
     });
@@ -134,31 +136,30 @@ void SnappingManager::handleDrag(const MonitorEvent &event)
     }
     // The user is resizing the window: it no longer has the frame we gave it.
     decideDrag();
-    WindowHistory::shared()->removeLastRectangleAction(*m_windowId);
+    m_history.removeLastRectangleAction(*m_windowId);
 }
 
 void SnappingManager::restoreSizeOnDrag(quint32 window, const QPoint &cursor, const QRect &frame)
 {
     if (!m_settings.restoreFrame())
         return;
-    WindowHistory *history = WindowHistory::shared();
-    const auto lastRectangle = history->lastRectangleAction(window);
-    const auto restoreRect = history->restoreRect(window);
+    const auto lastRectangle = m_history.lastRectangleAction(window);
+    const auto restoreRect = m_history.restoreRect(window);
     const bool placedAndUntouched =
         lastRectangle && m_initialWindowRect && *m_initialWindowRect == *lastRectangle && restoreRect;
     if (!placedAndUntouched) {
         // The frame the user gave the window is the size a later drag gives back.
         if (m_initialWindowRect && !m_initialWindowRect->isNull())
-            history->setRestoreRect(window, *m_initialWindowRect);
+            m_history.setRestoreRect(window, *m_initialWindowRect);
         else
-            history->removeRestoreRect(window);
+            m_history.removeRestoreRect(window);
         return;
     }
 
-    history->removeLastRectangleAction(window);
+    m_history.removeLastRectangleAction(window);
     if (restoreRect->isEmpty()) {
         // The frame before the placement was unreadable: there is no size to give back.
-        history->removeRestoreRect(window);
+        m_history.removeRestoreRect(window);
         return;
     }
     if (m_windowElement) {

@@ -12,19 +12,23 @@ namespace paneo {
 
 class AppSettingsStream;
 class PassiveEventMonitor;
+class WindowHistory;
+class WindowSnapping;
 struct MonitorEvent;
 
 // Drag-to-restore: when the user drags away a window that Paneo placed and
 // whose size they have not changed since, the window gets back the size it had
 // before Paneo first placed it, and stays under the pointer. Frames the user
-// gives windows by hand become their restore frames. Runs while the
-// restoreFrame setting is on and nobody has paused it (WindowSnapping).
+// gives windows by hand become their restore frames, kept in the history the
+// resizer records in. Runs while the restoreFrame setting is on and nobody
+// has paused it through the given WindowSnapping.
 class SnappingManager : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SnappingManager(AppSettingsStream &settings, QObject *parent = nullptr);
+    SnappingManager(AppSettingsStream &settings, WindowHistory &history, WindowSnapping &pauses,
+                    QObject *parent = nullptr);
     ~SnappingManager() override;
 
     // Starts the mouse monitor when allowed and the setting is on, else stops it.
@@ -66,6 +70,7 @@ private:
     QPoint m_grabOffset;
     std::optional<PendingRestore> m_pendingRestore;
     AppSettingsStream &m_settings;
+    WindowHistory &m_history;
 };
 
 } // namespace paneo

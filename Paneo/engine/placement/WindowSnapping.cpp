@@ -16,7 +16,7 @@ WindowSnapping *WindowSnapping::shared()
 
 void WindowSnapping::post(bool allowListening)
 {
-    Q_EMIT shared()->windowSnapping(allowListening);
+    Q_EMIT windowSnapping(allowListening);
 }
 
 } // namespace paneo

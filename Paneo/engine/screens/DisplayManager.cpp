@@ -3,11 +3,7 @@
 #include "config/AppSettingsStream.h"
 #include "Bookmark.h"
 #include "EngineLog.h"
-#include "XScreenWatcher.h"
-#include "screens/Screens.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,8 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace paneo {
 
 namespace {
-
-QPointer<DisplayManager> s_shared;
 
 QString dump(const QMap<QString, DisplayConfiguration> &configurations)
 {
@@ -52,17 +46,6 @@ bool sameMirroring(const QList<Display> &a, const QList<Display> &b)
 }
 
 } // namespace
-
-DisplayManager *DisplayManager::shared()
-{
-    if (!s_shared) {
-        s_shared = new DisplayManager(AppSettingsStream::shared(), {&Display::onlineDisplays, &Screens::all},
-                                      QCoreApplication::instance());
-        connect(x11::XScreenWatcher::instance(), &x11::XScreenWatcher::monitorsChanged, s_shared,
-                &DisplayManager::handleReconfiguration);
-    }
-    return s_shared;
-}
 
 DisplayManager::DisplayManager(AppSettingsStream *settings, Source source, QObject *parent)
     : QObject(parent)

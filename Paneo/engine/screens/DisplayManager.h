@@ -42,10 +42,6 @@ public:
         std::optional<int> stageManagerPadding;
     };
 
-    // The application's instance: live displays, shared settings, and
-    // reconfiguration followed through the X server's events.
-    static DisplayManager *shared();
-
     DisplayManager(AppSettingsStream *settings, Source source, QObject *parent = nullptr);
 
     const QList<Display> &displays() const { return m_displays; }

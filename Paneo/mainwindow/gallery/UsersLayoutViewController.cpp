@@ -18,7 +18,6 @@
 #include <TooltipIdentifiers.h>
 #include "views/TrackingAreaView.h"
 #include <layouts/LayoutStore.h>
-#include <placement/WindowSnapping.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -103,6 +102,7 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
     , m_displays(std::move(dependencies.displays))
     , m_appearanceMonitor(dependencies.appearanceMonitor)
     , m_showHelp(std::move(dependencies.showHelp))
+    , m_allowWindowSnapping(std::move(dependencies.allowWindowSnapping))
     , m_mainMenu(new QMenu(this))
     , m_applyToMenu(new QMenu(this))
     , m_toolBarView(new ui::HoverView)
@@ -506,21 +506,27 @@ void UsersLayoutViewController::updateRecordButton()
     button->setProperty("tint", tint);
 }
 
+void UsersLayoutViewController::allowWindowSnapping(bool allow) const
+{
+    if (m_allowWindowSnapping)
+        m_allowWindowSnapping(allow);
+}
+
 void UsersLayoutViewController::onImportLayout()
 {
-    WindowSnapping::post(false);
+    allowWindowSnapping(false);
     QFileDialog panel(window());
     const std::optional<QUrl> url = ui::selectLayoutFile(panel);
-    WindowSnapping::post(true);
+    allowWindowSnapping(true);
     if (url && url->isLocalFile())
         m_layoutStore.importExport().importLayouts(url->toLocalFile(), true);
 }
 
 void UsersLayoutViewController::onExportLayout()
 {
-    WindowSnapping::post(false);
+    allowWindowSnapping(false);
     const std::optional<QString> path = m_exportPrompter->chooseExportFile();
-    WindowSnapping::post(true);
+    allowWindowSnapping(true);
     if (path)
         m_layoutStore.saveLayouts(*path);
 }

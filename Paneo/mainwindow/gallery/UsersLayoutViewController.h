@@ -56,6 +56,8 @@ public:
         std::function<void()> showHelp;
         // Incomplete: sharing is off and its button hidden.
         CloudStorage::Configuration sharing;
+        // Pauses (false) and resumes (true) drag-to-restore around the file panels.
+        std::function<void(bool)> allowWindowSnapping;
     };
 
     explicit UsersLayoutViewController(Dependencies dependencies, QWidget *parent = nullptr);
@@ -114,6 +116,7 @@ private:
     void endCellHovers();
     void showCloudAlert(const QString &message, const QString &info);
     std::optional<Layout> storedLayout(const QString &id) const;
+    void allowWindowSnapping(bool allow) const;
 
     LayoutStore &m_layoutStore;
     GridPickerContext m_context;
@@ -121,6 +124,7 @@ private:
     const QList<Display> m_displays;
     AppearanceMonitor *m_appearanceMonitor;
     std::function<void()> m_showHelp;
+    const std::function<void(bool)> m_allowWindowSnapping;
 
     QMenu *m_mainMenu;
     QAction *m_pinAction;

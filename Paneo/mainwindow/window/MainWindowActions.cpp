@@ -141,7 +141,7 @@ bool MainWindowController::isLayoutShortcutAllowed(const std::function<QString()
 void MainWindowController::perform(const WindowAction &action, const AccessibilityElementPtr &window,
                                    std::function<void(bool)> completion)
 {
-    ActionResolverFactory(m_settings).performWindowAction(action, window, std::move(completion));
+    m_placement.performWindowAction(action, window, std::move(completion));
 }
 
 void MainWindowController::applyLayoutFromGlobalShortcut(const Layout &layout)

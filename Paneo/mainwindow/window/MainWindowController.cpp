@@ -54,6 +54,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     , m_layoutStore(dependencies.layoutStore)
     , m_accessibilityHelper(dependencies.accessibilityHelper)
     , m_remoteConfig(dependencies.remoteConfig)
+    , m_placement(dependencies.placement)
     , m_appMenu(std::move(dependencies.appMenu))
     , m_sizesMenu(dependencies.sizesMenu)
     , m_window(std::make_unique<MainWindow>())
@@ -111,7 +112,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
             });
     connect(&m_settings, &AppSettingsStream::objectDidChange, this, &MainWindowController::onSettingsChange);
     connect(&m_remoteConfig, &RemoteConfigStream::objectDidChange, this, &MainWindowController::updateDeprecationBanner);
-    connect(QuickActionChanges::shared(), &QuickActionChanges::changed, this,
+    connect(&dependencies.quickActionChanges, &QuickActionChanges::changed, this,
             &MainWindowController::rebuildQuickActionSegments);
     connect(&dependencies.screen, &Screen::didChangeScreen, this, [this](Screen::State state) {
         if (state == Screen::State::activeSpaceChanged)

@@ -27,6 +27,7 @@ class LocalEventMonitor;
 namespace paneo {
 
 class AccessibilityHelper;
+class ActionResolverFactory;
 class AppearanceMonitor;
 class PreviewWindow;
 class Toast;
@@ -57,6 +58,10 @@ public:
         AccessibilityHelper &accessibilityHelper;
         RemoteConfigStream &remoteConfig;
         Screen &screen;
+        // Every window action goes through it.
+        ActionResolverFactory &placement;
+        // A quick action shown or hidden in the settings: the segments follow.
+        QuickActionChanges &quickActionChanges;
         // The toast and the preview follow it; none keeps them light.
         AppearanceMonitor *appearanceMonitor = nullptr;
         // The application menu, popped up from the preferences button while the tray icon is hidden.
@@ -158,6 +163,7 @@ private:
     LayoutStore &m_layoutStore;
     AccessibilityHelper &m_accessibilityHelper;
     RemoteConfigStream &m_remoteConfig;
+    ActionResolverFactory &m_placement;
     std::function<std::unique_ptr<QMenu>()> m_appMenu;
     QPointer<QMenu> m_sizesMenu;
     std::unique_ptr<QMenu> m_shownAppMenu;

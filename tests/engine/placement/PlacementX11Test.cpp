@@ -2,7 +2,6 @@
 // refusals, the window history, display changes and focus mode; the grid's
 // cells under icewm and xfwm4 too, client-drawn shadows included.
 
-#include "services/AnalyticsSender.h"
 #include "config/AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "QtPrinters.h"
@@ -49,9 +48,10 @@ protected:
     {
         X11Test::SetUp();
         settings = std::make_unique<AppSettingsStream>();
-        executor = std::make_unique<ActionResolverFactory>(*settings);
-        executor->sendLayoutUsage = [this](const LayoutUsage &usage) { usages.append(usage); };
-        executor->didResizeWindow = [this] { ++resizes; };
+        windowHistory = std::make_unique<WindowHistory>(x11::XConnection::instance());
+        executor = std::make_unique<ActionResolverFactory>(
+            *settings, *windowHistory,
+            ActionResolverFactory::Reports{[this](const LayoutMove &move) { moves.append(move); }, [this] { ++resizes; }});
         windowManager = std::make_unique<test::WindowManagerSync>(x11::XConnection::instance());
     }
 
@@ -59,6 +59,7 @@ protected:
     {
         windowManager.reset();
         executor.reset();
+        windowHistory.reset();
         settings.reset();
         X11Test::TearDown();
     }
@@ -98,16 +99,17 @@ protected:
     std::optional<bool> resize(WindowSize size, xcb_window_t window)
     {
         Outcome outcome;
-        Resizer().resizeToPredefinedSize(size, element(window), outcome.completion());
+        Resizer(*windowHistory).resizeToPredefinedSize(size, element(window), outcome.completion());
         EXPECT_TRUE(waitUntil([&] { return outcome.value.has_value(); })) << "no answer for " << window;
         EXPECT_TRUE(windowManager->sync());
         return outcome.value;
     }
 
     std::unique_ptr<AppSettingsStream> settings;
+    std::unique_ptr<WindowHistory> windowHistory;
     std::unique_ptr<ActionResolverFactory> executor;
     std::unique_ptr<test::WindowManagerSync> windowManager;
-    QList<LayoutUsage> usages;
+    QList<LayoutMove> moves;
     int resizes = 0;
 };
 
@@ -196,9 +198,10 @@ TEST_P(PlacementUnderTest, AdjacentHalvesLeaveExactlyOneGap)
     EXPECT_EQ(b.y(), a.y());
     EXPECT_LE(b.x() + b.width(), visible.x() + visible.width() - 10);
     EXPECT_EQ(resizes, 2);
-    ASSERT_EQ(usages.size(), 2);
-    EXPECT_EQ(usages.first().processId, left->pid());
-    EXPECT_EQ(usages.first().displayUuid, screen.displayUUID);
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves.first().processId, left->pid());
+    EXPECT_EQ(moves.first().screen.displayUUID, screen.displayUUID);
+    EXPECT_EQ(moves.first().layout.id, leftHalf.id);
 }
 
 TEST_P(PlacementUnderTest, QuarterCellsTileTheUsableArea)
@@ -249,7 +252,7 @@ TEST_P(PlacementUnderTest, ClientShadowsStayOutsideTheCell)
 
     EXPECT_EQ(visibleFrame(decorating->window(), shadow), leftHalf) << "the shadow reaches past the cell";
     EXPECT_EQ(frame(neighbour->window()).x(), leftHalf.x() + leftHalf.width()) << "the neighbours touch";
-    EXPECT_EQ(WindowHistory::shared()->lastRectangleAction(decorating->window()), leftHalf)
+    EXPECT_EQ(windowHistory->lastRectangleAction(decorating->window()), leftHalf)
         << "the history keeps the visible frame";
 }
 
@@ -283,15 +286,15 @@ TEST_F(PlacementTest, RefusesSheetsSystemWindowsAndOurOwn)
         EXPECT_EQ(outcome.value, false) << "refused at once: " << window;
         ASSERT_TRUE(windowManager->sync());
         EXPECT_EQ(frame(window), before);
-        EXPECT_FALSE(WindowHistory::shared()->restoreRect(window));
+        EXPECT_FALSE(windowHistory->restoreRect(window));
         Outcome resized;
-        Resizer().resizeToPredefinedSize(WindowSize::sd, element(window), resized.completion());
+        Resizer(*windowHistory).resizeToPredefinedSize(WindowSize::sd, element(window), resized.completion());
         EXPECT_EQ(resized.value, false) << "refused at once: " << window;
         ASSERT_TRUE(windowManager->sync());
         EXPECT_EQ(frame(window), before);
     }
     EXPECT_EQ(resizes, 0);
-    EXPECT_EQ(usages.size(), 3) << "refused moves are still reported";
+    EXPECT_EQ(moves.size(), 3) << "refused moves are still reported";
 }
 
 TEST_F(PlacementTest, NoFrameAndGoneWindowsReportFalse)
@@ -360,7 +363,7 @@ TEST_F(PlacementTest, HistoryKeepsTheFirstFrameAndForgetsDestroyedWindows)
     const QRect second = frame(id);
     ASSERT_NE(first, second);
 
-    WindowHistory *history = WindowHistory::shared();
+    const WindowHistory *history = windowHistory.get();
     EXPECT_EQ(history->restoreRect(id), original);
     EXPECT_EQ(history->lastRectangleAction(id), second);
 

@@ -47,10 +47,9 @@ protected:
     {
         X11Test::SetUp();
         settings = std::make_unique<AppSettingsStream>();
-        executor = std::make_unique<ActionResolverFactory>(*settings);
-        executor->sendLayoutUsage = [](const LayoutUsage &) {};
-        executor->didResizeWindow = [] {};
-        manager = std::make_unique<SnappingManager>(*settings);
+        windowHistory = std::make_unique<WindowHistory>(x11::XConnection::instance());
+        executor = std::make_unique<ActionResolverFactory>(*settings, *windowHistory);
+        manager = std::make_unique<SnappingManager>(*settings, *windowHistory, snapping);
         manager->updateMonitor();
         windowManager = std::make_unique<test::WindowManagerSync>(x11::XConnection::instance());
     }
@@ -60,6 +59,7 @@ protected:
         windowManager.reset();
         manager.reset();
         executor.reset();
+        windowHistory.reset();
         settings.reset();
         X11Test::TearDown();
     }
@@ -77,7 +77,7 @@ protected:
         return frame(window);
     }
 
-    static WindowHistory *history() { return WindowHistory::shared(); }
+    WindowHistory *history() const { return windowHistory.get(); }
 
     // Whether the window manager goes on moving a window after the restore
     // handed its move back (_NET_WM_MOVERESIZE_CANCEL, the restored frame, then
@@ -159,6 +159,8 @@ protected:
     }
 
     std::unique_ptr<AppSettingsStream> settings;
+    std::unique_ptr<WindowHistory> windowHistory;
+    WindowSnapping snapping;
     std::unique_ptr<ActionResolverFactory> executor;
     std::unique_ptr<SnappingManager> manager;
     std::unique_ptr<test::WindowManagerSync> windowManager;
@@ -266,14 +268,14 @@ TEST_P(SnappingTest, PausingStopsItAndResumingStartsItAgain)
     const QRect original = frame(id);
     place(id);
 
-    WindowSnapping::post(false);
+    snapping.post(false);
     EXPECT_FALSE(manager->isMonitoring());
     dragUnchanged(id, titleBar(id, 100), dragBy);
     EXPECT_FALSE(manager->trackedWindowId());
 
     // Placed again where the user dropped it, then resumed.
     const QRect placed = place(id);
-    WindowSnapping::post(true);
+    snapping.post(true);
     EXPECT_TRUE(manager->isMonitoring());
     const QPoint grab = titleBar(id, 100);
     drag(id, grab, dragBy, original.size(), grab - placed.topLeft());

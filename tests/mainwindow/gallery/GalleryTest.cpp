@@ -15,7 +15,6 @@
 #include "toplevel/MessageBoxLayoutImportPrompter.h"
 #include <WaitUntil.h>
 #include <layouts/LayoutStore.h>
-#include <placement/WindowSnapping.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,7 +135,8 @@ protected:
             completion(QImage(8, 8, QImage::Format_RGB32));
         };
         gallery = std::make_unique<UsersLayoutViewController>(
-            UsersLayoutViewController::Dependencies{store, std::move(context), displays, nullptr, {}, {}});
+            UsersLayoutViewController::Dependencies{store, std::move(context), displays, nullptr, {}, {},
+                                                    [this](bool allow) { snappingPosts.append(allow); }});
         gallery->selectedLayout = [this](const Layout &layout, const std::optional<ScreenInfo> &screen) {
             applied.append({layout.id, screen ? screen->displayID : 0});
         };
@@ -195,6 +195,8 @@ protected:
     QList<paneo::Display> displays;
     std::unique_ptr<UsersLayoutViewController> gallery;
     int pictureRequests = 0;
+    // What the gallery posted to drag-to-restore: false pauses, true resumes.
+    QList<bool> snappingPosts;
     QList<std::pair<QString, quint32>> applied;
     QList<Preview> previews;
 };
@@ -439,14 +441,7 @@ TEST_F(Gallery, FilePanelsPauseDragToRestoreAlsoWhenCancelled)
     // Verifies false then true around import and export, cancelled or not, and what a chosen file does.
     store.store({makeLayout(u"A"_s, {0, 0}, {0, 0}, 2, 1)}, true);
     makeGallery();
-    QSignalSpy snapping(WindowSnapping::shared(), &WindowSnapping::windowSnapping);
-    const auto posted = [&] {
-        QList<bool> values;
-        for (const QList<QVariant> &arguments : std::as_const(snapping))
-            values << arguments.at(0).toBool();
-        snapping.clear();
-        return values;
-    };
+    const auto posted = [&] { return std::exchange(snappingPosts, {}); };
 
     answerNextDialog();
     gallery->onImportLayout();

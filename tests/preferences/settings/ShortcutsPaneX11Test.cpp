@@ -7,6 +7,9 @@
 #include "toplevel/MessageBoxLayoutImportPrompter.h"
 #include "services/RemoteConfigStream.h"
 #include "layouts/LayoutStore.h"
+#include "placement/ActionResolverFactory.h"
+#include "placement/QuickAction.h"
+#include "placement/WindowHistory.h"
 #include "screens/Screen.h"
 #include "settings/ShortcutsViewController.h"
 #include "window/MainWindowController.h"
@@ -17,6 +20,7 @@
 #include <Recorder.h>
 #include <WaitUntil.h>
 #include <X11Test.h>
+#include <x11/XConnection.h>
 
 #include <QApplication>
 #include <X11/keysym.h>
@@ -40,9 +44,12 @@ TEST_F(ShortcutsPaneX11Test, AMaximizeShortcutRecordedInThePaneMaximisesTheFocus
     LayoutStore layouts(std::make_unique<MessageBoxLayoutImportPrompter>());
     AccessibilityHelper gate;
     AppearanceMonitor appearance;
-    MainWindowController controller(
-        MainWindowController::Dependencies{*settings, layouts, gate, *RemoteConfigStream::shared(), *Screen::shared(),
-                                           &appearance, {}, nullptr});
+    WindowHistory history(x11::XConnection::instance());
+    ActionResolverFactory placement(*settings, history);
+    QuickActionChanges quickActionChanges;
+    MainWindowController controller(MainWindowController::Dependencies{
+        *settings, layouts, gate, *RemoteConfigStream::shared(), *Screen::shared(), placement, quickActionChanges,
+        &appearance, {}, nullptr});
     const KeyboardShortcuts::Name maximize(u"maximize"_s);
     ASSERT_FALSE(KeyboardShortcuts::getShortcut(maximize));
 
