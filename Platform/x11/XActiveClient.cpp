@@ -84,9 +84,26 @@ bool XActiveClient::xcbEvent(const xcb_generic_event_t *event)
         if (configure->window == m_window)
             configured(configure);
     } else if (structureWindow(event) == m_window) {
-        changed(keptFields, event->full_sequence);
+        if (type == XCB_DESTROY_NOTIFY)
+            destroyed(event->full_sequence);
+        else
+            changed(keptFields, event->full_sequence);
     }
     return false;
+}
+
+// The server hands a destroyed window's id to the next window made, which may
+// become active under the same id without the active window seeming to change:
+// the window is followed afresh on the next change of the active window.
+// A DestroyNotify older than the current selection may be an earlier window's
+// of that id: a read then tells whether the followed one is still there.
+void XActiveClient::destroyed(uint32_t sequence)
+{
+    if (sequence >= m_followedAt) {
+        m_followed = false;
+        m_activeChanged = true;
+    }
+    changed(keptFields, sequence);
 }
 
 // What an event changed is read again on the next turn of the event loop, so
@@ -141,10 +158,12 @@ void XActiveClient::refresh()
     m_refreshQueued = false;
     if (!m_connection->isValid())
         return;
+    bool followedAnew = false;
     if (std::exchange(m_activeChanged, false)) {
         const xcb_window_t active = XScreenCache::instance()->activeWindow().value_or(XCB_WINDOW_NONE);
-        if (active != m_window) {
+        if (active != m_window || !m_followed) {
             follow(active);
+            followedAnew = true;
             m_kept.reset();
             m_pending.reset();
             m_pendingFields = {};
@@ -160,6 +179,8 @@ void XActiveClient::refresh()
     const ClientFields fields = m_kept ? m_stale : keptFields;
     m_pending = std::make_unique<ClientWindowRead>(m_connection, m_window, fields);
     m_pendingFields = fields;
+    if (followedAnew)
+        m_followedAt = m_pending->sequence();
     forEachField(fields, [&](int field) { m_readAt[field] = m_pending->sequence(); });
     m_stale = {};
     m_placeOnly = false;
@@ -173,6 +194,9 @@ void XActiveClient::takeAnswers()
         return;
     const ClientWindow answers = m_pending->take();
     m_pending.reset();
+    // The selection went with the window.
+    if (!answers.exists)
+        m_followed = false;
     if (m_kept)
         m_kept->update(answers, m_pendingFields);
     else
@@ -187,8 +211,7 @@ void XActiveClient::follow(xcb_window_t window)
     if (m_window != XCB_WINDOW_NONE)
         deselectEvents(m_connection->xcb(), m_window, followedEvents);
     m_window = window;
-    if (m_window != XCB_WINDOW_NONE)
-        selectEvents(m_connection->xcb(), m_window, followedEvents);
+    m_followed = m_window != XCB_WINDOW_NONE && selectEvents(m_connection->xcb(), m_window, followedEvents);
 }
 
 std::optional<ClientWindow> XActiveClient::read(ClientFields fields)

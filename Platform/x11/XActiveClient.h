@@ -43,12 +43,18 @@ private:
     explicit XActiveClient(XConnection *connection);
     void changed(ClientFields fields, uint32_t sequence);
     void configured(const xcb_configure_notify_event_t *event);
+    void destroyed(uint32_t sequence);
     void refresh();
     void takeAnswers();
     void follow(xcb_window_t window);
 
     XConnection *m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
+    // Whether events are selected on m_window: not once it was destroyed or could not be selected.
+    bool m_followed = false;
+    // The sequence number of the first read after following the window: a
+    // DestroyNotify from then on is the followed window's.
+    uint32_t m_followedAt = 0;
     std::optional<ClientWindow> m_kept;
     // What the kept read lacks or holds from before a change.
     ClientFields m_stale = keptFields;
