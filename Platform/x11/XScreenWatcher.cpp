@@ -46,6 +46,8 @@ XScreenWatcher::XScreenWatcher(XConnection *connection)
     trackPanels(false);
     const std::vector<xcb_window_t> clients = XPanels::clientList(*m_connection);
     m_clients = std::set<xcb_window_t>(clients.begin(), clients.end());
+    for (xcb_window_t client : m_clients)
+        selectEvents(m_connection->xcb(), client, XCB_EVENT_MASK_PROPERTY_CHANGE);
     m_connection->flush();
 }
 
@@ -55,7 +57,9 @@ XScreenWatcher::~XScreenWatcher()
 }
 
 // A window opened or closed: only the clients that came or went are looked
-// at, so opening many windows costs the same for each.
+// at, so opening many windows costs the same for each. Any client may reserve
+// room at any time (EWMH "_NET_WM_STRUT"), and not every window manager
+// rewrites _NET_WORKAREA for it: the struts of every client are followed.
 void XScreenWatcher::followClientList()
 {
     const std::vector<xcb_window_t> list = XPanels::clientList(*m_connection);
@@ -64,9 +68,13 @@ void XScreenWatcher::followClientList()
     std::set_difference(clients.begin(), clients.end(), m_clients.begin(), m_clients.end(), std::back_inserter(added));
     bool changed = false;
     for (xcb_window_t window : m_clients) {
-        if (!clients.count(window) && m_panels.erase(window))
-            changed = true;
+        if (clients.count(window))
+            continue;
+        deselectEvents(m_connection->xcb(), window, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        changed |= m_panels.erase(window) > 0;
     }
+    for (xcb_window_t window : added)
+        selectEvents(m_connection->xcb(), window, XCB_EVENT_MASK_PROPERTY_CHANGE);
     for (xcb_window_t panel : XPanels::panelsAmong(*m_connection, added)) {
         selectEvents(m_connection->xcb(), panel, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         changed |= m_panels.insert(panel).second;
@@ -109,8 +117,8 @@ bool XScreenWatcher::xcbEvent(const xcb_generic_event_t *event)
                 post(WorkArea);
             else if (notify->atom == atoms.netClientList)
                 followClientList();
-        } else if (m_panels.count(notify->window)
-                   && (notify->atom == atoms.netWmStrutPartial || notify->atom == atoms.netWmStrut)) {
+        } else if ((notify->atom == atoms.netWmStrutPartial || notify->atom == atoms.netWmStrut)
+                   && (m_panels.count(notify->window) || m_clients.count(notify->window))) {
             post(WorkArea);
         }
     } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {

@@ -38,7 +38,7 @@ Q_SIGNALS:
     void monitorsChanged();
     // _NET_CURRENT_DESKTOP changed.
     void currentDesktopChanged();
-    // _NET_WORKAREA changed, or a panel's struts came, went or changed.
+    // _NET_WORKAREA changed, or a client's struts came, went or changed.
     void workAreaChanged();
 
 private:

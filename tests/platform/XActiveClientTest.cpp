@@ -20,6 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr uint32_t followed = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+// What the screen watcher selects on every client, for the struts any of them may set.
+constexpr uint32_t strutsFollowed = XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 class XActiveClientTest : public X11Test
 {
@@ -106,11 +108,11 @@ TEST_F(XActiveClientTest, eventsAreSelectedOnTheActiveWindowOnly)
     EXPECT_EQ(ourMask(first->window()), followed);
     ASSERT_TRUE(activate(second->window()));
     EXPECT_EQ(ourMask(second->window()), followed);
-    EXPECT_EQ(ourMask(first->window()), uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY))
-        << "the other selection stays when the window is no longer active";
+    EXPECT_EQ(ourMask(first->window()), XCB_EVENT_MASK_STRUCTURE_NOTIFY | strutsFollowed)
+        << "the other selections stay when the window is no longer active";
 
     EXPECT_TRUE(x11::deselectEvents(c, first->window(), XCB_EVENT_MASK_STRUCTURE_NOTIFY));
-    EXPECT_EQ(ourMask(first->window()), 0u);
+    EXPECT_EQ(ourMask(first->window()), strutsFollowed);
 }
 
 TEST_F(XActiveClientTest, aClosedActiveWindowIsNeverTakenForALiveOne)
