@@ -10,6 +10,7 @@
 #include "X11Test.h"
 #include "placement/ActionResolverFactory.h"
 #include "placement/FocusModeResolver.h"
+#include "placement/Resizer.h"
 #include "placement/WindowHistory.h"
 #include "screens/DisplayConfiguration.h"
 #include "screens/Screens.h"
@@ -166,6 +167,31 @@ protected:
         return area ? area->intersected(screen.frame) : QRect();
     }
 
+    // Activates the window as a click on it would and waits until the window
+    // manager has told everyone.
+    bool activate(xcb_window_t window)
+    {
+        return bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(window)}) == 0
+            && windowManager->sync();
+    }
+
+    // A layout shortcut's road: the focused window, read from what was kept of
+    // the active window, placed in one read.
+    std::optional<bool> placeFocused(const WindowAction &action)
+    {
+        Outcome outcome;
+        {
+            const x11::ClientReadScope oneRead = Resizer::readEachWindowOnce();
+            const AccessibilityElementPtr focused = AccessibilityElement::focusedWindow();
+            if (!focused)
+                return std::nullopt;
+            executor->performWindowAction(action, focused, outcome.completion());
+        }
+        EXPECT_TRUE(waitUntil([&] { return outcome.value.has_value(); })) << "no answer";
+        EXPECT_TRUE(windowManager->sync());
+        return outcome.value;
+    }
+
     // Where the client draws what the user sees as its window: the client window
     // less the shadow it publishes, inside the window manager's frame.
     QRect visibleFrame(xcb_window_t window, const QMargins &shadow) const
@@ -254,6 +280,68 @@ TEST_P(PlacementUnderTest, ClientShadowsStayOutsideTheCell)
     EXPECT_EQ(frame(neighbour->window()).x(), leftHalf.x() + leftHalf.width()) << "the neighbours touch";
     EXPECT_EQ(windowHistory->lastRectangleAction(decorating->window()), leftHalf)
         << "the history keeps the visible frame";
+}
+
+TEST_P(PlacementUnderTest, AClientThatReusesAClosedWindowsIdIsPlaced)
+{
+    // The server gives a new client the resource base of the last one that
+    // left, so an application started again gets the window id it had.
+    const ScreenInfo screen = *Screens::main();
+    setGap(screen, 0);
+    const Layout leftHalf = layout({0, 0}, {0, 0}, 2, 1);
+    const Layout rightHalf = layout({1, 0}, {1, 0}, 2, 1);
+    auto first = client({.geometry = QRect(300, 200, 300, 200)});
+    ASSERT_TRUE(first);
+    const xcb_window_t id = first->window();
+    ASSERT_TRUE(activate(id));
+    EXPECT_EQ(placeFocused(WindowAction::moveAndResize(leftHalf, screen)), true);
+    const QRect left = frame(id);
+
+    first->kill();
+    ASSERT_TRUE(waitUntil([&] { return bed->outerFrame(id).isNull(); }));
+    const auto second = client({.geometry = QRect(300, 200, 300, 200)});
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->window(), id) << "the closed window's id";
+    ASSERT_TRUE(activate(id));
+    EXPECT_EQ(placeFocused(WindowAction::moveAndResize(rightHalf, screen)), true);
+    EXPECT_EQ(frame(id), QRect(left.x() + left.width(), left.y(), screen.visibleFrame.width() - left.width(),
+                               left.height()));
+    EXPECT_EQ(placeFocused(WindowAction::moveAndResize(leftHalf, screen)), true) << "and again";
+    EXPECT_EQ(frame(id), left);
+}
+
+TEST_P(PlacementUnderTest, AnOrdinaryClientsStrutSetAndDeletedLaterIsFollowed)
+{
+    // _NET_WM_STRUT, not partial, on a normal window after it was mapped: some
+    // window managers rewrite _NET_WORKAREA for it, others leave it as it was.
+    const ScreenInfo start = *Screens::main();
+    setGap(start, 0);
+    const auto bar = client({.geometry = QRect(0, 100, 100, 300)});
+    const auto window = client({.geometry = QRect(300, 200, 300, 200)});
+    ASSERT_TRUE(bar && window);
+    ASSERT_EQ(start.visibleFrame.x(), 0) << "nothing on the left yet";
+    const Layout leftHalf = layout({0, 0}, {0, 0}, 2, 1);
+    const xcb_atom_t strut = bed->atom("_NET_WM_STRUT");
+    const auto setStrut = [&](const QList<uint32_t> &values) {
+        xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, bar->window(), strut, XCB_ATOM_CARDINAL, 32,
+                            values.size(), values.constData());
+        bed->sync();
+    };
+
+    setStrut({100, 0, 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return Screens::main()->visibleFrame.x() == 100; })) << Screens::main()->visibleFrame;
+    EXPECT_EQ(place(WindowAction::moveAndResize(leftHalf, *Screens::main()), window->window()), true);
+    EXPECT_EQ(frame(window->window()).x(), 100);
+
+    setStrut({60, 0, 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return Screens::main()->visibleFrame.x() == 60; })) << "changed";
+
+    xcb_delete_property(bed->connection(), bar->window(), strut);
+    bed->sync();
+    ASSERT_TRUE(waitUntil([&] { return Screens::main()->visibleFrame == start.visibleFrame; }))
+        << "deleted: " << Screens::main()->visibleFrame;
+    EXPECT_EQ(place(WindowAction::moveAndResize(leftHalf, *Screens::main()), window->window()), true);
+    EXPECT_EQ(frame(window->window()).x(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PlacementUnderTest,
