@@ -315,19 +315,24 @@ RootWindowState readRootWindow(XConnection *connection, RootFields fields)
     xcb_connection_t *c = connection->xcb();
     const Atoms &atoms = connection->atoms();
     const xcb_window_t root = connection->root();
-    PropertyReply active, stacking, desktop;
+    PropertyReply active, stacking, mapping, desktop;
     if (fields & RootField::ActiveWindow)
         active = PropertyReply(c, requestProperty(c, root, atoms.netActiveWindow, XCB_ATOM_WINDOW, 1));
-    if (fields & RootField::Stacking)
+    if (fields & RootField::Stacking) {
         stacking = PropertyReply(c, requestProperty(c, root, atoms.netClientListStacking, XCB_ATOM_WINDOW, 65536));
+        mapping = PropertyReply(c, requestProperty(c, root, atoms.netClientList, XCB_ATOM_WINDOW, 65536));
+    }
     if (fields & RootField::CurrentDesktop)
         desktop = PropertyReply(c, requestProperty(c, root, atoms.netCurrentDesktop, XCB_ATOM_CARDINAL, 1));
 
     if (const auto window = active.cardinal(); window && *window != XCB_WINDOW_NONE)
         state.activeWindow = *window;
     if (fields & RootField::Stacking) {
-        state.hasClientList = stacking.exists();
-        state.frontToBack = stacking.cardinals();
+        // xfwm4 publishes no stacking order until it first restacks (while it
+        // manages one window): the mapping order, oldest first, stands in for it.
+        const PropertyReply &order = stacking.exists() ? stacking : mapping;
+        state.hasClientList = order.exists();
+        state.frontToBack = order.cardinals();
         std::reverse(state.frontToBack.begin(), state.frontToBack.end());
     }
     state.currentDesktop = desktop.cardinal();
