@@ -150,6 +150,24 @@ bool windowManagerSupports(XConnection *connection, xcb_atom_t atom)
     return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
+MoveHandover windowManagerMoveHandover(XConnection *connection)
+{
+    if (!windowManagerSupports(connection, connection ? connection->atoms().netWmMoveresize : XCB_ATOM_NONE))
+        return MoveHandover::None;
+    xcb_connection_t *c = connection->xcb();
+    const Atoms &atoms = connection->atoms();
+    const auto check =
+        PropertyReply(c, requestProperty(c, connection->root(), atoms.netSupportingWmCheck, XCB_ATOM_WINDOW, 1))
+            .cardinal();
+    const auto name = check ? PropertyReply(c, requestProperty(c, *check, atoms.netWmName, atoms.utf8String, 64)).text()
+                            : std::nullopt;
+    if (name && name->startsWith(u"IceWM"))
+        return MoveHandover::SizeOnly;
+    if (name && name->startsWith(u"Xfwm4"))
+        return MoveHandover::None;
+    return MoveHandover::Restart;
+}
+
 void ringBell(XConnection *connection)
 {
     if (!connection || !connection->isValid())

@@ -84,6 +84,23 @@ bool requestFrameExtents(XConnection *connection, xcb_window_t window);
 // Whether the window manager lists the atom in _NET_SUPPORTED (EWMH "Root Window Properties").
 bool windowManagerSupports(XConnection *connection, xcb_atom_t atom);
 
+// What the window manager does with a new frame for a window it is moving under the user's
+// pointer (measured with openbox 3.6, icewm 3.3 and xfwm4 4.18).
+enum class MoveHandover {
+    // It ends its move on _NET_WM_MOVERESIZE_CANCEL, takes the new frame and a new move from
+    // _NET_WM_MOVERESIZE_MOVE while the button is held (openbox, and any window manager not
+    // known to do otherwise).
+    Restart,
+    // It goes on with its own move, holding the window at the point where it was grabbed, and
+    // takes a new size meanwhile; a new move request stops the window until the release (icewm).
+    SizeOnly,
+    // Nothing until the release: it has no _NET_WM_MOVERESIZE, or it ignores a new frame while
+    // it moves and a move handed back after a cancel keeps its pointer grab until the next
+    // click (xfwm4).
+    None,
+};
+MoveHandover windowManagerMoveHandover(XConnection *connection);
+
 // The keyboard bell at its base volume: the short "not possible" sound.
 void ringBell(XConnection *connection);
 

@@ -174,7 +174,16 @@ void SnappingManager::applyRestoredFrame(quint32 window, const QRect &target, co
     x11::XConnection *c = x11::XConnection::validInstance();
     if (!c)
         return;
-    if (!x11::windowManagerSupports(c, c->atoms().netWmMoveresize)) {
+    const x11::MoveHandover handover = x11::windowManagerMoveHandover(c);
+    if (handover == x11::MoveHandover::SizeOnly && target.topLeft() == frame.topLeft()) {
+        // The window manager goes on with its own move, holding the window where the pointer
+        // grabbed it, a point the restored size still holds: the size is all it needs.
+        x11::requestMoveResize(c, window, target.topLeft(), target.size());
+        return;
+    }
+    if (handover != x11::MoveHandover::Restart) {
+        // The window manager cannot let the pointer hold the restored window where it must:
+        // the size comes back where the window is dropped.
         m_pendingRestore = PendingRestore{window, target.topLeft() - frame.topLeft(), target.size()};
         return;
     }

@@ -41,7 +41,8 @@ public:
 
 private:
     // A restored frame waiting for the button's release, for window managers
-    // that cannot take over a running move (no _NET_WM_MOVERESIZE).
+    // that cannot hand a running move over at another point
+    // (x11::windowManagerMoveHandover).
     struct PendingRestore {
         quint32 window = 0;
         QPoint offset; // from the dropped frame's top-left corner

@@ -1,7 +1,6 @@
-// Drag-to-restore under openbox and icewm: real clients placed by the action
-// executor, real drags on their title bars through XTest. icewm does not take a
-// move back while its button is held, so the drags that depend on that run under
-// openbox only (see handsTheMoveBack()).
+// Drag-to-restore under openbox, icewm and xfwm4: real clients placed by the
+// action executor, real drags on their title bars through XTest; the restored
+// window stays under the pointer and goes on following it.
 
 #include "config/AppSettingsStream.h"
 #include "LayoutBuilder.h"
@@ -79,13 +78,24 @@ protected:
 
     WindowHistory *history() const { return windowHistory.get(); }
 
-    // Whether the window manager goes on moving a window after the restore
-    // handed its move back (_NET_WM_MOVERESIZE_CANCEL, the restored frame, then
-    // _NET_WM_MOVERESIZE_MOVE at the held point). icewm 3.3 does not: the window
-    // takes the restored frame, icewm keeps the pointer grabbed (another client's
-    // grab gets AlreadyGrabbed) but moves the window no more until the release,
-    // with or without the cancel.
-    bool handsTheMoveBack() const { return GetParam() != test::WindowManager::IceWM; }
+    // Whether the window takes its restored size as soon as it moves. openbox
+    // takes the move back at the point the pointer must hold; icewm goes on with
+    // its own move, holding the window where it was grabbed, and takes the size
+    // when that point stays inside it; xfwm4 takes nothing while it moves. Else
+    // the size comes back at the drop.
+    bool restoresWhileMoving(bool grabbedPointStays) const
+    {
+        switch (GetParam()) {
+        case test::WindowManager::IceWM:
+            return grabbedPointStays;
+        case test::WindowManager::Xfwm4:
+        case test::WindowManager::Xfwm4Composited:
+            return false;
+        case test::WindowManager::Openbox:
+            break;
+        }
+        return true;
+    }
 
     // A point on the window's title bar, `fromLeft` pixels right of the frame's left edge.
     QPoint titleBar(xcb_window_t window, int fromLeft)
@@ -141,6 +151,20 @@ protected:
         return frame(window);
     }
 
+    // Drags the placed window from `grab` by `by` and drops it: it takes `size`,
+    // held by the pointer `held` from its top-left corner, while it moves or at
+    // the drop, as the window manager allows. Returns the frame it ends with.
+    QRect dragRestoring(xcb_window_t window, const QPoint &grab, const QPoint &by, const QSize &size,
+                        const QPoint &held, bool grabbedPointStays = true)
+    {
+        if (restoresWhileMoving(grabbedPointStays))
+            return drag(window, grab, by, size, held);
+        dragUnchanged(window, grab, by);
+        EXPECT_TRUE(waitUntil([&] { return frame(window) == QRect(grab + by - held, size); }))
+            << "restored at the drop: " << frame(window);
+        return frame(window);
+    }
+
     // A drag that leaves the size alone: the pointer keeps its place on the window.
     QRect dragUnchanged(xcb_window_t window, const QPoint &grab, const QPoint &by)
     {
@@ -173,8 +197,6 @@ enum class Corner { kept, rightAligned, centred };
 
 TEST_P(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
 {
-    if (!handsTheMoveBack())
-        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     // The placed window is 640 pixels wide; the title bar buttons sit in its last 60 or so.
     const struct {
         const char *name;
@@ -202,7 +224,7 @@ TEST_P(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
             held.rx() -= placed.width() - original.width();
         else if (row.corner == Corner::centred)
             held.setX(original.width() / 2);
-        drag(id, grab, dragBy, original.size(), held);
+        dragRestoring(id, grab, dragBy, original.size(), held, row.corner == Corner::kept);
 
         EXPECT_FALSE(history()->lastRectangleAction(id)) << "no longer counts as placed";
         EXPECT_EQ(history()->restoreRect(id), original) << "kept for the next placement";
@@ -211,15 +233,13 @@ TEST_P(SnappingTest, RestoresTheEarlierSizeUnderThePointer)
 
 TEST_P(SnappingTest, ASecondDragDoesNotResizeAgain)
 {
-    if (!handsTheMoveBack())
-        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
     const QRect original = frame(id);
     const QRect placed = place(id);
     const QPoint grab = titleBar(id, 100);
-    const QRect dropped = drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
+    const QRect dropped = dragRestoring(id, grab, dragBy, original.size(), grab - placed.topLeft());
 
     const QRect again = dragUnchanged(id, titleBar(id, 50), {100, -100});
     EXPECT_EQ(again.size(), original.size());
@@ -228,8 +248,6 @@ TEST_P(SnappingTest, ASecondDragDoesNotResizeAgain)
 
 TEST_P(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
 {
-    if (!handsTheMoveBack())
-        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -255,13 +273,11 @@ TEST_P(SnappingTest, AWindowResizedByItsEdgeIsNotRestoredAndKeepsItsNewSize)
     // Placed again, the next drag gives back the size the user chose.
     const QRect placedAgain = place(id);
     const QPoint grab = titleBar(id, 100);
-    drag(id, grab, dragBy, resized.size(), grab - placedAgain.topLeft());
+    dragRestoring(id, grab, dragBy, resized.size(), grab - placedAgain.topLeft());
 }
 
 TEST_P(SnappingTest, PausingStopsItAndResumingStartsItAgain)
 {
-    if (!handsTheMoveBack())
-        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -278,13 +294,11 @@ TEST_P(SnappingTest, PausingStopsItAndResumingStartsItAgain)
     snapping.post(true);
     EXPECT_TRUE(manager->isMonitoring());
     const QPoint grab = titleBar(id, 100);
-    drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
+    dragRestoring(id, grab, dragBy, original.size(), grab - placed.topLeft());
 }
 
 TEST_P(SnappingTest, NothingHappensWithTheRestoreSettingOff)
 {
-    if (!handsTheMoveBack())
-        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     const auto window = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(window);
     const xcb_window_t id = window->window();
@@ -308,7 +322,7 @@ TEST_P(SnappingTest, NothingHappensWithTheRestoreSettingOff)
     EXPECT_TRUE(manager->isMonitoring());
     const QRect placedAgain = place(id);
     const QPoint grab = titleBar(id, 100);
-    drag(id, grab, dragBy, original.size(), grab - placedAgain.topLeft());
+    dragRestoring(id, grab, dragBy, original.size(), grab - placedAgain.topLeft());
 }
 
 TEST_P(SnappingTest, WithoutMoveResizeSupportTheSizeComesBackOnRelease)
@@ -352,8 +366,6 @@ TEST_P(SnappingTest, NeverRestoresToAnUnreadableFrame)
 
 TEST_P(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
 {
-    if (!handsTheMoveBack())
-        GTEST_SKIP() << "the window manager does not take the move back after the restore";
     auto first = client({.geometry = QRect(700, 300, 400, 300)});
     ASSERT_TRUE(first);
     const xcb_window_t id = first->window();
@@ -369,7 +381,7 @@ TEST_P(SnappingTest, AWindowGivenAReusedNumberGetsItsOwnSizeBack)
     const QRect placed = place(id);
     EXPECT_EQ(history()->restoreRect(id), original);
     const QPoint grab = titleBar(id, 100);
-    drag(id, grab, dragBy, original.size(), grab - placed.topLeft());
+    dragRestoring(id, grab, dragBy, original.size(), grab - placed.topLeft());
 }
 
 TEST_P(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
@@ -391,7 +403,8 @@ TEST_P(SnappingTest, KeepsNoHistoryForAWindowThatHasGone)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SnappingTest,
-                         testing::Values(test::WindowManager::Openbox, test::WindowManager::IceWM),
+                         testing::Values(test::WindowManager::Openbox, test::WindowManager::IceWM,
+                                         test::WindowManager::Xfwm4),
                          [](const testing::TestParamInfo<test::WindowManager> &manager) {
                              return test::windowManagerName(manager.param).toStdString();
                          });
