@@ -328,12 +328,17 @@ RootWindowState readRootWindow(XConnection *connection, RootFields fields)
     if (const auto window = active.cardinal(); window && *window != XCB_WINDOW_NONE)
         state.activeWindow = *window;
     if (fields & RootField::Stacking) {
-        // xfwm4 publishes no stacking order until it first restacks (while it
-        // manages one window): the mapping order, oldest first, stands in for it.
-        const PropertyReply &order = stacking.exists() ? stacking : mapping;
-        state.hasClientList = order.exists();
-        state.frontToBack = order.cardinals();
-        std::reverse(state.frontToBack.begin(), state.frontToBack.end());
+        // xfwm4 leaves clients out of _NET_CLIENT_LIST_STACKING until it first restacks them
+        // (the property is absent or empty while it manages one window): those come first,
+        // newest in front, as a window just mapped is.
+        const std::vector<xcb_window_t> stacked = stacking.cardinals();
+        const std::vector<xcb_window_t> mapped = mapping.cardinals();
+        state.hasClientList = stacking.exists() || mapping.exists();
+        for (auto window = mapped.rbegin(); window != mapped.rend(); ++window) {
+            if (std::find(stacked.begin(), stacked.end(), *window) == stacked.end())
+                state.frontToBack.push_back(*window);
+        }
+        state.frontToBack.insert(state.frontToBack.end(), stacked.rbegin(), stacked.rend());
     }
     state.currentDesktop = desktop.cardinal();
     return state;

@@ -160,8 +160,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(RootFields)
 struct RootWindowState {
     // Nothing when the window manager publishes no active window or it is None.
     std::optional<xcb_window_t> activeWindow;
-    // Managed clients, front to back (_NET_CLIENT_LIST_STACKING reversed, or
-    // _NET_CLIENT_LIST reversed while the window manager publishes no stacking order).
+    // Managed clients, front to back (_NET_CLIENT_LIST_STACKING reversed), those
+    // of _NET_CLIENT_LIST that the window manager has not stacked yet in front.
     std::vector<xcb_window_t> frontToBack;
     bool hasClientList = false;
     std::optional<uint32_t> currentDesktop;

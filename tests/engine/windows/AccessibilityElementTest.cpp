@@ -112,6 +112,37 @@ TEST_F(AccessibilityElementTest, theTopmostOfOverlappingWindowsIsHit)
     EXPECT_EQ(AX::window(QPoint(150, 150))->windowID(), below->window());
 }
 
+TEST_F(AccessibilityElementTest, clientsNotStackedYetAreHitInFront)
+{
+    // xfwm4 leaves _NET_CLIENT_LIST_STACKING absent or empty until it first restacks.
+    auto below = client({.geometry = QRect(100, 100, 400, 300)});
+    auto above = client({.geometry = QRect(250, 200, 400, 300)});
+    ASSERT_TRUE(below && above);
+    const xcb_atom_t stacking = bed->atom("_NET_CLIENT_LIST_STACKING");
+    const struct {
+        const char *name;
+        std::optional<QList<xcb_window_t>> stacked;
+    } cases[] = {
+        {"empty", QList<xcb_window_t>{}},
+        {"absent", std::nullopt},
+        {"without the newest client", QList<xcb_window_t>{below->window()}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.stacked)
+            xcb_change_property(bed->connection(), XCB_PROP_MODE_REPLACE, bed->root(), stacking, XCB_ATOM_WINDOW, 32,
+                                uint32_t(row.stacked->size()), row.stacked->constData());
+        else
+            xcb_delete_property(bed->connection(), bed->root(), stacking);
+        bed->sync();
+        const auto hit = AX::window(QPoint(300, 300));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->windowID(), above->window()) << "the newest in front";
+        ASSERT_TRUE(AX::window(QPoint(150, 150)));
+        EXPECT_EQ(AX::window(QPoint(150, 150))->windowID(), below->window());
+    }
+}
+
 TEST_F(AccessibilityElementTest, frameReadsEqualTheWindowManagersFrame)
 {
     for (const QRect &geometry : {QRect(40, 60, 300, 200), QRect(500, 250, 640, 480)}) {
