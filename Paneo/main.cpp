@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "log/Log.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/Translations.h"
 #include "Version.h"
 #include "windows/AccessibilityHelper.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
     describeApplication();
+    paneo::installTranslations(*application);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Moves and resizes windows on a grid."_s);

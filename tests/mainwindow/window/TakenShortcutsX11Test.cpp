@@ -1,0 +1,102 @@
+// The warning about global shortcuts that another program holds, as the user
+// reads it: the count in words, singular and plural, from the English forms
+// the application installs at start.
+
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
+#include "desktop/Translations.h"
+#include "layouts/LayoutStore.h"
+#include "placement/ActionResolverFactory.h"
+#include "placement/QuickAction.h"
+#include "placement/WindowHistory.h"
+#include "screens/Screen.h"
+#include "services/RemoteConfigStream.h"
+#include "toplevel/MessageBoxLayoutImportPrompter.h"
+#include "window/MainWindowController.h"
+#include "windows/AccessibilityHelper.h"
+
+#include <KeyboardShortcuts.h>
+#include <QtPrinters.h>
+#include <WaitUntil.h>
+#include <X11Test.h>
+#include <x11/XConnection.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+using namespace paneo;
+using namespace paneo::test;
+using namespace Qt::Literals::StringLiterals;
+using LocalKeyboardShortcuts::Key;
+
+namespace {
+
+class TakenShortcutsX11Test : public X11Test
+{
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        installTranslations(*app);
+    }
+
+    // The warning that is shown, once it is.
+    static QMessageBox *warning()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(TakenShortcutsX11Test, TheWarningCountsTheTakenShortcutsInWords)
+{
+    const KeyboardShortcuts::Name toggle = MainWindowController::toggleWidgetShortcutName();
+    const KeyboardShortcuts::Name maximize(QuickAction(QuickAction::maximize).key());
+    // Control+Option with J, then K, each held by the test's own connection.
+    const std::pair<Key, xcb_keysym_t> keys[] = {{Key::j, XK_j}, {Key::k, XK_k}};
+    const struct {
+        QList<KeyboardShortcuts::Name> names;
+        const char *sentence;
+    } cases[] = {
+        {{toggle}, "1 shortcut cannot be used because another program, often the window manager, already uses it:"},
+        {{toggle, maximize},
+         "2 shortcuts cannot be used because another program, often the window manager, already uses them:"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.sentence);
+        for (qsizetype i = 0; i < row.names.size(); ++i) {
+            ASSERT_TRUE(KeyboardShortcuts::setShortcut(
+                KeyboardShortcuts::Shortcut(keys[i].first, Qt::ControlModifier | Qt::AltModifier), row.names[i]));
+            xcb_grab_key(bed->connection(), false, bed->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                         bed->keycodeForKeysym(keys[i].second), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        }
+        bed->sync();
+        {
+            AppSettingsStream *settings = AppSettingsStream::shared();
+            LayoutStore layouts(std::make_unique<MessageBoxLayoutImportPrompter>());
+            AccessibilityHelper gate;
+            AppearanceMonitor appearance;
+            WindowHistory history(x11::XConnection::instance());
+            ActionResolverFactory placement(*settings, history);
+            QuickActionChanges quickActionChanges;
+            MainWindowController controller(MainWindowController::Dependencies{
+                *settings, layouts, gate, *RemoteConfigStream::shared(), *Screen::shared(), placement,
+                quickActionChanges, &appearance, {}, nullptr});
+            ASSERT_TRUE(waitUntil([] { return warning() != nullptr; })) << "the warning shows";
+            EXPECT_EQ(warning()->text(), QString::fromUtf8(row.sentence));
+            warning()->close();
+        }
+        for (const KeyboardShortcuts::Name &name : row.names)
+            KeyboardShortcuts::setShortcut(std::nullopt, name);
+        xcb_ungrab_key(bed->connection(), XCB_GRAB_ANY, bed->root(), XCB_MOD_MASK_ANY);
+        bed->sync();
+    }
+}
+
+} // namespace
