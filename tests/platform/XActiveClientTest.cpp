@@ -4,6 +4,7 @@
 
 #include "QtPrinters.h"
 #include "WaitUntil.h"
+#include "WindowManagerSync.h"
 #include "X11Test.h"
 
 #include <x11/XActiveClient.h>
@@ -37,13 +38,25 @@ protected:
                });
     }
 
-    // After the bed's requests, one round trip of ours brings in every event they caused.
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        windowManager = std::make_unique<WindowManagerSync>(x11::XConnection::instance());
+    }
+
+    void TearDown() override
+    {
+        windowManager.reset();
+        X11Test::TearDown();
+    }
+
+    // After the bed's requests and what the window manager did for them (a
+    // move's synthetic ConfigureNotify comes after the frame has moved), one
+    // round trip of ours through the window manager brings in every event they caused.
     void catchUp()
     {
         bed->sync();
-        xcb_connection_t *c = x11::XConnection::instance()->xcb();
-        x11::PendingReply<xcb_get_input_focus_reply> roundTrip{c, xcb_get_input_focus(c)};
-        roundTrip.get();
+        EXPECT_TRUE(windowManager->sync());
     }
 
     void setString(xcb_window_t window, xcb_atom_t property, const QByteArray &value)
@@ -58,6 +71,8 @@ protected:
         const x11::PendingReply<xcb_get_window_attributes_reply> attributes{c, xcb_get_window_attributes(c, window)};
         return attributes ? attributes->your_event_mask : 0;
     }
+
+    std::unique_ptr<WindowManagerSync> windowManager;
 };
 
 TEST_F(XActiveClientTest, theActiveWindowIsReadAgainOnlyWhenItChanges)
