@@ -21,7 +21,8 @@ void checkConfiguration(const QByteArray &bytes)
     PANEO_FUZZ_CHECK(configuration->columns <= DisplayConfiguration::maximumCells);
     PANEO_FUZZ_CHECK(configuration->rows >= DisplayConfiguration::minimumCells);
     PANEO_FUZZ_CHECK(configuration->rows <= DisplayConfiguration::maximumCells);
-    PANEO_FUZZ_CHECK(configuration->gap >= 0 && configuration->stageManagerPadding >= 0);
+    PANEO_FUZZ_CHECK(configuration->gap >= 0 && configuration->gap <= DisplayConfiguration::maximumGap);
+    PANEO_FUZZ_CHECK(configuration->stageManagerPadding >= 0);
     const auto encoded = configuration->encoded();
     PANEO_FUZZ_CHECK(encoded && DisplayConfiguration::fromData(*encoded) == configuration);
 }

@@ -257,7 +257,7 @@ ContentMode AppSettingsStream::contentMode() const
 void AppSettingsStream::setContentMode(ContentMode mode) { store(AppSettingsKey::contentMode, int(mode)); }
 
 // Held to what a display configuration accepts, since the grid settings seed one.
-int AppSettingsStream::gap() const { return intValue(AppSettingsKey::gap, 0); }
+int AppSettingsStream::gap() const { return intValue(AppSettingsKey::gap, 0, grid::maximumGap); }
 void AppSettingsStream::setGap(int gap) { store(AppSettingsKey::gap, gap); }
 
 int AppSettingsStream::columns() const

@@ -6,5 +6,7 @@ namespace paneo::grid {
 // grid is held to them.
 inline constexpr int minimumCells = 1;
 inline constexpr int maximumCells = 20;
+// The widest gap between cells the gap control makes, in pixels.
+inline constexpr int maximumGap = 72;
 
 } // namespace paneo::grid

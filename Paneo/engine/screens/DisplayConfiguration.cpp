@@ -47,7 +47,8 @@ std::optional<DisplayConfiguration> decode(const QByteArray &data, QString *erro
     const auto columns = integer(object.value(u"columns"_s), u"columns"_s, minimumCells, maximumCells, error);
     const auto rows = columns ? integer(object.value(u"rows"_s), u"rows"_s, minimumCells, maximumCells, error)
                               : std::nullopt;
-    const auto gap = rows ? integer(object.value(u"gap"_s), u"gap"_s, 0, maximumInt, error) : std::nullopt;
+    const auto gap = rows ? integer(object.value(u"gap"_s), u"gap"_s, 0, DisplayConfiguration::maximumGap, error)
+                          : std::nullopt;
     if (!gap)
         return std::nullopt;
     configuration.columns = *columns;

@@ -11,6 +11,7 @@ namespace paneo {
 struct DisplayConfiguration {
     static constexpr int minimumCells = grid::minimumCells;
     static constexpr int maximumCells = grid::maximumCells;
+    static constexpr int maximumGap = grid::maximumGap;
 
     int columns = 4;
     int rows = 4;
@@ -25,8 +26,8 @@ struct DisplayConfiguration {
     std::optional<QByteArray> encoded() const;
 
     // None for bytes that are not such JSON, lack columns, rows or gap, have a
-    // value of the wrong type, or hold columns or rows outside 1...20 or a
-    // negative gap or padding. The reason goes to standard output.
+    // value of the wrong type, or hold columns or rows outside 1...20, a gap
+    // outside 0...72 or a negative padding. The reason goes to standard output.
     static std::optional<DisplayConfiguration> fromData(const QByteArray &data);
 };
 

@@ -40,7 +40,7 @@ class DisplayPreferencesViewController : public SettingsPane
     Q_OBJECT
 
 public:
-    static constexpr int maximumGap = 72;
+    static constexpr int maximumGap = DisplayConfiguration::maximumGap;
     static constexpr int animationMs = 150;
 
     // What the pane shows while a handle is dragged: the gap in the label and

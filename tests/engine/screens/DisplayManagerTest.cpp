@@ -228,6 +228,8 @@ TEST_F(DisplayManagerTest, gridSettingsOutsideTheStepperRangeSeedTheDefaults)
         {"rows", "-5"},
         {"rows", "-9223372036854775808"},
         {"gap", "-1"},
+        {"gap", "73"},
+        {"gap", "2147483647"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);

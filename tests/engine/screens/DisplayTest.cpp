@@ -106,6 +106,8 @@ TEST(DisplayConfigurationTest, unreadableEntries)
         R"({"columns":0,"rows":4,"gap":0})",
         R"({"columns":4,"rows":21,"gap":0})",
         R"({"columns":4,"rows":4,"gap":-1})",
+        R"({"columns":4,"rows":4,"gap":73})",
+        R"({"columns":4,"rows":4,"gap":2147483647})",
         R"({"columns":4,"rows":4,"gap":0,"stageManagerPadding":-5})",
         R"({"columns":4,"rows":4,"gap":0,"stageManagerOffset":1})",
         R"({"columns":4,"rows":4,"gap":0,"bookmarkData":"***"})",
@@ -113,4 +115,5 @@ TEST(DisplayConfigurationTest, unreadableEntries)
     for (const QByteArray &data : cases)
         EXPECT_FALSE(DisplayConfiguration::fromData(data)) << data.constData();
     EXPECT_TRUE(DisplayConfiguration::fromData(R"({"columns":20,"rows":1,"gap":0,"stageManagerPadding":0})"));
+    EXPECT_TRUE(DisplayConfiguration::fromData(R"({"columns":1,"rows":20,"gap":72})"));
 }
