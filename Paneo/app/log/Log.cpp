@@ -168,8 +168,11 @@ std::optional<LogEntry> LogEntry::fromJson(const QJsonObject &object)
     const QJsonValue categoryValue = object.value(u"category");
     const QJsonValue message = object.value(u"composedMessage");
     const QDateTime date = QDateTime::fromString(object.value(u"date").toString(), Qt::ISODateWithMs);
+    // ISO 8601 writes four digits of a year: "9999-12-31T24" reads as a date of
+    // the year 10000, which no entry could write back.
+    const int year = date.toUTC().date().year();
     if (!level.isDouble() || !subsystemValue.isString() || !categoryValue.isString() || !message.isString()
-        || !date.isValid())
+        || !date.isValid() || year < 1 || year > 9999)
         return std::nullopt;
     return LogEntry{level.toInteger(), subsystemValue.toString(), categoryValue.toString(), message.toString(), date};
 }

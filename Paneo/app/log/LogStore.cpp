@@ -12,13 +12,31 @@ namespace {
 
 constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
 
+// No line this store writes is longer: a message of at most the maximum
+// length plus its cut note, every character escaped to at most six bytes,
+// and the other fields.
+constexpr qint64 maximumLineLength = 6 * (LogStore::maximumMessageLength + 128) + 1024;
+
+// The next entry of the file. A line longer than any this store writes (from
+// before messages were capped, or edited by hand) is passed over unread.
+std::optional<LogEntry> readEntry(QFile &file)
+{
+    const QByteArray line = file.readLine(maximumLineLength);
+    if (line.endsWith('\n') || file.atEnd())
+        return LogEntry::fromLine(line);
+    bool lineEnded = false;
+    while (!lineEnded && !file.atEnd())
+        lineEnded = file.readLine(maximumLineLength).endsWith('\n');
+    return std::nullopt;
+}
+
 void readEntries(const QString &path, const QDateTime &since, QList<LogEntry> &entries)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     while (!file.atEnd()) {
-        const auto entry = LogEntry::fromLine(file.readLine());
+        const auto entry = readEntry(file);
         if (entry && entry->date >= since)
             entries.append(*entry);
     }
@@ -116,7 +134,7 @@ bool LogStore::openCurrent()
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append, privateFile))
         return false;
     m_file.seek(0);
-    const auto first = LogEntry::fromLine(m_file.readLine());
+    const auto first = readEntry(m_file);
     m_fileStart = first ? first->date : QDateTime();
     m_file.seek(m_file.size());
     return true;

@@ -256,6 +256,31 @@ TEST(LogStoreTest, AHugeMessageKeepsItsBeginningAndTheHistory)
     EXPECT_TRUE(kept.endsWith(u"[cut: the message has %1 characters]"_s.arg(huge.size())));
 }
 
+// An entry longer than any the store writes, already in its file (from a build
+// that did not cap messages), is passed over on read instead of being read whole.
+TEST(LogStoreTest, AHugeEntryAlreadyInTheFileIsPassedOver)
+{
+    QTemporaryDir dir;
+    const auto line = [](const QString &message) -> QByteArray {
+        const Log::LogEntry entry{Log::defaultLevel, QString::fromLatin1(Log::subsystem),
+                                  QString::fromLatin1(Log::category), message, june15};
+        return QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n';
+    };
+    for (const QString &name : {u"/paneo.log"_s, u"/paneo.1.log"_s}) {
+        QFile file(dir.path() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(line(u"before"_s) + line(QString(8 * 1024 * 1024, u'x')) + line(u"after"_s));
+    }
+    Log::LogStore::Options options;
+    options.clock = [] { return june15; };
+    Log::LogStore store(dir.path(), options);
+
+    QStringList messages;
+    for (const Log::LogEntry &entry : store.entriesSince(june15))
+        messages << entry.composedMessage;
+    EXPECT_EQ(messages, (QStringList{u"before"_s, u"after"_s, u"before"_s, u"after"_s}));
+}
+
 // Entries are written by the store's own thread: none is lost when the store
 // ends with entries waiting, nor after it has finished (as the process exits).
 TEST(LogStoreTest, EntriesWaitingWhenTheStoreEndsAreWritten)
