@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HTTPEndpoint.h"
+#include "NetworkPolicy.h"
 #include "NetworkingError.h"
 
 #include <QJsonDocument>
@@ -12,7 +13,6 @@
 #include <variant>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace NetworkingKit {
 
@@ -24,7 +24,7 @@ class PendingRequest
 {
 public:
     PendingRequest() = default;
-    explicit PendingRequest(QNetworkReply *reply);
+    explicit PendingRequest(BoundedRequest *request);
 
     bool isRunning() const;
     // Ends the request; its completion still runs, once, with the transport's
@@ -32,7 +32,7 @@ public:
     void cancel();
 
 private:
-    QPointer<QNetworkReply> m_reply;
+    QPointer<BoundedRequest> m_request;
 };
 
 namespace detail {
@@ -71,7 +71,8 @@ Result<T> handleResponse(int statusCode, const QByteArray &body)
 }
 
 // Sends requests described by an Endpoint and decodes their JSON replies,
-// through a QNetworkAccessManager on this thread. Completions run on this
+// through a QNetworkAccessManager on this thread and under the network policy
+// (BoundedRequest: permitted redirects, the size cap, time-outs). Completions run on this
 // object's thread, always after the call returned, exactly once each (unless
 // the client is destroyed first, which cancels what is in flight). Every
 // failure arrives as a NetworkingError; failures of the response handling come
@@ -87,12 +88,15 @@ public:
 
     // A transfer that stalls this long fails.
     static constexpr std::chrono::milliseconds defaultTransferTimeout{60000};
+    // A request, uploads included, that has not ended by then fails.
+    static constexpr std::chrono::milliseconds defaultDeadline{300000};
     // Replies beyond this size are cut off and fail.
     static constexpr qint64 maximumReplySize = 4 * 1024 * 1024;
 
     explicit HTTPClient(QNetworkAccessManager *network, QObject *parent = nullptr);
 
-    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_limits.stallTimeout = timeout; }
+    void setDeadline(std::chrono::milliseconds deadline) { m_limits.deadline = deadline; }
 
     // Sends the endpoint's JSON body, if any.
     template<typename T, typename E>
@@ -137,11 +141,10 @@ private:
 
     PendingRequest send(const Endpoint &endpoint, bool isUpload, bool isLoggingEnabled, Progress progress,
                         AnswerHandler handler);
-    void finish(QNetworkReply *reply, const QUrl &url, const AnswerHandler &handler);
     void failLater(const NetworkingError &error, AnswerHandler handler);
 
     QNetworkAccessManager *const m_network;
-    std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+    Limits m_limits{maximumReplySize, defaultTransferTimeout, defaultDeadline};
 };
 
 } // namespace NetworkingKit

@@ -1,6 +1,6 @@
 #include "HTTPEndpoint.h"
 
-#include <Endpoint.h>
+#include "NetworkPolicy.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,6 @@
 #pragma once
 
-// The request description of the HTTP layer. (The file is not named Endpoint.h
-// because Tracking's address policy already owns that include name.)
+// The request description of the HTTP layer.
 
 #include "FileUpload.h"
 

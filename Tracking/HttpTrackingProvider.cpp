@@ -1,22 +1,19 @@
 #include "HttpTrackingProvider.h"
 
-#include "Endpoint.h"
 #include "TrackingEvent.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 
 using namespace Qt::Literals::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcTracking, "paneo.tracking", QtInfoMsg)
 
-namespace {
-constexpr int TransferTimeoutMs = 30000;
-}
+using NetworkingKit::BoundedRequest;
+using NetworkingKit::isPermittedEndpoint;
+using NetworkingKit::loggableUrl;
 
 HttpTrackingProvider::HttpTrackingProvider(QUrl endpoint, QString secret, QNetworkAccessManager *network)
     : m_endpoint(std::move(endpoint))
@@ -83,15 +80,10 @@ void HttpTrackingProvider::send(const QString &name, const QVariantMap &properti
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     request.setRawHeader("X-App-Secret", m_secret.toUtf8());
-    request.setTransferTimeout(TransferTimeoutMs);
-    QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-            // errorString() would carry the whole URL; the error code is enough.
-            qCWarning(lcTracking).noquote() << "POST" << loggableUrl(reply->url()) << "failed: status" << status
-                                            << reply->error();
-        }
+    auto *sent = BoundedRequest::send(m_network, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                      m_limits, m_network);
+    QObject::connect(sent, &BoundedRequest::finished, sent, [sent] {
+        if (!sent->isSuccess())
+            qCInfo(lcTracking).noquote() << sent->failureLine();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "TrackingProvider.h"
 
+#include <NetworkPolicy.h>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -9,8 +10,9 @@
 class QNetworkAccessManager;
 
 // Sends each event as one JSON POST ({"name", "properties", "installationId"})
-// to the analytics endpoint, with the application secret in a header. An empty
-// or insecure endpoint, or an empty secret, turns the provider off.
+// to the analytics endpoint, with the application secret in a header, under
+// the network policy (the secret never follows a redirect to another origin).
+// An empty or insecure endpoint, or an empty secret, turns the provider off.
 class HttpTrackingProvider : public TrackingProvider
 {
 public:
@@ -23,6 +25,8 @@ public:
     void track(const QString &eventName) override;
 
     bool isEnabled() const;
+    // The answer is only looked at for its status: a few kilobytes are plenty.
+    void setLimits(const NetworkingKit::Limits &limits) { m_limits = limits; }
     // Text values are sent unchanged; any other value, or none, as the empty text.
     static QVariantMap textProperties(const QVariantMap &properties);
     static QString eventName(const TrackingEvent &event);
@@ -35,4 +39,5 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     QString m_userIdentifier;
     bool m_started = false;
+    NetworkingKit::Limits m_limits{16 * 1024, std::chrono::seconds(30), std::chrono::seconds(60)};
 };

@@ -188,17 +188,37 @@ TEST_F(HTTPClientTest, StalledTransferTimesOut)
     const NetworkingError error = errorOf(send(endpointAt(u"/slow"_s)));
     ASSERT_TRUE(error.transportError());
     EXPECT_EQ(error.transportError()->code, QNetworkReply::TimeoutError);
-    EXPECT_EQ(error.errorDescription(), u"Unknown error. The request timed out."_s);
+    EXPECT_EQ(error.errorDescription(), u"Unknown error. The request timed out: nothing moved for 0.3 seconds."_s);
 }
 
 TEST_F(HTTPClientTest, OversizedReplyFails)
 {
-    // A reply beyond the size cap is cut off and fails as a transport error instead of being read whole.
+    // A reply beyond the size cap is cut off and fails as a transport error instead of being read whole,
+    // whether it states its length, comes in chunks or ends with the connection.
+    using Framing = LoopbackHttpServer::Framing;
     server.enqueue({200, {}, QByteArray(HTTPClient::maximumReplySize + 1024, 'x')});
-    const NetworkingError error = errorOf(send(endpointAt(u"/big"_s)));
-    EXPECT_FALSE(error.cause());
+    server.enqueue(LoopbackHttpServer::huge(qint64(1) << 30, Framing::Chunked));
+    server.enqueue(LoopbackHttpServer::huge(qint64(1) << 30, Framing::UntilClose));
+    for (int i = 0; i < 3; ++i) {
+        const NetworkingError error = errorOf(send(endpointAt(u"/big"_s)));
+        EXPECT_FALSE(error.cause());
+        ASSERT_TRUE(error.transportError());
+        EXPECT_TRUE(error.transportError()->description.contains(u"larger than 4194304 bytes"_s));
+    }
+    EXPECT_LT(server.bodyBytesWritten(), qint64(1) << 30) << "the huge replies were cut off";
+}
+
+TEST_F(HTTPClientTest, ATricklingReplyEndsAtTheDeadline)
+{
+    // One byte at a time never stalls the transfer; the deadline ends the request all the same.
+    client.setDeadline(std::chrono::milliseconds(300));
+    LoopbackHttpServer::Answer trickling{200, {}, R"({"name":"slow"})"};
+    trickling.trickleMs = 50;
+    server.enqueue(trickling);
+    const NetworkingError error = errorOf(send(endpointAt(u"/trickle"_s)));
     ASSERT_TRUE(error.transportError());
-    EXPECT_TRUE(error.transportError()->description.contains(u"larger than"_s));
+    EXPECT_EQ(error.transportError()->code, QNetworkReply::TimeoutError);
+    EXPECT_EQ(error.errorDescription(), u"Unknown error. The request did not end within 0.3 seconds."_s);
 }
 
 TEST_F(HTTPClientTest, CancelledRequestCompletesOnce)

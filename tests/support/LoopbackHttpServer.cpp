@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace paneo::test {
 
@@ -21,6 +22,16 @@ QByteArray reasonPhrase(int status)
         return "Created";
     case 204:
         return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 400:
         return "Bad Request";
     case 401:
@@ -156,16 +167,91 @@ void LoopbackHttpServer::readFrom(QTcpSocket *socket)
     answer(socket, scripted);
 }
 
+LoopbackHttpServer::Answer LoopbackHttpServer::huge(qint64 bytes, Framing framing)
+{
+    constexpr qint64 piece = 64 * 1024;
+    Answer answer;
+    answer.body = QByteArray(piece, 'x');
+    answer.repeats = bytes / piece;
+    answer.framing = framing;
+    return answer;
+}
+
+LoopbackHttpServer::Answer LoopbackHttpServer::redirect(int status, const QByteArray &location)
+{
+    Answer answer;
+    answer.status = status;
+    answer.headers = {{"Location", location}};
+    return answer;
+}
+
 void LoopbackHttpServer::answer(QTcpSocket *socket, const Answer &answer)
 {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
     for (const Header &header : answer.headers)
-        response += header.first + ": " + header.second + "\r\n";
-    response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    response += "Connection: close\r\n\r\n";
-    response += answer.body;
-    socket->write(response);
-    socket->disconnectFromHost();
+        head += header.first + ": " + header.second + "\r\n";
+    if (answer.framing == Framing::ContentLength)
+        head += "Content-Length: " + QByteArray::number(answer.body.size() * answer.repeats) + "\r\n";
+    else if (answer.framing == Framing::Chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (answer.trickleMs > 0)
+        trickle(socket, answer);
+    else
+        writeBody(socket, answer);
+}
+
+// The body goes out a copy at a time, each once the peer has read most of the
+// last: a huge answer never sits whole in memory, and a peer that gives up
+// stops it.
+void LoopbackHttpServer::writeBody(QTcpSocket *socket, const Answer &answer)
+{
+    auto written = std::make_shared<qint64>(0);
+    const auto more = [this, socket, answer, written] {
+        constexpr qint64 lowWater = 256 * 1024;
+        while (*written < answer.repeats && socket->bytesToWrite() < lowWater
+               && socket->state() == QAbstractSocket::ConnectedState) {
+            writePiece(socket, answer, answer.body);
+            ++*written;
+        }
+        if (*written == answer.repeats) {
+            ++*written;
+            if (answer.framing == Framing::Chunked)
+                socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+void LoopbackHttpServer::trickle(QTcpSocket *socket, const Answer &answer)
+{
+    auto *timer = new QTimer(socket);
+    auto next = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [this, socket, answer, timer, next] {
+        if (*next < answer.body.size()) {
+            writePiece(socket, answer, answer.body.mid((*next)++, 1));
+            return;
+        }
+        timer->stop();
+        if (answer.framing == Framing::Chunked)
+            socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    timer->start(answer.trickleMs);
+}
+
+void LoopbackHttpServer::writePiece(QTcpSocket *socket, const Answer &answer, const QByteArray &piece)
+{
+    if (piece.isEmpty())
+        return;
+    if (answer.framing == Framing::Chunked)
+        socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+    else
+        socket->write(piece);
+    m_bodyBytesWritten += piece.size();
 }
 
 } // namespace paneo::test

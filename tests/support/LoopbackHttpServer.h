@@ -15,7 +15,9 @@ namespace paneo::test {
 
 // A tiny HTTP/1.1 server on 127.0.0.1 (port chosen by the system) that records
 // every request and replays scripted answers in order. Each answer closes its
-// connection, so every request arrives on a fresh one.
+// connection, so every request arrives on a fresh one. Answers can also be
+// hostile: chunked or of no stated length, huge (written as the socket drains),
+// or trickling one byte at a time.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -33,13 +35,27 @@ public:
         QByteArray header(const QByteArray &name) const;
     };
 
+    // How the end of the body is told.
+    enum class Framing {
+        ContentLength, // a Content-Length header
+        Chunked,       // Transfer-Encoding: chunked
+        UntilClose,    // no length: the body ends with the connection
+    };
+
     struct Answer {
         int status = 200;
         QList<Header> headers;
         QByteArray body;
         int delayMs = 0;       // wait before answering
         bool noAnswer = false; // keep the connection open and never answer (time-outs)
+        Framing framing = Framing::ContentLength;
+        qint64 repeats = 1; // the body this many times over, written only as fast as the peer reads
+        int trickleMs = 0;  // then each byte of the body on its own, this many ms apart
     };
+    // A huge answer of `bytes` bytes ('x'), framed as asked.
+    static Answer huge(qint64 bytes, Framing framing);
+    // A redirect with this status to `location`.
+    static Answer redirect(int status, const QByteArray &location);
 
     // Computes the answer of a request; see setResponder().
     using Responder = std::function<Answer(const Request &request)>;
@@ -60,6 +76,8 @@ public:
     void setResponder(Responder responder);
 
     const QList<Request> &requests() const { return m_requests; }
+    // Bytes of bodies written so far, over all answers.
+    qint64 bodyBytesWritten() const { return m_bodyBytesWritten; }
     // Runs the event loop until this many requests arrived.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
@@ -69,12 +87,16 @@ Q_SIGNALS:
 private:
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Answer &answer);
+    void writeBody(QTcpSocket *socket, const Answer &answer);
+    void trickle(QTcpSocket *socket, const Answer &answer);
+    void writePiece(QTcpSocket *socket, const Answer &answer, const QByteArray &piece);
 
     QTcpServer *m_server;
     std::deque<Answer> m_answers;
     Answer m_defaultAnswer;
     Responder m_responder;
     QList<Request> m_requests;
+    qint64 m_bodyBytesWritten = 0;
 };
 
 } // namespace paneo::test

@@ -1,8 +1,8 @@
 // The HTTP tracking provider against a loopback server: posted JSON, settings
-// that turn it off, permitted addresses and the log form.
+// that turn it off, and the network policy it sends under.
 
-#include <Endpoint.h>
 #include <HttpTrackingProvider.h>
+#include <LogCapture.h>
 #include <LoopbackHttpServer.h>
 #include <TrackingEvent.h>
 #include <WaitUntil.h>
@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+using paneo::test::LogCapture;
 using paneo::test::LoopbackHttpServer;
+using paneo::test::waitUntil;
 
 namespace {
 
@@ -78,14 +80,39 @@ TEST(HttpTrackingProvider, MissingOrInsecureSettingsTurnItOff)
     EXPECT_FALSE(server.waitForRequests(1, 300));
 }
 
-TEST(Endpoint, PermittedAddressesAndLogForm)
+TEST(HttpTrackingProvider, TheSecretNeverFollowsARedirectToAnotherOrigin)
 {
-    EXPECT_TRUE(isPermittedEndpoint(QUrl(u"https://flags.example/config.json"_s)));
-    EXPECT_TRUE(isPermittedEndpoint(QUrl(u"http://127.0.0.1:8080/x"_s)));
-    EXPECT_TRUE(isPermittedEndpoint(QUrl(u"http://[::1]/x"_s)));
-    EXPECT_TRUE(isPermittedEndpoint(QUrl(u"http://localhost/x"_s)));
-    EXPECT_FALSE(isPermittedEndpoint(QUrl(u"http://10.0.0.1/x"_s)));
-    EXPECT_FALSE(isPermittedEndpoint(QUrl(u"file:///etc/passwd"_s)));
-    EXPECT_FALSE(isPermittedEndpoint(QUrl()));
-    EXPECT_EQ(loggableUrl(QUrl(u"https://user:pw@host.example/a/b?key=SECRET#f"_s)), u"https://host.example/a/b"_s);
+    // A 307 to another origin would re-send the POST with its secret and body: it is refused, and the
+    // network's own error is logged at info level without the query.
+    LoopbackHttpServer server;
+    LoopbackHttpServer elsewhere;
+    server.enqueue(LoopbackHttpServer::redirect(307, elsewhere.url(u"/collect"_s).toEncoded()));
+    QNetworkAccessManager network;
+    QUrl endpoint = server.url(u"/events"_s);
+    endpoint.setQuery(u"key=QUERY-SECRET"_s);
+    HttpTrackingProvider provider(endpoint, u"0f8fad5b-d9cb-469f-a165-70867728950e"_s, &network);
+    LogCapture log("paneo.tracking");
+    provider.start(u"ID"_s);
+    provider.track(u"event"_s);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QtInfoMsg, u"failed: "_s); }));
+    EXPECT_TRUE(log.contains(QtInfoMsg, u"POST "_s + server.url(u"/events"_s).toString()
+                                            + u" failed: The redirect to "_s + elsewhere.url(u"/collect"_s).toString()
+                                            + u" is refused"_s))
+        << qPrintable(log.lines().join(u'\n'));
+    EXPECT_FALSE(log.contains(u"QUERY-SECRET"_s));
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+TEST(HttpTrackingProvider, AHugeAnswerIsCutOff)
+{
+    // The answer is only looked at for its status: a 1 GiB one, chunked, ends at the cap.
+    LoopbackHttpServer server;
+    server.enqueue(LoopbackHttpServer::huge(qint64(1) << 30, LoopbackHttpServer::Framing::Chunked));
+    QNetworkAccessManager network;
+    HttpTrackingProvider provider(server.url(u"/events"_s), u"secret"_s, &network);
+    LogCapture log("paneo.tracking");
+    provider.start(u"ID"_s);
+    provider.track(u"event"_s);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QtInfoMsg, u"failed: The answer is larger than"_s); }, 20000));
+    EXPECT_LT(server.bodyBytesWritten(), qint64(1) << 30);
 }

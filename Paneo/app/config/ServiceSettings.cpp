@@ -2,11 +2,13 @@
 
 #include "AppLog.h"
 
-#include <Endpoint.h>
+#include <NetworkPolicy.h>
 #include <QSettings>
 #include <SettingsFile.h>
 
 using namespace Qt::Literals::StringLiterals;
+using NetworkingKit::isPermittedEndpoint;
+using NetworkingKit::loggableUrl;
 
 namespace paneo::ServiceSettings {
 

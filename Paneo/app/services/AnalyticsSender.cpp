@@ -11,15 +11,13 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 using namespace Qt::Literals::StringLiterals;
+using NetworkingKit::BoundedRequest;
 
 namespace paneo {
 
 namespace {
-
-constexpr int ReportTimeoutMs = 60000;
 
 // "." and ".." cannot travel as path segments (they would be read as steps
 // up the path), so such a name counts as missing.
@@ -138,20 +136,15 @@ void AnalyticsSender::postAnalytics(const QString &bundleIdentifier, const QStri
     if (!url.isValid() || url.host().isEmpty())
         return;
 
-    QNetworkRequest request(url);
-    request.setTransferTimeout(ReportTimeoutMs);
     Log::debug(lcApp, u"AnalyticsSender Sending... > "_s + url.toString(QUrl::FullyEncoded | QUrl::RemoveQuery));
-    QNetworkReply *reply = m_network->post(request, QByteArray());
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { handleResponse(reply); });
+    auto *sent = BoundedRequest::send(m_network, QNetworkRequest(url), "POST", QByteArray(), m_limits, this);
+    connect(sent, &BoundedRequest::finished, this, [this, sent] { handleResponse(*sent); });
 }
 
-void AnalyticsSender::handleResponse(QNetworkReply *reply)
+void AnalyticsSender::handleResponse(const BoundedRequest &answer)
 {
-    reply->deleteLater();
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.toInt();
-    if (statusAttribute.isValid() && status >= 200 && status <= 299 && reply->error() == QNetworkReply::NoError) {
-        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    if (answer.isSuccess()) {
+        const QJsonDocument document = QJsonDocument::fromJson(answer.body());
         QString description = u"nil"_s;
         if (document.isObject()) {
             description = QString::fromUtf8(document.toJson(QJsonDocument::Compact));
@@ -159,10 +152,11 @@ void AnalyticsSender::handleResponse(QNetworkReply *reply)
         Log::debug(lcApp, u"AnalyticsSender OK > "_s + description);
         return;
     }
+    Log::info(lcApp, answer.failureLine());
     // An answer with a failure status carries no transport error of its own.
     const QString description =
-        statusAttribute.isValid() ? u"Unrecognized Error"_s : transportErrorDescription(reply->error());
-    Log::error(lcApp, u"AnalyticsSender > "_s + description + u" | "_s + QString::number(status));
+        answer.failure() ? transportErrorDescription(answer.failure()->code) : u"Unrecognized Error"_s;
+    Log::error(lcApp, u"AnalyticsSender > "_s + description + u" | "_s + QString::number(answer.statusCode()));
 }
 
 } // namespace paneo

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <NetworkPolicy.h>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace paneo {
 
@@ -45,6 +45,9 @@ public:
     // An empty host turns the reports off.
     AnalyticsSender(QString host, AppSettingsStream *settings, QObject *parent = nullptr);
 
+    // The answer is only logged: a few kilobytes are plenty.
+    void setLimits(const NetworkingKit::Limits &limits) { m_limits = limits; }
+
     void sendLayoutUsage(const LayoutUsage &usage);
     void postAnalytics(const QString &bundleIdentifier, const QString &name, double width, double height,
                        const QList<int> &numbers);
@@ -53,11 +56,12 @@ public:
     static QUrl reportUrl(const QString &host, const QStringList &values);
 
 private:
-    void handleResponse(QNetworkReply *reply);
+    void handleResponse(const NetworkingKit::BoundedRequest &answer);
 
     const QString m_host;
     AppSettingsStream *const m_settings;
     QNetworkAccessManager *const m_network;
+    NetworkingKit::Limits m_limits{64 * 1024, std::chrono::seconds(30), std::chrono::seconds(60)};
 };
 
 } // namespace paneo

@@ -2,14 +2,13 @@
 
 #include "AppLog.h"
 
-#include <Endpoint.h>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
+#include <QNetworkRequest>
 
 using namespace Qt::Literals::StringLiterals;
+
+using NetworkingKit::BoundedRequest;
 
 constexpr Log::Area remoteConfigLog{lcApp, u"RemoteConfig"};
 
@@ -34,26 +33,28 @@ void RemoteConfigClient::fetchAndActivate(std::function<void(bool)> completion)
     }
     QNetworkRequest request(m_source);
     request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(m_transferTimeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, completion = std::move(completion)] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-            Log::debug(remoteConfigLog, u"GET "_s + loggableUrl(m_source) + u" failed with status "_s
-                                        + QString::number(status));
+    auto *sent = BoundedRequest::send(m_network, request, "GET", std::nullopt, m_limits, this);
+    connect(sent, &BoundedRequest::finished, this, [this, sent, completion = std::move(completion)] {
+        if (!sent->isSuccess()) {
+            Log::info(remoteConfigLog, sent->failureLine());
             completion(false);
             return;
         }
-        activate(reply->readAll(), completion);
+        activate(sent->body(), completion);
     });
+}
+
+void RemoteConfigClient::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    m_limits.stallTimeout = timeout;
+    m_limits.deadline = timeout;
 }
 
 void RemoteConfigClient::activate(const QByteArray &body, const std::function<void(bool)> &completion)
 {
     auto values = parseValues(body);
     if (!values) {
-        Log::debug(remoteConfigLog, u"The remote configuration is not a JSON object"_s);
+        Log::info(remoteConfigLog, u"The remote configuration is not a JSON object"_s);
         completion(false);
         return;
     }

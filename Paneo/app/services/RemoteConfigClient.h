@@ -1,5 +1,6 @@
 #pragma once
 
+#include <NetworkPolicy.h>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -24,7 +25,8 @@ public:
 
     void setDefaults(const QHash<QString, bool> &defaults) { m_defaults = defaults; }
     void setMinimumFetchInterval(int seconds) { m_minimumFetchInterval = seconds; }
-    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+    // A fetch that stalls this long, or has not ended by then, fails.
+    void setTransferTimeout(std::chrono::milliseconds timeout);
 
     // Fetches (unless the last successful fetch is younger than the minimum
     // interval) and activates the values; the completion tells whether it worked.
@@ -44,7 +46,8 @@ private:
     QHash<QString, bool> m_activated;
     QDateTime m_lastFetch;
     int m_minimumFetchInterval = 3600;
-    int m_transferTimeoutMs = 30000;
+    // A configuration of flags is a few kilobytes.
+    NetworkingKit::Limits m_limits{64 * 1024, std::chrono::seconds(30), std::chrono::seconds(30)};
 };
 
 } // namespace paneo

@@ -40,7 +40,7 @@ RemoteConfigStream::RemoteConfigStream(QUrl source, std::shared_ptr<FeatureStore
     , m_remoteConfig(new RemoteConfigClient(source, m_network, this))
 {
     const bool configured = !source.isEmpty();
-    m_remoteConfig->setTransferTimeout(transferTimeoutMs);
+    m_remoteConfig->setTransferTimeout(std::chrono::milliseconds(transferTimeoutMs));
     m_flagora = std::make_unique<Flagora>(QList<std::shared_ptr<AnyFeature>>(m_features.cbegin(), m_features.cend()),
                                           std::move(store));
     // The first fetch also without an address: it makes the stored values active.

@@ -30,6 +30,7 @@ public:
     // Made on first use with the configured source and the settings store.
     static RemoteConfigStream *shared();
 
+    // A fetch that stalls for transferTimeoutMs, or has not ended by then, fails.
     RemoteConfigStream(QUrl source, std::shared_ptr<FeatureStoreProvider> store, int transferTimeoutMs = 30000,
                        QObject *parent = nullptr);
     ~RemoteConfigStream() override;

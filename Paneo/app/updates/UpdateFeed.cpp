@@ -1,12 +1,13 @@
 #include "updates/UpdateFeed.h"
 
-#include <Endpoint.h>
+#include <NetworkPolicy.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
+using NetworkingKit::isPermittedEndpoint;
 
 namespace paneo::UpdateFeed {
 

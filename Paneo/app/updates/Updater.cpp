@@ -2,7 +2,6 @@
 
 #include "AppLog.h"
 
-#include <Endpoint.h>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
@@ -10,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -21,6 +19,7 @@
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
+using NetworkingKit::BoundedRequest;
 
 constexpr Log::Area updaterLog{lcApp, u"Updater"};
 
@@ -33,7 +32,6 @@ constexpr auto AutomaticChecksKey = "automaticallyCheckForUpdates";
 constexpr auto AutomaticDownloadsKey = "automaticallyDownloadUpdates";
 constexpr auto LastCheckKey = "lastUpdateCheckDate";
 constexpr qint64 DefaultInterval = 86400;
-constexpr int TransferTimeoutMs = 60000;
 // A QTimer holds an int of milliseconds (24.8 days): longer waits go in steps.
 constexpr std::chrono::milliseconds MaximumTimerStep{std::numeric_limits<int>::max()};
 
@@ -161,25 +159,21 @@ void Updater::checkForUpdatesInBackground()
 
 void Updater::check(bool userInitiated)
 {
-    if (m_sessionInProgress)
+    if (m_sessionInProgress) {
+        Log::info(updaterLog, u"An update check is still running; this one is skipped"_s);
         return;
+    }
     if (m_feed.isEmpty()) {
         if (userInitiated)
             m_userDriver->showUpdaterError(QObject::tr("No update feed is configured.", "Update process"));
         return;
     }
     m_sessionInProgress = true;
-    QNetworkRequest request(m_feed);
-    request.setTransferTimeout(TransferTimeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, userInitiated] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
-        if (!ok)
-            Log::warning(updaterLog,
-                         u"GET "_s + loggableUrl(m_feed) + u" failed with status "_s + QString::number(status));
-        handleFeed(reply->readAll(), ok, userInitiated);
+    auto *sent = BoundedRequest::send(m_network, QNetworkRequest(m_feed), "GET", std::nullopt, m_feedLimits, this);
+    connect(sent, &BoundedRequest::finished, this, [this, sent, userInitiated] {
+        if (!sent->isSuccess())
+            Log::info(updaterLog, sent->failureLine());
+        handleFeed(sent->body(), sent->isSuccess(), userInitiated);
     });
 }
 
@@ -213,27 +207,36 @@ void Updater::handleFeed(const QByteArray &body, bool ok, bool userInitiated)
 
 void Updater::download(const UpdateItem &update, bool userInitiated)
 {
-    QNetworkRequest request(update.downloadUrl);
-    request.setTransferTimeout(TransferTimeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, update, userInitiated] {
-        reply->deleteLater();
-        const QByteArray package = reply->readAll();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/updates"_s;
+    QDir().mkpath(folder);
+    // Streamed into the file as it arrives; only a package that matches the
+    // feed's checksum is committed, any other goes with its QSaveFile.
+    auto file = std::make_shared<QSaveFile>(folder + u'/' + packageFileName(update.downloadUrl));
+    if (!file->open(QIODevice::WriteOnly)) {
+        Log::warning(updaterLog, u"The package cannot be stored in "_s + folder + u": "_s + file->errorString());
+        present(update, QString(), userInitiated);
+        return;
+    }
+    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+    const auto sink = [file, hash](QByteArrayView piece) {
+        hash->addData(piece);
+        return file->write(piece.data(), piece.size()) == piece.size();
+    };
+    auto *sent = BoundedRequest::send(m_network, QNetworkRequest(update.downloadUrl), "GET", std::nullopt,
+                                      m_packageLimits, this, sink);
+    connect(sent, &BoundedRequest::finished, this, [this, sent, file, hash, update, userInitiated] {
         QString path;
-        if (reply->error() != QNetworkReply::NoError) {
-            Log::warning(updaterLog, u"GET "_s + loggableUrl(update.downloadUrl) + u" failed"_s);
-        } else if (QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() != update.sha256) {
+        if (!sent->isSuccess()) {
+            Log::info(updaterLog, sent->failureLine());
+        } else if (hash->result().toHex() != update.sha256) {
             Log::error(updaterLog, u"The downloaded package does not match the feed's checksum; discarded"_s);
-        } else {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/updates"_s;
-            QDir().mkpath(folder);
-            QSaveFile file(folder + u'/' + packageFileName(update.downloadUrl));
+        } else if (file->commit()) {
             // Kept without any execute permission: the user installs it.
-            if (file.open(QIODevice::WriteOnly) && file.write(package) == package.size() && file.commit()) {
-                QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-                path = file.fileName();
-                Q_EMIT packageDownloaded(path);
-            }
+            QFile::setPermissions(file->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+            path = file->fileName();
+            Q_EMIT packageDownloaded(path);
+        } else {
+            Log::warning(updaterLog, u"The package cannot be stored: "_s + file->errorString());
         }
         present(update, path, userInitiated);
     });

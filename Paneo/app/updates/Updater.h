@@ -2,6 +2,7 @@
 
 #include "updates/UpdateFeed.h"
 
+#include <NetworkPolicy.h>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QObject>
@@ -40,9 +41,10 @@ public:
 };
 
 // Checks the JSON release feed at the chosen interval and on demand. With
-// automatic downloads on, the package of a found release is fetched into the
+// automatic downloads on, the package of a found release is streamed into the
 // cache folder and kept only when its SHA-256 matches the feed's. Nothing
-// downloaded is ever run.
+// downloaded is ever run. Every check ends its session, however its requests
+// end (each has a size cap and a deadline).
 class Updater : public QObject
 {
     Q_OBJECT
@@ -69,6 +71,12 @@ public:
     QDateTime lastUpdateCheckDate() const;
     bool sessionInProgress() const { return m_sessionInProgress; }
 
+    // A feed is a few kilobytes; a package may have up to maximumPackageSize bytes.
+    static constexpr qint64 maximumFeedSize = 256 * 1024;
+    static constexpr qint64 maximumPackageSize = 512 * 1024 * 1024;
+    void setFeedLimits(const NetworkingKit::Limits &limits) { m_feedLimits = limits; }
+    void setPackageLimits(const NetworkingKit::Limits &limits) { m_packageLimits = limits; }
+
 public Q_SLOTS:
     void checkForUpdates();             // the user asked
     void checkForUpdatesInBackground(); // scheduled
@@ -93,6 +101,8 @@ private:
     QTimer *const m_timer;
     QDeadlineTimer m_nextCheck;
     bool m_sessionInProgress = false;
+    NetworkingKit::Limits m_feedLimits{maximumFeedSize, std::chrono::seconds(30), std::chrono::seconds(60)};
+    NetworkingKit::Limits m_packageLimits{maximumPackageSize, std::chrono::seconds(60), std::chrono::hours(1)};
 };
 
 // The standard dialogs.

@@ -3,7 +3,7 @@
 #include "MainWindowLog.h"
 #include "layouts/LayoutStore.h"
 
-#include <Endpoint.h>
+#include <NetworkPolicy.h>
 #include "config/ServiceSettings.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "PreferencesLog.h"
 
-#include <Endpoint.h>
+#include <NetworkPolicy.h>
 #include <RegularFile.h>
 #include "config/ServiceSettings.h"
 
@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
+using NetworkingKit::loggableUrl;
 
 constexpr Log::Area tutorialsManagerLog{lcPreferences, u"TutorialsManager"};
 

@@ -3,7 +3,7 @@
 #include "PreferencesLog.h"
 #include "help/TutorialsManager.h"
 
-#include <Endpoint.h>
+#include <NetworkPolicy.h>
 #include "controls/ProgressIndicator.h"
 
 #include <QGridLayout>
@@ -14,6 +14,7 @@
 #include <QVideoWidget>
 
 using namespace Qt::Literals::StringLiterals;
+using NetworkingKit::loggableUrl;
 
 constexpr Log::Area videoPlayerViewLog{lcPreferences, u"VideoPlayerView"};
 

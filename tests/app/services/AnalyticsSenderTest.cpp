@@ -147,6 +147,41 @@ TEST_F(AnalyticsSenderTest, AnswersAreLogged)
     EXPECT_TRUE(paneo::test::waitUntil([&] { return log.contains(u"AnalyticsSender > ConnectionRefusedError | 0"_s); }));
 }
 
+TEST_F(AnalyticsSenderTest, HostileAnswersEndWithinTheLimits)
+{
+    // A huge answer, one that trickles, or a redirect to plain http elsewhere ends the report with the
+    // network's own error in the log.
+    using Framing = LoopbackHttpServer::Framing;
+    LoopbackHttpServer::Answer trickling{200, {}, R"({"ok":true})", 0, false};
+    trickling.trickleMs = 50;
+    const struct {
+        const char *name;
+        LoopbackHttpServer::Answer answer;
+        QString error;
+        QString text;
+    } cases[] = {
+        {"huge", LoopbackHttpServer::huge(qint64(1) << 30, Framing::Chunked), u"UnknownContentError | 200"_s,
+         u"The answer is larger than 65536 bytes."_s},
+        {"trickling", trickling, u"TimeoutError | 200"_s, u"The request did not end within 0.3 seconds."_s},
+        {"redirect", LoopbackHttpServer::redirect(307, "http://192.0.2.2/learn"), u"InsecureRedirectError | 307"_s,
+         u"The redirect to http://192.0.2.2/learn is refused"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        paneo::test::MessageCapture log;
+        m_server.enqueue(c.answer);
+        AnalyticsSender sender(host(), &m_settings);
+        sender.setLimits({64 * 1024, std::chrono::seconds(30), std::chrono::milliseconds(300)});
+        sender.sendLayoutUsage(usage(std::nullopt, u"NONE"_s));
+        ASSERT_TRUE(paneo::test::waitUntil([&] { return log.contains(u"AnalyticsSender > "_s + c.error); }, 20000))
+            << qPrintable(log.messages().join(u'\n'));
+        EXPECT_TRUE(log.contains(u"POST http://"_s + host() + u"/learn/unknown_bundleID/unknown_name/1440/900/0/0/0/0/2/1/4/3 failed: "_s
+                                 + c.text))
+            << qPrintable(log.messages().join(u'\n'));
+    }
+    EXPECT_LT(m_server.bodyBytesWritten(), qint64(1) << 30);
+}
+
 TEST_F(AnalyticsSenderTest, NoHostSendsNothing)
 {
     AnalyticsSender sender(QString(), &m_settings);

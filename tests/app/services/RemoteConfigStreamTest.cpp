@@ -3,6 +3,7 @@
 // without a source).
 
 #include <Flagora.h>
+#include <LogCapture.h>
 #include <LoopbackHttpServer.h>
 #include <QSignalSpy>
 #include <QTimer>
@@ -19,6 +20,14 @@ namespace {
 LoopbackHttpServer::Answer json(int status, const QByteArray &body)
 {
     return {status, {{"Content-Type", "application/json"}}, body, 0, false};
+}
+
+// A whole answer, one byte at a time: it never stalls, so only a deadline ends it.
+LoopbackHttpServer::Answer trickling()
+{
+    LoopbackHttpServer::Answer answer = json(200, R"({"deprecated": true})");
+    answer.trickleMs = 50;
+    return answer;
 }
 
 int runningTimers(const QObject &owner)
@@ -65,6 +74,9 @@ TEST(RemoteConfigStream, FailedFetchesChangeNothing)
         {"malformed", json(200, R"({"deprecated": tr)")},
         {"not an object", json(200, R"([true])")},
         {"time-out", {200, {}, {}, 0, true}},
+        {"huge", LoopbackHttpServer::huge(qint64(1) << 30, LoopbackHttpServer::Framing::Chunked)},
+        {"trickling", trickling()},
+        {"redirect to plain http elsewhere", LoopbackHttpServer::redirect(302, "http://192.0.2.2/flags.json")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +91,22 @@ TEST(RemoteConfigStream, FailedFetchesChangeNothing)
         EXPECT_TRUE(stream.isEnabled(RemoteConfigStream::feedbackForm));
         EXPECT_TRUE(store->featureAttributes().isEmpty());
     }
+}
+
+TEST(RemoteConfigStream, AFailedFetchLogsTheNetworksOwnError)
+{
+    // At info level, with method and address but no query.
+    LoopbackHttpServer server;
+    server.enqueue(json(500, R"({"deprecated": true})"));
+    paneo::test::LogCapture log("paneo.app");
+    QUrl source = server.url(u"/flags.json"_s);
+    source.setQuery(u"key=SECRET"_s);
+    RemoteConfigStream stream(source, std::make_shared<InMemoryFeatureStore>());
+    const QString line = u"[RemoteConfig] GET "_s + server.url(u"/flags.json"_s).toString()
+        + u" failed: The server answered 500 Internal Server Error"_s;
+    EXPECT_TRUE(paneo::test::waitUntil([&] { return log.contains(QtInfoMsg, line); }))
+        << qPrintable(log.lines().join(u'\n'));
+    EXPECT_FALSE(log.contains(u"SECRET"_s));
 }
 
 TEST(RemoteConfigStream, MissingSourceKeepsDefaults)

@@ -1,17 +1,24 @@
 // The updater against a loopback feed: channels and versions, scheduled and
-// user checks, notifications on a private bus, checksummed downloads.
+// user checks, notifications on a private bus, checksummed downloads, and
+// hostile servers (huge, trickling, redirecting, not speaking TLS) that every
+// check survives with its session ended and the network's own error logged.
 
 #include "ServiceTestSupport.h"
 
 #include "config/AppSettingsStream.h"
 #include "updates/AppUpdateDelegate.h"
 #include "desktop/DesktopNotifications.h"
+#include <LogCapture.h>
 #include <LoopbackHttpServer.h>
 #include <SessionBus.h>
 #include <QCryptographicHash>
 #include <QDBusConnection>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include "updates/UpdateChannel.h"
 #include "updates/Updater.h"
 #include <WaitUntil.h>
@@ -19,7 +26,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace paneo;
+using paneo::test::LogCapture;
 using paneo::test::LoopbackHttpServer;
+using Framing = LoopbackHttpServer::Framing;
 
 namespace {
 
@@ -75,6 +84,26 @@ QByteArray feed(const QByteArray &releases)
 {
     return R"({"releases": [)" + releases + "]}";
 }
+
+// A server that answers whatever it is sent with a line of plain text: a TLS
+// handshake with it fails.
+class PlainTextServer : public QTcpServer
+{
+public:
+    PlainTextServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->write("this is no TLS\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+};
 
 } // namespace
 
@@ -236,6 +265,91 @@ TEST_F(UpdaterTest, DownloadsAreKeptOnlyWhenTheChecksumMatches)
     ASSERT_TRUE(file.exists());
     EXPECT_EQ(file.fileName(), u"Paneo-2.3.AppImage"_s);
     EXPECT_FALSE(file.isExecutable());
+    m_driver.pendingReply(false);
+}
+
+TEST_F(UpdaterTest, AFailedOrEndlessCheckEndsItsSession)
+{
+    // A feed that trickles, is huge, loops or redirects elsewhere ends the check at its deadline or cap, with
+    // the network's own error at info level; the next check then runs.
+    m_updater->setFeedLimits({Updater::maximumFeedSize, std::chrono::seconds(30), std::chrono::milliseconds(500)});
+    LoopbackHttpServer::Answer trickling{200, {}, feed(R"({"version": "2.3"})"), 0, false};
+    trickling.trickleMs = 50;
+    const struct {
+        const char *name;
+        LoopbackHttpServer::Answer answer;
+        QString logged;
+    } cases[] = {
+        {"trickling", trickling, u"failed: The request did not end within 0.5 seconds."_s},
+        {"huge", LoopbackHttpServer::huge(qint64(1) << 30, Framing::Chunked),
+         u"failed: The answer is larger than %1 bytes."_s.arg(Updater::maximumFeedSize)},
+        {"a redirect loop", LoopbackHttpServer::redirect(302, "/feed.json"), u"failed: More than 5 redirects"_s},
+        {"plain http elsewhere", LoopbackHttpServer::redirect(307, "http://192.0.2.2/feed.json"),
+         u"failed: The redirect to http://192.0.2.2/feed.json is refused"_s},
+        {"a server error", {500, {}, "<html>down</html>", 0, false},
+         u"failed: The server answered 500 Internal Server Error"_s},
+    };
+    QSignalSpy finished(m_delegate.get(), &AppUpdateDelegate::didFinishCheckingForUpdate);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log("paneo.app");
+        m_http.setDefaultAnswer(c.answer);
+        const int errors = m_driver.errors;
+        m_updater->checkForUpdates();
+        ASSERT_TRUE(paneo::test::waitUntil([&] { return m_driver.errors == errors + 1; }, 20000));
+        EXPECT_FALSE(m_updater->sessionInProgress());
+        EXPECT_TRUE(log.contains(QtInfoMsg, u"[Updater] GET "_s + m_http.url(u"/feed.json"_s).toString() + u' '
+                                                + c.logged))
+            << qPrintable(log.lines().join(u'\n'));
+    }
+    EXPECT_EQ(finished.size(), std::size(cases));
+
+    // A check asked for while one runs says so.
+    LogCapture log("paneo.app");
+    LoopbackHttpServer::Answer silence;
+    silence.noAnswer = true;
+    m_http.setDefaultAnswer(silence);
+    m_updater->checkForUpdates();
+    m_updater->checkForUpdatesInBackground();
+    EXPECT_TRUE(log.contains(QtInfoMsg, u"[Updater] An update check is still running; this one is skipped"_s));
+}
+
+TEST_F(UpdaterTest, ATlsFailureIsLoggedWithItsOwnText)
+{
+    // Not "status 0": the handshake's error, and never the query.
+    PlainTextServer plain;
+    QUrl address(u"https://127.0.0.1/feed.json?key=SECRET"_s);
+    address.setPort(plain.serverPort());
+    Updater updater(address, QVersionNumber(2, 0), m_delegate.get(), &m_driver);
+    LogCapture log("paneo.app");
+    updater.checkForUpdates();
+    ASSERT_TRUE(paneo::test::waitUntil([&] { return m_driver.errors == 1; }, 20000));
+    EXPECT_FALSE(updater.sessionInProgress());
+    const QString line = u"[Updater] GET https://127.0.0.1:%1/feed.json failed: "_s.arg(plain.serverPort());
+    EXPECT_TRUE(log.contains(QtInfoMsg, line)) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_EQ(log.count(u"SSL"_s), 1) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_FALSE(log.contains(u"SECRET"_s));
+    EXPECT_FALSE(log.contains(u"status 0"_s));
+}
+
+TEST_F(UpdaterTest, APackageOverItsMaximumIsNotKept)
+{
+    // The package streams into the cache folder and stops at its cap; nothing of it stays.
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/updates"_s);
+    folder.removeRecursively();
+    m_updater->setAutomaticallyDownloadsUpdates(true);
+    m_updater->setPackageLimits({1024 * 1024, std::chrono::seconds(30), std::chrono::seconds(60)});
+    const QByteArray url = m_http.url(u"/Paneo-2.3.AppImage"_s).toEncoded();
+    m_http.enqueue({200, {}, feed(R"({"version": "2.3", "url": ")" + url + R"(", "sha256": ")" + QByteArray(64, 'a')
+                                  + R"("})"), 0, false});
+    m_http.enqueue(LoopbackHttpServer::huge(qint64(1) << 30, Framing::UntilClose));
+    LogCapture log("paneo.app");
+    m_updater->checkForUpdates();
+    ASSERT_TRUE(paneo::test::waitUntil([&] { return bool(m_driver.pendingReply); }, 20000));
+    EXPECT_EQ(m_driver.packages.value(0), QString());
+    EXPECT_TRUE(log.contains(QtInfoMsg, u"failed: The answer is larger than 1048576 bytes."_s));
+    EXPECT_TRUE(paneo::test::waitUntil([&] { return folder.entryList(QDir::Files).isEmpty(); }))
+        << qPrintable(folder.entryList(QDir::Files).join(u", "_s));
     m_driver.pendingReply(false);
 }
 
