@@ -10,7 +10,6 @@
 #include "desktop/DesktopNotifications.h"
 #include <LogCapture.h>
 #include <LoopbackHttpServer.h>
-#include <SessionBus.h>
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDir>
@@ -165,13 +164,12 @@ TEST(UpdateChannel, SettingsTellTheUpdaterTheAllowedChannels)
 class UpdaterTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_bus = new paneo::test::SessionBus; }
-    static void TearDownTestSuite() { delete s_bus; }
-
     void SetUp() override
     {
+        // On the process's own bus: the application's session connection is made once per process, so a
+        // bus started for this suite would miss the notifications of a binary run whole.
         m_serverBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(s_bus->address(), u"notification-server"_s));
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"notification-server"_s));
         ASSERT_TRUE(m_serverBus->registerService(u"org.freedesktop.Notifications"_s));
         ASSERT_TRUE(m_serverBus->registerObject(u"/org/freedesktop/Notifications"_s, &m_server,
                                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
@@ -187,7 +185,6 @@ protected:
         QDBusConnection::disconnectFromBus(u"notification-server"_s);
     }
 
-    static inline paneo::test::SessionBus *s_bus = nullptr;
     std::unique_ptr<QDBusConnection> m_serverBus;
     FakeNotificationServer m_server;
     LoopbackHttpServer m_http;
