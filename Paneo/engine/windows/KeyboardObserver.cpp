@@ -12,15 +12,16 @@ KeyboardObserver::~KeyboardObserver()
 }
 
 void KeyboardObserver::startObserving(const QList<int> &keycodes, const QList<Qt::KeyboardModifiers> &modifierFlags,
-                                      State state)
+                                      State state, Scope scope)
 {
     m_state = std::move(state);
+    m_scope = std::move(scope);
     m_keycodes = keycodes;
     m_modifierFlags = modifierFlags;
     constexpr EventMask mask = MonitorEvent::Type::keyDown | MonitorEvent::Type::flagsChanged;
     // A stopped tap may outlive the observer, but it calls nothing any more.
     m_localMonitor = std::make_unique<LocalEventTap>(mask, [this](const MonitorEvent &event) {
-        if (!m_keycodes.contains(event.key))
+        if (!m_keycodes.contains(event.key) || (m_scope && !m_scope()))
             return LocalEventTap::Delivery::pass;
         // The callback may stop or re-arm this observer: a copy keeps it
         // alive until it returns.

@@ -15,6 +15,9 @@ class KeyboardObserver
 {
 public:
     using State = std::function<void(const MonitorEvent &event)>;
+    // Whether a key is meant for the observer's user now; keys typed while it
+    // is not go on to whoever has the keyboard.
+    using Scope = std::function<bool()>;
 
     KeyboardObserver();
     ~KeyboardObserver();
@@ -24,8 +27,10 @@ public:
 
     // keycodes are Qt::Key values (Escape is Qt::Key_Escape). modifierFlags is
     // kept but not consulted: a caught key is caught with any modifier.
-    // Observing again replaces the earlier keys and callback.
-    void startObserving(const QList<int> &keycodes, const QList<Qt::KeyboardModifiers> &modifierFlags, State state);
+    // Observing again replaces the earlier keys, callback and scope; without
+    // a scope every press of the keys is caught.
+    void startObserving(const QList<int> &keycodes, const QList<Qt::KeyboardModifiers> &modifierFlags, State state,
+                        Scope scope = {});
     void stopObserving();
     bool isObserving() const { return m_isObserving; }
 
@@ -33,6 +38,7 @@ private:
     bool m_isObserving = false;
     std::unique_ptr<LocalEventTap> m_localMonitor;
     State m_state;
+    Scope m_scope;
     QList<int> m_keycodes;
     QList<Qt::KeyboardModifiers> m_modifierFlags;
 };

@@ -14,20 +14,30 @@ namespace paneo {
 
 namespace {
 
-QPoint atMouse(QSize widgetSize, QPoint mouse, const QList<ScreenInfo> &screens)
+// The usable area of the screen under the point, else of the first screen.
+QRect usableAreaAt(QPoint point, const QList<ScreenInfo> &screens)
 {
-    std::optional<ScreenInfo> screen = Screens::screenAt(screens, mouse);
+    std::optional<ScreenInfo> screen = Screens::screenAt(screens, point);
     if (!screen && !screens.isEmpty())
         screen = screens.first();
-    const QRect usable = screen ? screen->visibleFrame : QRect();
+    return screen ? screen->visibleFrame : QRect();
+}
+
+// The origin moved as little as needed to keep the widget inside the usable
+// area; the right and top edges win over the left and bottom.
+QPoint keptInside(QPoint origin, QSize widgetSize, const QRect &usable)
+{
     const int usableRight = usable.x() + usable.width();
     const int usableBottom = usable.y() + usable.height();
-    // The right and top edges of the usable area win over the left and bottom.
-    const int x = std::min(usableRight - widgetSize.width(),
-                           std::max(mouse.x() - int(std::lround(widgetSize.width() * 0.5)), usable.x()));
-    const int y = std::max(usable.y(), std::min(mouse.y() - int(std::lround(widgetSize.height() * 0.5)),
-                                                usableBottom - widgetSize.height()));
-    return {x, y};
+    return {std::min(usableRight - widgetSize.width(), std::max(origin.x(), usable.x())),
+            std::max(usable.y(), std::min(origin.y(), usableBottom - widgetSize.height()))};
+}
+
+QPoint atMouse(QSize widgetSize, QPoint mouse, const QList<ScreenInfo> &screens)
+{
+    const QPoint centred(mouse.x() - int(std::lround(widgetSize.width() * 0.5)),
+                         mouse.y() - int(std::lround(widgetSize.height() * 0.5)));
+    return keptInside(centred, widgetSize, usableAreaAt(mouse, screens));
 }
 
 // A size in the widget's logical pixels, in root pixels.
@@ -73,10 +83,12 @@ void WindgetPresenter::placePanel(QWidget *panel, const AccessibilityElement *ta
 
 void WindgetPresenter::resizePanel(QWidget *panel, QSize size) const
 {
-    const QPoint centre = (QPointF(panel->geometry().center()) * panel->devicePixelRatioF()).toPoint();
+    const qreal ratio = panel->devicePixelRatioF();
+    const QPoint topLeft = (QPointF(panel->pos()) * ratio).toPoint();
     const QSize rootSize = toRoot(size, panel);
-    const bool followsMouse = m_settings->windowFollowsMouse();
-    const QPoint rootOrigin = origin(rootSize, QRect(centre, QSize(1, 1)), centre, m_screens(), followsMouse);
+    QPoint rootOrigin = topLeft;
+    if (m_settings->windowFollowsMouse())
+        rootOrigin = keptInside(topLeft, rootSize, usableAreaAt(topLeft, m_screens()));
     panel->setGeometry(rootToLogical(QRectF(rootOrigin, rootSize), panel));
 }
 

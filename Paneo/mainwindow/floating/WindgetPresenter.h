@@ -28,8 +28,9 @@ public:
     // Moves the widget window for the target; the mouse in root coordinates.
     void placePanel(QWidget *panel, const AccessibilityElement *target, QPoint mouseLocation) const;
 
-    // A shown widget takes a new size (its content switched): it stays centred
-    // where it was and, when it follows the mouse, inside the usable area. One
+    // A shown widget takes a new size (its content switched or its displays
+    // changed): its top-left corner stays where it was, moved only as far as
+    // needed to keep it inside the usable area when it follows the mouse. One
     // geometry change, so the window never shows the size at the old place.
     void resizePanel(QWidget *panel, QSize size) const;
 

@@ -148,7 +148,8 @@ void ScreenContainer::didChangeScreenParameters(bool rebuildScreens)
 
     if (m_resizeAnimation)
         m_resizeAnimation->stop();
-    if (m_context.motionReduced()) {
+    // Nobody sees a hidden picker grow: it is shown at its size.
+    if (m_context.motionReduced() || !isVisible()) {
         setFixedSize(target);
         return;
     }

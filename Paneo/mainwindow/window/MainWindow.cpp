@@ -3,6 +3,7 @@
 #include "drawing/Icon.h"
 #include "drawing/ViewHelpers.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
@@ -154,6 +155,11 @@ void MainWindow::setDeprecationContainer(QWidget *banner)
     banner->hide();
 }
 
+bool MainWindow::hasKeyboard() const
+{
+    return isVisible() && isActiveWindow() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+}
+
 void MainWindow::replaceContent(QWidget *host, QWidget *content)
 {
     QLayout *layout = host->layout();
@@ -171,6 +177,17 @@ void MainWindow::showEvent(QShowEvent *event)
     ui::Window::showEvent(event);
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // The layout has taken the request in before the window sees it.
+    const bool handled = ui::Window::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible() && size() != sizeHint().expandedTo(minimumSize()))
+        Q_EMIT contentSizeChanged();
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        Q_EMIT unblocked();
+    return handled;
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -45,11 +45,21 @@ public:
     QWidget *deprecationContainer() const { return m_deprecationContainer; }
     void setDeprecationContainer(QWidget *banner);
 
+    // Keys typed now are for the window itself: it is the active window, and
+    // no menu, popover or modal dialog of the application is over it.
+    bool hasKeyboard() const;
+
 Q_SIGNALS:
     // The window is on screen and can take the focus.
     void exposed();
+    // While shown, the content asks for another size than the window's (the
+    // other content, a display that came or went).
+    void contentSizeChanged();
+    // While shown, the last modal dialog over it has closed.
+    void unblocked();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -31,9 +31,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -287,9 +289,11 @@ void MainWindowController::onQuickActionSegment(int index)
         setShouldShowWidget(false);
 }
 
-bool MainWindowController::handleLocalKeyDown(QEvent *event)
+bool MainWindowController::handleLocalKeyDown(QObject *receiver, QEvent *event)
 {
-    if (LocalKeyboardShortcuts::isRecorderActive())
+    // Each key reaches its window before the widgets inside: the window's copy is seen once.
+    const bool forTheWidget = receiver == static_cast<QObject *>(m_window->windowHandle()) && m_window->hasKeyboard();
+    if (!forTheWidget || LocalKeyboardShortcuts::isRecorderActive())
         return false;
     if (const auto shortcut = LocalKeyboardShortcuts::Shortcut::fromEvent(event)) {
         const QList<Layout> &layouts = m_layoutStore.layouts();
@@ -427,9 +431,8 @@ void MainWindowController::showPreview(const SelectionState &selection, qint64 c
         m_previewWindow->updateFrame(QRectF(*rect), false);
     }
     if (m_pid) {
-        m_previewWindow->setAppName(m_window->windowTitle());
-        if (const auto icon = appIcon(m_pid, 64))
-            m_previewWindow->setIcon(*icon);
+        m_previewWindow->setAppName(m_window->appName()->text());
+        m_previewWindow->setIcon(m_targetIcon);
     }
 }
 

@@ -12,7 +12,9 @@
 #include "floating/WindgetPresenter.h"
 #include "services/RemoteConfigStream.h"
 #include "Tooltip.h"
+#include "TooltipIdentifiers.h"
 #include "layouts/LayoutStore.h"
+#include "toplevel/Panels.h"
 #include "placement/FocusModeResolver.h"
 #include "screens/Screens.h"
 #include "window/MainWindow.h"
@@ -23,15 +25,18 @@
 
 #include <x11/XConnection.h>
 #include <x11/XRawPointerEvents.h>
+#include <x11/XScreenCache.h>
 #include <x11/XWindowControl.h>
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,8 +48,23 @@ namespace paneo {
 namespace {
 
 constexpr int kAppIconSize = 32;
+constexpr int kPreviewIconSize = 64;
 // Long enough for the window manager to have taken the focus from the widget.
 constexpr int kReactivationDelayMs = 150;
+constexpr int kTipInset = 16;
+constexpr double kLayoutsTipDelay = 1.0;
+constexpr qreal kLayoutsTipWidth = 260;
+
+// Whether the window manager's active window is one of this application's.
+bool isOwnWindowActive()
+{
+    const std::optional<xcb_window_t> active = x11::XScreenCache::instance()->activeWindow();
+    if (!active)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [&active](const QWindow *own) { return own->handle() && own->winId() == *active; });
+}
 
 } // namespace
 
@@ -101,6 +121,21 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
         m_shownAppMenu->popup(button->mapToGlobal(QPoint(button->rect().left() - 5, button->rect().bottom() + 5)));
     });
     connect(m_window.get(), &MainWindow::exposed, this, &MainWindowController::activateWidgetWindow);
+    // A dialog of the widget has closed: the widget takes the keyboard back,
+    // which the window manager would give to the window below it. Asked on
+    // Qt's own connection, so after the dialog is gone.
+    connect(m_window.get(), &MainWindow::unblocked, this, [this] {
+        if (m_shouldShowWidget)
+            m_window->activateWindow();
+    });
+    // The widget fits its content where it is: a switch or a display change never moves it.
+    connect(m_window.get(), &MainWindow::contentSizeChanged, this, [this] {
+        m_widgetPresenter->resizePanel(m_window.get(), m_window->sizeHint().expandedTo(m_window->minimumSize()));
+    });
+    m_eventMonitor = std::make_unique<LocalKeyboardShortcuts::LocalEventMonitor>(
+        QList<QEvent::Type>{QEvent::KeyPress}, [self](QObject *receiver, QEvent *event) {
+            return self && self->handleLocalKeyDown(receiver, event);
+        });
 
     // The store published its list when it was made: the handlers start from it.
     connect(&m_layoutStore, &LayoutStore::layoutsChanged, this, &MainWindowController::registerShortcutHandlers);
@@ -172,8 +207,14 @@ void MainWindowController::updateWidgetVisibility()
 AccessibilityElementPtr MainWindowController::findTargetWindow(const std::optional<QPoint> &mouse) const
 {
     AccessibilityElementPtr target;
-    if (m_settings.frontMostWindow())
+    if (m_settings.frontMostWindow()) {
+        // The user is in one of our own windows: no other application's window is theirs to place.
+        if (isOwnWindowActive()) {
+            Log::debug(lcMainWindow, u"A window of this application has the focus"_s);
+            return nullptr;
+        }
         target = AccessibilityElement::focusedWindow();
+    }
     if (!target && mouse)
         target = AccessibilityElement::window(*mouse);
     return target;
@@ -207,12 +248,19 @@ void MainWindowController::showWidget()
     const bool movable = target->isAttributeSettable(AccessibilityElement::positionAttribute)
         && target->stringAttribute(AccessibilityElement::roleAttribute) != AccessibilityElement::sheetRole
         && target->stringAttribute(AccessibilityElement::subroleAttribute) != AccessibilityElement::systemDialogSubrole;
-    const TargetApplication application = TargetApplication::of(*target, pid, kAppIconSize);
+    // Pictures in the screen's own pixels: sharp at any scale.
+    const qreal ratio = m_window->devicePixelRatioF();
+    const TargetApplication application = TargetApplication::of(*target, pid, qCeil(kPreviewIconSize * ratio));
     QStringList nameParts{application.name};
     if (!movable)
         nameParts << u"⚠️"_s;
     m_window->appName()->setText(nameParts.join(u' '));
-    m_window->appIcon()->setPixmap(QPixmap::fromImage(application.icon));
+    m_targetIcon = application.icon;
+    m_targetIcon.setDevicePixelRatio(ratio);
+    QImage headerIcon = m_targetIcon.isNull() ? QImage()
+        : m_targetIcon.scaled(QSize(kAppIconSize, kAppIconSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    headerIcon.setDevicePixelRatio(ratio);
+    m_window->appIcon()->setPixmap(QPixmap::fromImage(headerIcon));
     // Read by screen readers and window lists, which add our own name.
     m_window->setWindowTitle(application.name);
 
@@ -222,11 +270,6 @@ void MainWindowController::showWidget()
     m_window->adjustSize();
     m_widgetPresenter->placePanel(m_window.get(), target.get(), mouse.value_or(QPoint()));
 
-    QPointer<MainWindowController> self(this);
-    m_eventMonitor = std::make_unique<LocalKeyboardShortcuts::LocalEventMonitor>(
-        QList<QEvent::Type>{QEvent::KeyPress}, [self](QObject *receiver, QEvent *event) {
-            return self && receiver->isWindowType() && self->handleLocalKeyDown(event);
-        });
     m_eventMonitor->start();
     startEscapeObserver();
 
@@ -236,13 +279,29 @@ void MainWindowController::showWidget()
     // A window that is already mapped gets no new expose: activate it now.
     if (m_window->windowHandle() && m_window->windowHandle()->isExposed())
         activateWidgetWindow();
+    showLayoutsTip();
     Q_EMIT widgetVisibilityChanged(true);
+}
+
+void MainWindowController::showLayoutsTip()
+{
+    m_layoutsTip = std::make_unique<Tooltip>(
+        TooltipIdentifier::layoutTips,
+        //: Main window, side bar tip
+        QCoreApplication::translate("MainWindow", "The Layouts sidebar is a quick and easy way to access your custom layout.",
+                                    "Main window, side bar tip"),
+        nullptr, &m_settings, QMargins(kTipInset, kTipInset, kTipInset, kTipInset), true, true, kLayoutsTipWidth);
+    m_layoutsTip->showTooltip(m_window->contentModeSegments()->button(int(ContentMode::layouts)), Qt::BottomEdge,
+                              kLayoutsTipDelay);
 }
 
 void MainWindowController::hideWidget()
 {
+    // Nothing modal may stay behind a hidden window.
+    ui::endAllSheets();
+    m_layoutsTip.reset();
     m_globalEventMonitor->stop();
-    m_eventMonitor.reset();
+    m_eventMonitor->stop();
     stopEscapeObserver();
     m_activationPending = false;
     const bool wasVisible = m_window->isVisible();
@@ -313,10 +372,14 @@ void MainWindowController::startEscapeObserver()
         return;
     m_keyboardObserver = std::make_unique<KeyboardObserver>();
     QPointer<MainWindowController> self(this);
-    m_keyboardObserver->startObserving({Qt::Key_Escape}, {}, [self](const MonitorEvent &) {
-        if (self)
-            QTimer::singleShot(0, self, &MainWindowController::handleEscape);
-    });
+    m_keyboardObserver->startObserving(
+        {Qt::Key_Escape}, {},
+        [self](const MonitorEvent &) {
+            if (self)
+                QTimer::singleShot(0, self, &MainWindowController::handleEscape);
+        },
+        // Escape in a dialog, menu or popover of ours is theirs.
+        [self] { return self && self->m_window->hasKeyboard(); });
 }
 
 void MainWindowController::stopEscapeObserver()
@@ -333,15 +396,9 @@ void MainWindowController::setContentMode(ContentMode mode)
     if (mode == m_contentMode)
         return;
     m_contentMode = mode;
+    // The layouts tip points at the switch the user has just found.
+    m_layoutsTip.reset();
     applyContentMode();
-    // A switch while shown: the widget fits the new content once its layouts
-    // have taken in the change (the picker is smaller than the gallery), and
-    // stays centred where it was, on screen.
-    if (m_window->isVisible()) {
-        QTimer::singleShot(0, m_window.get(), [window = m_window.get(), presenter = m_widgetPresenter.get()] {
-            presenter->resizePanel(window, window->sizeHint().expandedTo(window->minimumSize()));
-        });
-    }
     m_settings.setContentMode(mode);
 }
 

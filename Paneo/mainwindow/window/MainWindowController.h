@@ -10,6 +10,7 @@
 #include "screens/ScreenInfo.h"
 #include "windows/AccessibilityElement.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -38,6 +39,7 @@ class KeyboardObserver;
 class LayoutStore;
 class MainWindow;
 class RemoteConfigStream;
+class Tooltip;
 class WindowAction;
 
 // Runs the main window: shows it over the window the user wants to place
@@ -142,7 +144,9 @@ private:
     void closeIfOtherWindowBecameMain();
     void scheduleTargetActivation();
     void activateWidgetWindow();
-    bool handleLocalKeyDown(QEvent *event);
+    // Keys typed into the widget itself; a dialog or menu of ours keeps its own.
+    bool handleLocalKeyDown(QObject *receiver, QEvent *event);
+    void showLayoutsTip();
     void onQuickActionSegment(int index);
     void popSizesMenu(const QPoint &globalPosition);
     bool isLayoutShortcutAllowed(const std::function<QString()> &shortcutText) const;
@@ -178,8 +182,11 @@ private:
     std::unique_ptr<EventMonitor> m_globalEventMonitor;
     std::unique_ptr<KeyboardObserver> m_keyboardObserver;
     std::unique_ptr<LocalKeyboardShortcuts::LocalEventMonitor> m_eventMonitor;
+    std::unique_ptr<Tooltip> m_layoutsTip;
 
     AccessibilityElementPtr m_appWindow;
+    // The target application's icon at the preview's size, in the screen's pixels.
+    QImage m_targetIcon;
     std::optional<qint32> m_pid;
     bool m_shouldShowWidget = false;
     ContentMode m_contentMode = ContentMode::grid;

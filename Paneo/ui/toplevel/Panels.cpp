@@ -82,7 +82,8 @@ void endAllSheets()
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
         auto *dialog = qobject_cast<QDialog *>(widget);
-        if (dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal && dialog->parentWidget())
+        // Opened with open() or exec(): both block the window they belong to.
+        if (dialog && dialog->isVisible() && dialog->isModal() && dialog->parentWidget())
             dialog->reject();
     }
 }

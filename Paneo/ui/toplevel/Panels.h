@@ -20,7 +20,8 @@ std::optional<QUrl> selectLayoutFile(QFileDialog &panel);
 void showAlert(QMessageBox &alert, const QString &message, const QString &informativeText = {},
                QWidget *window = nullptr);
 
-// Closes the dialog that is modal to each window of the application.
+// Closes every modal dialog that belongs to a window of the application, as
+// Cancel would; a modal loop that runs one returns.
 void endAllSheets();
 
 } // namespace paneo::ui

@@ -216,6 +216,30 @@ TEST_F(EventMonitorTest, theKeyboardObserverSwallowsEscapeAndPassesOtherKeys)
     EXPECT_EQ(caught.size(), 2);
 }
 
+TEST_F(EventMonitorTest, theKeyboardObserverLeavesKeysOutsideItsScopeToTheirWidget)
+{
+    // While its scope says the keys are not its user's (a dialog of the
+    // application has them), Escape goes on to the widget that has the keyboard.
+    RecordingWidget own;
+    showActive(own);
+    KeyboardObserver observer;
+    bool inScope = false;
+    int caught = 0;
+    observer.startObserving({Qt::Key_Escape}, {}, [&](const MonitorEvent &) { ++caught; }, [&] { return inScope; });
+
+    tapKey(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_Escape); }));
+    EXPECT_EQ(caught, 0);
+
+    own.keys.clear();
+    inScope = true;
+    tapKey(XK_Escape);
+    tapKey(XK_a);
+    ASSERT_TRUE(waitUntil([&] { return own.keys.contains(Qt::Key_A); }));
+    EXPECT_EQ(caught, 1);
+    EXPECT_FALSE(own.keys.contains(Qt::Key_Escape)) << "in scope, Escape is swallowed";
+}
+
 TEST_F(EventMonitorTest, theKeyboardObserverCanBeStoppedAndReArmedByTheKeyItCaught)
 {
     // The Escape that ends a drag stops the observer from inside its own

@@ -39,9 +39,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // Fresh settings, also when the binary runs whole: no layouts of an earlier test.
         QFile::remove(paneo::platform::settingsFilePath());
-        // The record tip would be one more window of paneo's: it was seen before.
+        // The first-use tips would be more windows of paneo's: they were seen before.
         QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
         settings.setValue(u"__Tooltip__layoutRecordTips"_s, true);
+        settings.setValue(u"__Tooltip__layoutTips"_s, true);
         settings.sync();
     }
 

@@ -1,7 +1,11 @@
 // The real paneo executable under the test bed: the toggle shortcut shows the
 // main window over the focused client with that client's name and hides it
 // again, the widget hides on Escape, an outside click and a desktop switch,
-// a drag over the picker's cells moves the client exactly there, a layout
+// a drag over the picker's cells moves the client exactly there; Escape and
+// Tab typed into paneo's own dialogs, alerts and menus stay there and hiding
+// the widget ends its dialogs; the toggle over paneo's own settings shows
+// nothing; the layouts tip shows once; the widget keeps its place when it
+// switches content and fits its displays as they change; a layout
 // imported with `paneo FILE` moves the focused client (the test client or an
 // xterm, sized in character cells) when its global shortcut is pressed and
 // shows the toast without taking the focus, and a
@@ -46,6 +50,8 @@ protected:
         X11Test::SetUp();
         // Fresh settings, also when the binary runs whole: no layouts of an earlier test.
         QFile::remove(paneo::platform::settingsFilePath());
+        // The first-use tips would be more windows of paneo's: they were seen before.
+        writeSettings({{u"__Tooltip__layoutTips"_s, true}, {u"__Tooltip__layoutRecordTips"_s, true}});
     }
 
     void TearDown() override
@@ -54,9 +60,9 @@ protected:
         X11Test::TearDown();
     }
 
-    void startPaneo(const QStringList &arguments = {})
+    void startPaneo(const QStringList &arguments = {}, const QList<std::pair<QString, QString>> &environment = {})
     {
-        paneo.emplace(PaneoProcessOptions{.arguments = arguments});
+        paneo.emplace(PaneoProcessOptions{.arguments = arguments, .environment = environment});
         ASSERT_TRUE(paneo->start());
         // The main window's controller grabs every shortcut as it starts and
         // ends its start with the deprecation state.
@@ -111,6 +117,17 @@ protected:
             windows.append({id, geometry});
         }
         return windows;
+    }
+    QRect geometryOf(const QString &window)
+    {
+        const auto windows = visibleWindows();
+        const auto found = std::find_if(windows.cbegin(), windows.cend(), [&](const auto &w) { return w.first == window; });
+        return found == windows.cend() ? QRect() : found->second;
+    }
+    // A visible window of that exact title; empty when there is none.
+    QString windowNamed(const QString &title)
+    {
+        return xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u'^' + title + u'$'}).section(u'\n', 0, 0);
     }
     bool hasVisibleWindow(const QRect &geometry)
     {
@@ -169,6 +186,30 @@ protected:
 
     void pressToggle() { pressKeys({XK_Shift_L, XK_Super_L, XK_space}); }
 
+    // Tab to the layouts gallery of the shown widget.
+    void switchToLayouts()
+    {
+        const qsizetype shown = paneo->log().count("UsersLayoutViewController viewDidAppear");
+        pressKeys({XK_Tab});
+        ASSERT_TRUE(waitUntil([&] { return paneo->log().count("UsersLayoutViewController viewDidAppear") > shown; }))
+            << "Tab shows the layouts";
+    }
+
+    // Clicks the gallery's "Import…", which sits in its bar 127 in from the
+    // widget's left edge and 67 below its top, and waits for the file dialog.
+    QString openImportDialog()
+    {
+        const QRect widget = geometryOf(widgetWindow());
+        bed->click(widget.x() + 127, widget.y() + 67);
+        QString dialog;
+        if (!waitUntil([&] {
+                dialog = windowNamed(u"Select Paneo layout file"_s);
+                return !dialog.isEmpty() && activeWindow() == dialog;
+            }, kStartTimeoutMs))
+            return {};
+        return dialog;
+    }
+
     void showWidgetOver(const TestClient &client)
     {
         pressToggle();
@@ -178,6 +219,18 @@ protected:
     }
 
     std::optional<PaneoProcess> paneo;
+};
+
+// Two monitors side by side, with room for the test to take one away.
+class MainWindowTwoMonitorsProcessTest : public MainWindowProcessTest
+{
+protected:
+    XTestBed::Options bedOptions() const override
+    {
+        XTestBed::Options options;
+        options.monitors = {{u"M1"_s, QRect(0, 0, 1280, 800), true}, {u"M2"_s, QRect(1280, 0, 1280, 800), false}};
+        return options;
+    }
 };
 
 QString describe(const QRect &rect)
@@ -404,4 +457,214 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     EXPECT_EQ(bed->frameGeometry(client->window()), before) << "the click met the banner, not a cell";
     // Without the banner the grid would report the click, and the main window would refuse it.
     EXPECT_FALSE(paneo->log().contains("The app is deprecated")) << "no selection reached the main window";
+}
+
+TEST_F(MainWindowProcessTest, KeysTypedIntoTheImportDialogStayInIt)
+{
+    // Verifies that Tab and Escape in paneo's own file dialog are the
+    // dialog's: the widget behind it keeps its content and stays shown.
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    const QString widget = widgetWindow();
+    switchToLayouts();
+    const QRect inLayouts = geometryOf(widget);
+    const QString dialog = openImportDialog();
+    ASSERT_FALSE(dialog.isEmpty()) << "Import… opens the file dialog and gives it the keyboard";
+
+    pressKeys({XK_Tab});
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return windowNamed(u"Select Paneo layout file"_s).isEmpty(); }))
+        << "Escape closes the dialog";
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == widget; })) << "the widget has the keyboard again";
+    EXPECT_EQ(widgetWindow(), widget) << "the widget is still shown";
+    EXPECT_FALSE(paneo->log().contains("Escape pressed")) << "the widget never saw the dialog's Escape";
+    EXPECT_EQ(geometryOf(widget), inLayouts) << "nor its Tab: it still shows the layouts, where it was";
+
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); })) << "Escape in the widget itself hides it";
+    EXPECT_TRUE(paneo->waitForLog("Escape pressed"));
+    const qsizetype galleries = paneo->log().count("UsersLayoutViewController viewDidAppear");
+    bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())});
+    showWidgetOver(*client);
+    EXPECT_TRUE(waitUntil([&] { return paneo->log().count("UsersLayoutViewController viewDidAppear") > galleries; }))
+        << "the widget opens on the layouts again: the dialog's Tab never switched it";
+}
+
+TEST_F(MainWindowProcessTest, HidingTheWidgetEndsItsDialog)
+{
+    // Verifies that nothing modal stays behind a hidden widget: the toggle
+    // closes the widget and the file dialog it opened, and the focus goes back.
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    switchToLayouts();
+    ASSERT_FALSE(openImportDialog().isEmpty());
+
+    pressToggle();
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().isEmpty(); })) << "the widget and its dialog are gone";
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == QString::number(client->window()); }))
+        << "the client has the focus again";
+}
+
+TEST_F(MainWindowProcessTest, EscapeInTheOverwriteAlertCancelsOnlyTheImport)
+{
+    // Verifies that Escape in the "Import and overwrite" alert cancels the
+    // import and leaves the widget shown.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    importLeftHalfLayout(folder);
+    QSettings stored(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+    const QString before = stored.value(u"user-layouts"_s).toString();
+    const QString other = folder.filePath(u"other.paneo"_s);
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.write(R"([{"id":"9C0B7C1D-2E3F-4A5B-8C6D-7E8F9A0B1C2D","minIndexPath":{"indexes":[1,0]},)"
+                    R"("maxIndexPath":{"indexes":[1,0]},"columns":2,"rows":1,"updatedDate":726842600,"pin":false}])");
+    otherFile.close();
+    bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())});
+
+    showWidgetOver(*client);
+    const QString widget = widgetWindow();
+    switchToLayouts();
+    const QString dialog = openImportDialog();
+    ASSERT_FALSE(dialog.isEmpty());
+    // The file name field has the keyboard.
+    ASSERT_EQ(bed->run(u"xdotool"_s, {u"type"_s, other}), 0);
+    pressKeys({XK_Return});
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows().size() == 2 && windowNamed(u"Select Paneo layout file"_s).isEmpty(); },
+                          kStartTimeoutMs))
+        << "the dialog gave way to the alert: " << qPrintable(describe(visibleWindows()));
+
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().size() == 1; })) << "Escape closes the alert";
+    EXPECT_EQ(widgetWindow(), widget) << "and only the alert";
+    EXPECT_FALSE(paneo->log().contains("Escape pressed"));
+    stored.sync();
+    EXPECT_EQ(stored.value(u"user-layouts"_s).toString(), before) << "the import was cancelled";
+}
+
+TEST_F(MainWindowProcessTest, EscapeInTheGearMenuClosesOnlyTheMenu)
+{
+    // Verifies that the menu of the preferences button (the tray icon hidden)
+    // takes its own Escape.
+    writeSettings({{u"hideMenuBarIcon"_s, true}});
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    const QString widget = widgetWindow();
+    const QRect geometry = geometryOf(widget);
+
+    // The button ends the header row, at the widget's right margin.
+    bed->click(geometry.right() - 14 - 10, geometry.top() + 14 + 16);
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows().size() == 2; })) << "the menu opens";
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().size() == 1; })) << "Escape closes the menu";
+    EXPECT_EQ(widgetWindow(), widget) << "and leaves the widget";
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == widget; }));
+    EXPECT_FALSE(paneo->log().contains("Escape pressed"));
+
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); })) << "the next Escape is the widget's";
+}
+
+TEST_F(MainWindowProcessTest, TheToggleOverPaneosOwnSettingsShowsNothing)
+{
+    // Verifies that with paneo's settings window focused the toggle finds no
+    // window to place: not the client behind it either.
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    const QRect before = bed->frameGeometry(client->window());
+    startPaneo({}, {{u"QT_LOGGING_RULES"_s, u"paneo.mainwindow.debug=true"_s}});
+    PaneoProcess reopen; // a second start opens the settings
+    ASSERT_TRUE(reopen.start());
+    ASSERT_TRUE(reopen.waitForEnd(kStartTimeoutMs));
+    QString settings;
+    ASSERT_TRUE(waitUntil([&] {
+        settings = activeWindow();
+        return visibleWindows().size() == 1 && widgetWindow() == settings;
+    }, kStartTimeoutMs)) << "the settings window has the focus";
+
+    pressToggle();
+    ASSERT_TRUE(paneo->waitForLog("A window of this application has the focus"));
+    EXPECT_FALSE(paneo->log().contains("Found window")) << "no target was taken";
+    EXPECT_EQ(widgetWindow(), settings) << "no widget beside the settings";
+    EXPECT_EQ(bed->frameGeometry(client->window()), before);
+}
+
+TEST_F(MainWindowProcessTest, TheLayoutsTipShowsOnceBelowTheLayoutsSwitch)
+{
+    // Verifies the first-use tip: shown under the Layouts switch of a new
+    // user's widget, remembered as seen, and gone with the widget.
+    writeSettings({{u"__Tooltip__layoutTips"_s, false}});
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    const QString widget = widgetWindow();
+    const QRect geometry = geometryOf(widget);
+    QRect tip;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &[id, frame] : visibleWindows()) {
+            if (id != widget)
+                tip = frame;
+        }
+        return tip.isValid();
+    }, kStartTimeoutMs)) << "the tip shows";
+    // The switch is in the header, at the widget's right: the tip hangs below it.
+    EXPECT_GT(tip.top(), geometry.top() + 14);
+    EXPECT_LT(tip.top(), geometry.top() + 14 + 32 + 20) << "tip " << qPrintable(describe(tip));
+    EXPECT_GT(tip.right(), geometry.center().x());
+    EXPECT_TRUE(waitUntil([] {
+        QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+        return settings.value(u"__Tooltip__layoutTips"_s).toBool();
+    })) << "it is remembered as seen";
+
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(waitUntil([&] { return visibleWindows().isEmpty(); })) << "the tip goes with the widget";
+}
+
+TEST_F(MainWindowTwoMonitorsProcessTest, TheWidgetKeepsItsPlaceAcrossSwitchesAndFitsItsDisplays)
+{
+    // Verifies that Grid -> Layouts -> Grid leaves the widget's corner where
+    // it was and the grid as large as before, that it shrinks to one picture
+    // when a display goes, and shows one picture only with "the display with
+    // the mouse".
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    const QString widget = widgetWindow();
+    const QRect grid = geometryOf(widget);
+    // One picture of a 1280 x 800 display is 272 wide, plus the margins.
+    constexpr int oneDisplayWidth = 272 + 2 * 14;
+    ASSERT_GT(grid.width(), oneDisplayWidth) << "two pictures side by side";
+
+    switchToLayouts();
+    EXPECT_TRUE(waitUntil([&] { return geometryOf(widget).size() != grid.size(); }));
+    EXPECT_EQ(geometryOf(widget).topLeft(), grid.topLeft()) << "the gallery grows from the same corner";
+    pressKeys({XK_Tab});
+    EXPECT_TRUE(waitUntil([&] { return geometryOf(widget) == grid; }))
+        << "back on the grid, in place: " << qPrintable(describe(geometryOf(widget)));
+
+    ASSERT_TRUE(bed->removeMonitor(u"M2"_s));
+    EXPECT_TRUE(waitUntil([&] { return geometryOf(widget).width() == oneDisplayWidth; }, kStartTimeoutMs))
+        << "the widget fits the one display left: " << qPrintable(describe(geometryOf(widget)));
+    ASSERT_TRUE(bed->addMonitor({u"M2"_s, QRect(1280, 0, 1280, 800)}));
+    EXPECT_TRUE(waitUntil([&] { return geometryOf(widget).width() == grid.width(); }, kStartTimeoutMs))
+        << "and both again: " << qPrintable(describe(geometryOf(widget)));
+
+    pressKeys({XK_Escape});
+    ASSERT_TRUE(waitUntil([&] { return widgetWindow().isEmpty(); }));
+    paneo.reset();
+    writeSettings({{u"showCurrentScreen"_s, true}});
+    startPaneo();
+    bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())});
+    showWidgetOver(*client);
+    EXPECT_EQ(geometryOf(widgetWindow()).width(), oneDisplayWidth) << "one display shown, no empty half";
 }

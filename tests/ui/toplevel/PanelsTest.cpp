@@ -85,6 +85,23 @@ TEST(Alerts, SheetOnAWindowHasOneOkButtonAndEndAllSheetsEndsOnlySheets)
     EXPECT_TRUE(first.isVisible() && second.isVisible());
 }
 
+TEST_F(PanelsTest, EndAllSheetsEndsAPanelRunForAWindowButNotAnAlertOfNoWindow)
+{
+    // Verifies that a panel run with exec() for a window is ended too, its
+    // modal run returning nothing, while an alert that belongs to no window stays.
+    QWidget window;
+    window.show();
+    QMessageBox alone;
+    alone.setWindowModality(Qt::ApplicationModal);
+    alone.show();
+    QFileDialog panel(&window, QString(), dir.path());
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    whenShown(panel, [](QFileDialog &) { endAllSheets(); });
+    EXPECT_EQ(selectLayoutFile(panel), std::nullopt);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(alone.isVisible() && window.isVisible());
+}
+
 TEST(Alerts, AlertWithoutAWindowRunsModally)
 {
     QMessageBox alert;
