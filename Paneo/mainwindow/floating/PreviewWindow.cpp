@@ -151,7 +151,10 @@ void PreviewWindow::updateFrame(const QRectF &rootFrame, bool animated)
     if (rootFrame == m_frame || !isValidFrame(rootFrame))
         return;
     m_frame = rootFrame;
-    m_label->setVisible(rootFrame.width() > labelHidingWidth);
+    // Measured in the widget's own pixels: at a scale of 2 a frame is half as
+    // large for the name, which is left out where it would stick out.
+    const QSizeF logical = rootFrame.size() / devicePixelRatioF();
+    m_label->setVisible(logical.width() > labelHidingWidth && logical.height() >= m_label->sizeHint().height());
 
     const QRect geometry = rootToLogical(rootFrame, this);
     m_move->stop();
@@ -166,6 +169,7 @@ void PreviewWindow::updateFrame(const QRectF &rootFrame, bool animated)
 
 void PreviewWindow::applyAppearance(AppearanceMonitor::Appearance appearance)
 {
+    m_dark = appearance == AppearanceMonitor::Appearance::dark;
     if (appearance == AppearanceMonitor::Appearance::light) {
         m_blurLayer.backgroundColor = ui::colorFromHex(u"#2e2e2e"_s, 0.1);
         m_blurLayer.borderColor = QColor::fromRgbF(0, 0, 0, 0.1f);
@@ -186,8 +190,13 @@ void PreviewWindow::setAppName(const std::optional<QString> &name)
 
 void PreviewWindow::setIcon(const QImage &icon)
 {
+    // Each selection gives the same icon again: its colours are known.
+    if (icon.cacheKey() == m_icon.cacheKey())
+        return;
     m_icon = icon;
     m_iconView->setPixmap(QPixmap::fromImage(icon));
+    // The icon takes room from the name.
+    updateLabelText();
     if (icon.isNull())
         return;
     ui::getColors(icon, QSize(), this, [this](const ui::ImageColors &colors) {
@@ -286,13 +295,18 @@ void PreviewWindow::paintEvent(QPaintEvent *)
         m_blurLayer.paint(painter, rect(), true);
         return;
     }
-    // Opaque: the frame in the appearance's tint, the plate in the icon's colours.
+    // Opaque: the frame in the appearance's tint, the icon on a panel as the
+    // glass would show it, the name on its plate in the icon's colours.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), outlineColor());
-    if (const QRect plate = namePlate(); !plate.isEmpty()) {
-        painter.setPen(Qt::NoPen);
+    const QRect plate = namePlate();
+    if (plate.isEmpty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(plate, m_dark ? QColor(44, 44, 46) : QColor(236, 236, 238));
+    if (m_label->isVisibleTo(this)) {
         painter.setBrush(plateColor());
-        painter.drawRoundedRect(plate, m_blurLayer.cornerRadius, m_blurLayer.cornerRadius);
+        painter.drawRoundedRect(m_label->geometry(), m_blurLayer.cornerRadius, m_blurLayer.cornerRadius);
     }
 }
 

@@ -35,7 +35,7 @@ class PreviewWindow : public QWidget
 
 public:
     static constexpr int animationMs = 150;
-    // At this width or less the name is left out.
+    // At this width or less, in logical pixels, the name is left out.
     static constexpr qreal labelHidingWidth = 160;
 
     // Without a connection (no X server) the window is not restacked.
@@ -87,6 +87,7 @@ private:
     ui::MaterialLayer m_blurLayer;
     QRectF m_frame;
     bool m_translucent = false;
+    bool m_dark = false;
     QColor m_labelBackground;
     QColor m_labelText;
     QPropertyAnimation *m_fade;

@@ -76,20 +76,20 @@ void Toast::show(const State &state, const ScreenInfo &screen)
         window->imageView()->hide();
         window->layoutView()->setLayout(state.shownLayout);
         window->layoutView()->show();
-        window->titleLabel()->setText(shortcutText(state.shownLayout));
+        window->setTitle(shortcutText(state.shownLayout));
         window->subtitleLabel()->hide();
         break;
     case State::Kind::warning:
         window->setImage(warningImage());
         window->layoutView()->setLayout(state.shownLayout);
         window->layoutView()->show();
-        window->titleLabel()->setText(shortcutText(state.shownLayout));
+        window->setTitle(shortcutText(state.shownLayout));
         window->subtitleLabel()->setText(tr("Can't set desired size", "OSD warning message"));
         window->subtitleLabel()->show();
         break;
     case State::Kind::icon:
         window->setImage(state.image.scaled(kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        window->titleLabel()->setText(state.text);
+        window->setTitle(state.text);
         window->layoutView()->hide();
         // A warning shown before must not linger under a quick action.
         window->subtitleLabel()->hide();
@@ -126,7 +126,7 @@ void Toast::showDemo(const ScreenInfo &screen)
 
     ToastWindow *window = makeWindow();
     window->layoutView()->setLayout(demo);
-    window->titleLabel()->setText(u"⌘⌃C"_s);
+    window->setTitle(u"⌘⌃C"_s);
     window->subtitleLabel()->setText(tr("This is a demo OSD", "Preferences screen"));
     window->subtitleLabel()->show();
     present(window, screen);

@@ -3,6 +3,8 @@
 #include "floating/FloatingWindow.h"
 #include "floating/ToastLayoutView.h"
 
+#include "toplevel/Window.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +18,8 @@ namespace {
 constexpr qreal kCornerRadius = 16;
 constexpr int kMargin = 10;
 constexpr int kPreviewHeight = 120;
+constexpr qreal kTitlePointSize = 18;
+constexpr qreal kSmallestTitlePointSize = 9;
 
 QLabel *makeLabel(qreal pointSize, QWidget *parent)
 {
@@ -34,10 +38,11 @@ QLabel *makeLabel(qreal pointSize, QWidget *parent)
 ToastWindow::ToastWindow(AppearanceMonitor *appearanceMonitor, QWidget *parent)
     : QWidget(parent)
     , m_layoutView(new ToastLayoutView(appearanceMonitor, this))
-    , m_titleLabel(makeLabel(18, this))
+    , m_titleLabel(makeLabel(kTitlePointSize, this))
     , m_subtitleLabel(makeLabel(10, this))
     , m_imageView(new QLabel(this))
     , m_fade(new QPropertyAnimation(this, "windowOpacity", this))
+    , m_titlePointSize(m_titleLabel->font().pointSizeF())
 {
     makeOverlayWindow(this);
     setFixedSize(side, side);
@@ -72,6 +77,19 @@ void ToastWindow::setImage(const QPixmap &image)
     m_imageView->show();
 }
 
+void ToastWindow::setTitle(const QString &title)
+{
+    const int width = side - 2 * kMargin;
+    QFont font = m_titleLabel->font();
+    for (qreal size = m_titlePointSize; size >= kSmallestTitlePointSize; --size) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(title) <= width)
+            break;
+    }
+    m_titleLabel->setFont(font);
+    m_titleLabel->setText(QFontMetrics(font).elidedText(title, Qt::ElideRight, width));
+}
+
 void ToastWindow::fadeTo(qreal opacity, int milliseconds, std::function<void()> done)
 {
     m_fade->stop();
@@ -87,14 +105,22 @@ void ToastWindow::fadeTo(qreal opacity, int milliseconds, std::function<void()> 
 void ToastWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_translucent = ui::Window::isCompositing();
     roundOverlayCorners(this, kCornerRadius);
 }
 
 void ToastWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!m_translucent) {
+        // Nothing blends the window with the desktop: opaque, and its shape cuts the corners.
+        QColor opaque = m_background;
+        opaque.setAlpha(255);
+        painter.fillRect(rect(), opaque);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(rect(), kCornerRadius, kCornerRadius);
     painter.fillPath(shape, m_background);

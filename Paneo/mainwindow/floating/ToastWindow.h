@@ -29,6 +29,9 @@ public:
     QLabel *imageView() const { return m_imageView; }
     // Shows the image centred where the layout preview is.
     void setImage(const QPixmap &image);
+    // The title in the largest size up to its own that fits the window's
+    // width, shortened with an ellipsis when even the smallest does not.
+    void setTitle(const QString &title);
 
     // Fades the window's opacity to the value; a fade already running stops
     // where it is. `done` runs only when this fade reaches its end.
@@ -47,6 +50,9 @@ private:
     QLabel *m_imageView;
     QColor m_background;
     QPropertyAnimation *m_fade;
+    qreal m_titlePointSize;
+    // Whether a compositor blends the window, as found when it was last shown.
+    bool m_translucent = true;
 };
 
 } // namespace paneo

@@ -245,7 +245,7 @@ void LayoutCell::showEvent(QShowEvent *event)
 void LayoutCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QPainterPath shape;
     shape.addRoundedRect(cardRect(), kCornerRadius, kCornerRadius);
     Shadow::cardShadow().paint(painter, shape);

@@ -141,7 +141,8 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
     m_horizontalLine->hide();
 
     m_noDataLabel->setObjectName(u"noDataLabel"_s);
-    m_noDataLabel->setAlignment(Qt::AlignCenter);
+    // At the foot of the empty gallery: the record tip hangs from the bar over its top.
+    m_noDataLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     m_noDataLabel->setWordWrap(true);
     m_noDataLabel->setTextFormat(Qt::PlainText);
     //: Layouts gallery without layouts
@@ -613,7 +614,8 @@ void UsersLayoutViewController::updateWallpaper()
     const std::optional<ScreenInfo> screen = m_context.screenWithMouse();
     if (!screen || screen->displayUUID.isEmpty())
         return;
-    const QSizeF size = m_cells.first()->size();
+    // In the screen's pixels: a picture made at the logical size is blurred at a scale above 1.
+    const QSizeF size = QSizeF(m_cells.first()->size()) * devicePixelRatioF();
     const quint64 request = ++m_wallpaperRequest;
     QPointer<UsersLayoutViewController> self(this);
     auto completion = [self, request](const std::optional<QImage> &image) {

@@ -169,6 +169,18 @@ void GridCell::leaveEvent(QEvent *event)
     setHighlighted(false);
 }
 
+void GridCell::hideEvent(QHideEvent *event)
+{
+    ui::CornerRadiusView::hideEvent(event);
+    // A window that hides sends its cells no leave: the pointer is gone all the same.
+    m_ignoreNextEnter = false;
+    if (m_isSelected || !m_isHighlighted)
+        return;
+    m_isHighlighted = false;
+    stopAnimations();
+    setAlpha(normalAlpha);
+}
+
 void GridCell::changeEvent(QEvent *event)
 {
     ui::CornerRadiusView::changeEvent(event);

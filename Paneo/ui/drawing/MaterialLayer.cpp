@@ -14,9 +14,15 @@ void MaterialLayer::paint(QPainter &painter, const QRectF &rect, bool translucen
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QColor background = backgroundColor.isValid() ? backgroundColor : QColor(Qt::transparent);
-    if (!translucent)
+    if (translucent) {
+        painter.fillPath(shape, background);
+    } else {
+        // Without a compositor a pixel shows its colour whatever its alpha, so
+        // a smoothed edge would be a dark fringe: every pixel is opaque, and
+        // the window's shape cuts the corners.
         background.setAlphaF(1);
-    painter.fillPath(shape, background);
+        painter.fillRect(rect, background);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     QColor fill = fillColor;

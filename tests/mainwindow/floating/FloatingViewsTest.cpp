@@ -11,6 +11,7 @@
 
 #include "config/AppSettingsStream.h"
 #include "desktop/AppearanceMonitor.h"
+#include "placement/QuickAction.h"
 #include "views/InsetTextfield.h"
 #include <WaitUntil.h>
 
@@ -231,6 +232,27 @@ TEST(Toast, StatesShowTheirViewsAndTheIconClearsAStaleWarning)
     EXPECT_EQ(window->layoutView()->currentLayout(), layout);
 }
 
+TEST(Toast, ATitleFitsTheToastWhole)
+{
+    // Verifies that a quick action's long title is shown whole, smaller when
+    // it must be, and that a short one keeps the title's own size.
+    auto monitor = paletteMonitor();
+    ToastWindow window(monitor.get());
+    const int width = ToastWindow::side - 2 * 10;
+    const qreal ownSize = window.titleLabel()->font().pointSizeF();
+    for (const QuickAction action : QuickAction::mainScreenActions()) {
+        const QString title = action.title();
+        window.setTitle(title);
+        EXPECT_EQ(window.titleLabel()->text(), title);
+        EXPECT_LE(QFontMetrics(window.titleLabel()->font()).horizontalAdvance(title), width) << qPrintable(title);
+    }
+    window.setTitle(u"⌘⌃C"_s);
+    EXPECT_EQ(window.titleLabel()->font().pointSizeF(), ownSize) << "a short title at the title's size";
+    const QString endless(200, u'W');
+    window.setTitle(endless);
+    EXPECT_TRUE(window.titleLabel()->text().endsWith(u'…')) << "too long for any size: shortened";
+}
+
 TEST(Toast, FadesOutAfterTheIntervalFromTheLastShow)
 {
     auto monitor = paletteMonitor();
@@ -301,9 +323,9 @@ TEST(WindgetPresenter, PlacesTheWidgetAtTheMouseInsideTheUsableAreaOrCentredOnTh
         EXPECT_EQ(WindgetPresenter::origin(widget, c.target, c.mouse, screens, c.followsMouse), c.expected) << c.name;
 }
 
-// The widget grows when it switches to the gallery: it stays centred where it
-// was and, following the mouse, inside the usable area.
-TEST(WindgetPresenter, AWidgetThatGrewStaysCentredAndOnScreen)
+// The widget changes size when it switches content: its top-left corner stays
+// put and, following the mouse, the widget stays inside the usable area.
+TEST(WindgetPresenter, AWidgetThatChangedSizeKeepsItsPlaceAndStaysOnScreen)
 {
     AppSettingsStream settings;
     settings.setWindowFollowsMouse(true);
@@ -311,17 +333,21 @@ TEST(WindgetPresenter, AWidgetThatGrewStaysCentredAndOnScreen)
     QWidget panel;
     panel.setGeometry(980, 300, 300, 274);
     presenter.resizePanel(&panel, QSize(468, 454));
-    EXPECT_EQ(panel.geometry(), QRect(812, 209, 468, 454)) << "kept inside on the right, centred vertically";
+    EXPECT_EQ(panel.geometry(), QRect(812, 300, 468, 454)) << "kept inside on the right, the top where it was";
 
     panel.setGeometry(400, 300, 300, 274);
     presenter.resizePanel(&panel, QSize(468, 454));
-    EXPECT_EQ(panel.geometry(), QRect(315, 209, 468, 454)) << "centred where it was";
+    EXPECT_EQ(panel.geometry(), QRect(400, 300, 468, 454)) << "grown from where it was";
+    presenter.resizePanel(&panel, QSize(300, 274));
+    EXPECT_EQ(panel.geometry(), QRect(400, 300, 300, 274)) << "and back in the same place";
 }
 
 TEST(PreviewWindow, FrameRules)
 {
     PreviewWindow preview(nullptr);
     preview.setAppName(u"Terminal"_s);
+    preview.updateFrame(QRectF(10, 10, 400, preview.label()->sizeHint().height() - 1), false);
+    EXPECT_TRUE(preview.label()->isHidden()) << "a frame lower than the name hides it";
     preview.updateFrame(QRectF(10, 10, 160, 100), false);
     EXPECT_TRUE(preview.label()->isHidden()) << "160 wide hides the name";
     preview.updateFrame(QRectF(10, 10, 161, 100), false);
