@@ -51,10 +51,9 @@ QString Toast::shortcutText(const Layout &layout)
     return parts.join(u" | "_s);
 }
 
-QRectF Toast::frame(const ScreenInfo &screen)
+QRectF Toast::frame(const ScreenInfo &screen, qreal side)
 {
     const QRectF usable = screen.visibleFrame;
-    const qreal side = ToastWindow::side;
     const qreal x = usable.x() + usable.width() / 2 - side / 2;
     const qreal y = usable.y() + usable.height() - usable.height() * 5 / 100 - side;
     return {x, y, side, side};
@@ -139,7 +138,7 @@ void Toast::showDemo(const ScreenInfo &screen)
 
 void Toast::present(ToastWindow *window, const ScreenInfo &screen)
 {
-    window->setGeometry(rootToLogical(frame(screen), window));
+    window->setGeometry(rootToLogical(frame(screen, ToastWindow::side * window->devicePixelRatioF()), window));
     window->show();
     window->raise();
     window->fadeTo(1, kFadeInMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/Debouncer.h"
+#include "floating/ToastWindow.h"
 #include <layouts/Layout.h>
 #include <screens/ScreenInfo.h>
 
@@ -12,7 +13,6 @@
 namespace paneo {
 
 class AppearanceMonitor;
-class ToastWindow;
 
 // The on-screen display that confirms an action without taking the focus: a
 // small square panel near the bottom of a screen showing the applied layout
@@ -57,7 +57,8 @@ public:
 
     // Where the toast goes on a screen, in root pixels: centred in the usable
     // area, its bottom 5 % of the usable height above the usable area's bottom.
-    static QRectF frame(const ScreenInfo &screen);
+    // `side` is the window's side in root pixels: the toast's own at a scale of 1.
+    static QRectF frame(const ScreenInfo &screen, qreal side = ToastWindow::side);
 
     // The layout's global and in-app shortcuts, " | " between them.
     static QString shortcutText(const Layout &layout);

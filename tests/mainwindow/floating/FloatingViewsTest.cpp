@@ -197,6 +197,8 @@ TEST(Toast, SitsCentredAboveTheBottomOfTheUsableArea)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Toast::frame(c.screen), c.expected) << c.name;
+    // At a scale of 2 the window is 340 root pixels on a side: still centred, still above the bottom.
+    EXPECT_EQ(Toast::frame(screen({0, 0, 1280, 800}, {0, 0, 1280, 800}), 340), QRectF(470, 420, 340, 340));
 }
 
 TEST(Toast, StatesShowTheirViewsAndTheIconClearsAStaleWarning)
