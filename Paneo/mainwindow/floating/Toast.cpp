@@ -87,7 +87,8 @@ void Toast::show(const State &state, const ScreenInfo &screen)
         window->subtitleLabel()->show();
         break;
     case State::Kind::icon:
-        window->setImage(state.image.scaled(kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // A quick action's icon is a symbol: it takes the texts' colour, dark or light.
+        window->setSymbol(state.image.scaled(kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         window->setTitle(state.text);
         window->layoutView()->hide();
         // A warning shown before must not linger under a quick action.

@@ -77,6 +77,16 @@ void ToastWindow::setImage(const QPixmap &image)
     m_imageView->show();
 }
 
+void ToastWindow::setSymbol(const QPixmap &symbol)
+{
+    QPixmap tinted = symbol;
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), m_titleLabel->palette().color(QPalette::WindowText));
+    painter.end();
+    setImage(tinted);
+}
+
 void ToastWindow::setTitle(const QString &title)
 {
     const int width = side - 2 * kMargin;

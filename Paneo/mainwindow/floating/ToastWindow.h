@@ -29,6 +29,8 @@ public:
     QLabel *imageView() const { return m_imageView; }
     // Shows the image centred where the layout preview is.
     void setImage(const QPixmap &image);
+    // The same for a one-colour symbol, drawn in the colour of the texts.
+    void setSymbol(const QPixmap &symbol);
     // The title in the largest size up to its own that fits the window's
     // width, shortened with an ellipsis when even the smallest does not.
     void setTitle(const QString &title);
