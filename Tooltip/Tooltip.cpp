@@ -84,7 +84,10 @@ void Tooltip::presentTooltip(QWidget *view, const QRect &rect, Qt::Edge preferre
         return;
     if (delegate)
         delegate->markTooltipShown(m_identifier);
-    m_popover->showRelativeTo(QRect(view->mapToGlobal(rect.topLeft()), rect.size()), preferredEdge);
+    // A tip about a window's control stays over that window.
+    const QWidget *window = view->window();
+    m_popover->showRelativeTo(QRect(view->mapToGlobal(rect.topLeft()), rect.size()), preferredEdge,
+                              QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
 }
 
 void Tooltip::close()

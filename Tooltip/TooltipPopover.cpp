@@ -65,7 +65,7 @@ TooltipPopover::TooltipPopover(QWidget *content, bool isTransient)
     layout->addWidget(content);
 }
 
-void TooltipPopover::showRelativeTo(const QRect &anchor, Qt::Edge preferredEdge)
+void TooltipPopover::showRelativeTo(const QRect &anchor, Qt::Edge preferredEdge, const QRect &keepWithin)
 {
     // The arrow takes room on the side that faces the anchor.
     auto sizeOn = [this](Qt::Edge edge) {
@@ -103,6 +103,10 @@ void TooltipPopover::showRelativeTo(const QRect &anchor, Qt::Edge preferredEdge)
 
     const QSize size = sizeOn(m_edge);
     QPoint topLeft = placement(anchor, size, m_edge);
+    if (isVertical(m_edge) && !keepWithin.isEmpty() && size.width() <= keepWithin.width())
+        topLeft.setX(std::clamp(topLeft.x(), keepWithin.left(), keepWithin.right() + 1 - size.width()));
+    else if (!isVertical(m_edge) && !keepWithin.isEmpty() && size.height() <= keepWithin.height())
+        topLeft.setY(std::clamp(topLeft.y(), keepWithin.top(), keepWithin.bottom() + 1 - size.height()));
     if (!available.isEmpty()) {
         if (isVertical(m_edge))
             topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));

@@ -18,8 +18,9 @@ public:
     QWidget *content() const { return m_content; }
 
     // Shows the balloon beside the anchor (global coordinates) on the
-    // preferred edge, or on the opposite edge when only that one fits.
-    void showRelativeTo(const QRect &anchor, Qt::Edge preferredEdge);
+    // preferred edge, or on the opposite edge when only that one fits; along
+    // that edge inside keepWithin (the anchor's window) where it fits.
+    void showRelativeTo(const QRect &anchor, Qt::Edge preferredEdge, const QRect &keepWithin = {});
     Qt::Edge edge() const { return m_edge; }
 
 protected:

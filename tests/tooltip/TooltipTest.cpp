@@ -279,4 +279,19 @@ TEST_F(TooltipTest, PointsAtTheAnchorOnThePreferredEdgeWhenItFits)
     EXPECT_EQ(tip->popover()->geometry().bottom(), anchor->mapToGlobal(QPoint(0, 0)).y() - 1);
 }
 
+TEST_F(TooltipTest, StaysOverTheAnchorsWindowWhereItFits)
+{
+    // Verifies that a tip about a control at the window's edge does not
+    // stick out of that window: it slides along the edge, its arrow still on the control.
+    auto tip = textTip(u"__Tooltip__edge"_s, false, false);
+    auto *corner = new QPushButton(u"R"_s, &window);
+    corner->setGeometry(0, 0, 20, 20);
+    corner->show();
+    tip->showTooltip(corner, Qt::BottomEdge, 0);
+    const QRect windowRect(window.mapToGlobal(QPoint(0, 0)), window.size());
+    EXPECT_GE(tip->popover()->geometry().left(), windowRect.left());
+    EXPECT_LE(tip->popover()->geometry().right(), windowRect.right());
+    EXPECT_EQ(tip->popover()->geometry().top(), corner->mapToGlobal(QPoint(0, corner->height())).y());
+}
+
 } // namespace
