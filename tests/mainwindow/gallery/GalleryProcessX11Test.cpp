@@ -214,8 +214,13 @@ TEST_F(GalleryProcessTest, AShortcutRecordedInTheEditorFiresAndMovesTheFocusedCl
         return pinned >= 0 && stored.indexOf(uR"("shortcut":{"carbonKeyCode":40,"carbonModifiers":6144})"_s, pinned) > pinned;
     })) << "the recorded shortcut is stored with its layout";
 
+    // The editor is a popover of paneo's: it takes its own Escape, the next one is the widget's.
     pressKeys({XK_Escape});
-    ASSERT_TRUE(waitUntil([&] { return paneoWindows().isEmpty(); })) << "Escape closes the editor and the widget";
+    ASSERT_TRUE(waitUntil([&] { return paneoWindows().size() == 1; })) << "Escape closes the editor";
+    ASSERT_TRUE(waitUntil([&] { return xdotool({u"getactivewindow"_s}) == paneoWindows().value(0); }))
+        << "the widget has the keyboard again";
+    pressKeys({XK_Escape});
+    ASSERT_TRUE(waitUntil([&] { return paneoWindows().isEmpty(); })) << "Escape closes the widget";
     activate(*client);
     ASSERT_NE(bed->frameGeometry(client->window()), kRightHalf);
     pressKeys({XK_Control_L, XK_Alt_L, XK_k});
