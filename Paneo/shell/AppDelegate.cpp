@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "ClientActivation.h"
+
 #include "desktop/AppMover.h"
 #include "config/AppSettingsStream.h"
 #include "updates/AppUpdateDelegate.h"
@@ -39,6 +41,7 @@
 #include <HTTPClient.h>
 #include <KeyboardShortcuts.h>
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -125,6 +128,32 @@ void showOnboarding(AppSettingsStream &settings)
 {
     instantiateFromMainStoryboard(StoryboardScene::onboardingWindow).first->showCentred();
     settings.setFirstLaunch(false);
+}
+
+// One line for the `paneo` that handed the files over: what was imported,
+// what was refused and why, whether the user cancelled.
+SingleInstance::Answer importAnswer(const QList<LayoutImporterExporter::FileImport> &imports)
+{
+    using Result = LayoutImporterExporter::ImportResult;
+    using Status = SingleInstance::Answer::Status;
+    QStringList parts;
+    QStringList refusals;
+    bool cancelled = false;
+    for (const auto &import : imports) {
+        if (import.result == Result::Imported)
+            parts.append(AppDelegate::tr("imported %n layout(s) from %1", nullptr, int(import.layouts))
+                             .arg(QFileInfo(import.filePath).fileName()));
+        else if (import.result == Result::Declined)
+            cancelled = true;
+        else
+            refusals.append(import.reason);
+    }
+    if (!refusals.isEmpty())
+        parts.append(AppDelegate::tr("refused: %1").arg(refusals.join(u' ')));
+    if (cancelled)
+        parts.append(AppDelegate::tr("cancelled by the user"));
+    const Status status = !refusals.isEmpty() ? Status::Refused : cancelled ? Status::Cancelled : Status::Done;
+    return {status, parts.join(u"; "_s)};
 }
 
 } // namespace
@@ -329,13 +358,20 @@ void AppDelegate::updateStatusItemToolTip()
     m_item->setToolTip(badge.isEmpty() ? u"Paneo"_s : u"Paneo (%1)"_s.arg(badge));
 }
 
-bool AppDelegate::openFile(const QString &path)
+SingleInstance::Answer AppDelegate::openFiles(const QStringList &paths)
 {
-    Log::info(lcShell, u"Wants open the file "_s + path);
-    using Result = LayoutImporterExporter::ImportResult;
-    const Result result = layoutStore().importExport().importLayouts(path, true);
-    // The user choosing not to import is an answer, not a failure.
-    return result == Result::Imported || result == Result::Declined;
+    Log::info(lcShell, u"Opening "_s + paths.join(u", "_s));
+    return importAnswer(layoutStore().importExport().importFiles(paths, true));
+}
+
+SingleInstance::Answer AppDelegate::handleRequest(const SingleInstance::Request &request)
+{
+    ClientActivation activation(request.startupId, request.userTime);
+    if (!request.paths.isEmpty())
+        return openFiles(request.paths);
+    reopen();
+    activation.bringForward(MenuUtility::shared()->settingsWindowController());
+    return {SingleInstance::Answer::Status::Done, tr("Paneo is running already; its settings are open.")};
 }
 
 LayoutStore &AppDelegate::layoutStore()

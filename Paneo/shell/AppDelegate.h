@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/AppSettingsKey.h"
+#include "desktop/SingleInstance.h"
 
 #include <QObject>
 #include <memory>
@@ -36,10 +37,12 @@ public:
     // One of our windows became active: the synchronised settings catch up.
     void applicationDidBecomeActive();
 
-    // A layouts file the user opened with Paneo: false when it could not be imported.
-    bool openFile(const QString &path);
+    // Layouts files the user opened with Paneo; the answer says what became of them.
+    SingleInstance::Answer openFiles(const QStringList &paths);
     // A second start with nothing to open: the settings window is the way back in.
     void reopen();
+    // What a later `paneo` hands over: its windows come to the front as the user asked.
+    SingleInstance::Answer handleRequest(const SingleInstance::Request &request);
 
     QSystemTrayIcon *item() const { return m_item.get(); }
     SnappingManager *snappingManager() const { return m_snappingManager.get(); }

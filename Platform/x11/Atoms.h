@@ -73,6 +73,9 @@ namespace paneo::x11 {
     X(gtkApplicationId, "_GTK_APPLICATION_ID")                              \
     X(gtkFrameExtents, "_GTK_FRAME_EXTENTS")                                \
     X(kdeNetWmDesktopFile, "_KDE_NET_WM_DESKTOP_FILE")                      \
+    X(netStartupId, "_NET_STARTUP_ID")                                      \
+    X(netStartupInfoBegin, "_NET_STARTUP_INFO_BEGIN")                       \
+    X(netStartupInfo, "_NET_STARTUP_INFO")                                  \
     X(paneoTimestamp, "_PANEO_TIMESTAMP")
 
 struct Atoms {

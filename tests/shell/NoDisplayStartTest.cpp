@@ -1,5 +1,6 @@
 // The real `paneo` executable without an X display: --version and --help
-// print and succeed, any other start fails with one line that says why.
+// print and succeed (the help lists the exit statuses), any other start fails
+// with one line that says why.
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -42,6 +43,9 @@ TEST(NoDisplayStart, VersionAndHelpNeedNoDisplay)
     const Outcome help = runWithoutDisplay({u"--help"_s});
     EXPECT_EQ(help.exitCode, 0) << help.errors.toStdString();
     EXPECT_TRUE(help.output.contains(u"--version"_s)) << help.output.toStdString();
+    for (const QString &status : {u"0  every file was imported"_s, u"1  Paneo could not start"_s,
+                                  u"2  refused"_s, u"3  cancelled by the user"_s, u"4  the running Paneo did not answer"_s})
+        EXPECT_TRUE(help.output.contains(status)) << status.toStdString();
 }
 
 TEST(NoDisplayStart, AnyOtherStartFailsWithOneLine)

@@ -1,9 +1,11 @@
 // The real `paneo` executable on a private X server: how it ends on a signal,
-// what it logs on a plain start, where its shortcuts are stored, how its
-// instance socket survives forged requests, and a sync file that is no file.
+// what it logs on a plain start (and that it prints nothing on stdout), where
+// its shortcuts are stored, how its instance socket survives forged requests,
+// and bursts of connections, and a sync file that is no file.
 #include "PaneoProcess.h"
 #include "WaitUntil.h"
 #include "X11Test.h"
+#include "desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,11 @@
 
 #include <csignal>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
 // so the peak address space of a sanitized paneo says nothing.
@@ -61,6 +67,18 @@ protected:
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }
 
+    // How many file descriptors paneo has open.
+    qsizetype openDescriptors() const
+    {
+        return QDir(u"/proc/%1/fd"_s.arg(paneo->processId())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    }
+
+    // Whether the running paneo answers a request to come forward.
+    static bool answers()
+    {
+        return paneo::SingleInstance::forward({}, socketPath()) == paneo::SingleInstance::Forwarding::Answered;
+    }
+
     std::optional<PaneoProcess> paneo;
 };
 
@@ -69,6 +87,41 @@ QByteArray bigEndian(quint32 value)
     const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
     return QByteArray(bytes, 4);
 }
+
+// Connections that say nothing, made without waiting for paneo to take them.
+class IdlePeers
+{
+public:
+    // Returns how many the system let through.
+    int open(int count, const QString &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+        int connected = 0;
+        for (int i = 0; i < count; ++i) {
+            const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (peer < 0)
+                break;
+            m_peers.push_back(peer);
+            if (::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+                ++connected;
+        }
+        return connected;
+    }
+
+    void close()
+    {
+        for (const int peer : m_peers)
+            ::close(peer);
+        m_peers.clear();
+    }
+
+    ~IdlePeers() { close(); }
+
+private:
+    std::vector<int> m_peers;
+};
 
 } // namespace
 
@@ -127,7 +180,7 @@ TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
         QLocalSocket peer;
         peer.connectToServer(socketPath());
         ASSERT_TRUE(peer.waitForConnected(1000));
-        peer.write(bigEndian(count));
+        peer.write(paneo::SingleInstance::encodeRequest({}).chopped(4) + bigEndian(count));
         peer.flush();
         EXPECT_TRUE(waitUntil([&peer] { return peer.state() == QLocalSocket::UnconnectedState; }))
             << "the instance drops the peer";
@@ -138,11 +191,39 @@ TEST_F(PaneoProcessTest, ForgedRequestCountsAreRefusedWithoutReservingMemory)
 #endif
 
     // An empty list asks the running instance to come forward: it still answers.
-    QLocalSocket peer;
-    peer.connectToServer(socketPath());
-    ASSERT_TRUE(peer.waitForConnected(1000));
-    peer.write(bigEndian(0));
-    EXPECT_TRUE(waitUntil([&peer] { return peer.bytesAvailable() > 0; }));
+    EXPECT_TRUE(answers());
+}
+
+// A tray program prints nothing on stdout: neither the instance nor a later
+// start that hands its request over.
+TEST_F(PaneoProcessTest, NothingGoesToStandardOutput)
+{
+    startPaneo();
+    PaneoProcess later;
+    ASSERT_TRUE(later.start());
+    ASSERT_TRUE(later.waitForEnd());
+    EXPECT_EQ(later.process().exitCode(), 0);
+    EXPECT_EQ(later.standardOutput(), QByteArray());
+    ::kill(pid_t(paneo->processId()), SIGTERM);
+    ASSERT_TRUE(paneo->waitForEnd());
+    EXPECT_EQ(paneo->standardOutput(), QByteArray());
+}
+
+// More connections than paneo may keep open, all silent: it holds a few at
+// a time, drops the silent ones after a while, and answers once they are gone.
+TEST_F(PaneoProcessTest, ABurstOfConnectionsLeavesTheInstanceListening)
+{
+    startPaneo();
+    ASSERT_TRUE(answers()) << "started";
+    const qsizetype before = openDescriptors();
+    IdlePeers peers;
+    EXPECT_GT(peers.open(1500, socketPath()), 16);
+    EXPECT_TRUE(paneo->waitForLog("connections are open on the instance socket"));
+    EXPECT_LT(openDescriptors(), before + 100) << "a handful at a time, not one per connection";
+    EXPECT_TRUE(QFile::exists(socketPath()));
+    peers.close();
+    EXPECT_TRUE(waitUntil(&answers, 20000)) << "the instance answers after the burst";
+    EXPECT_TRUE(paneo->isRunning());
 }
 
 // The sync folder is the user's choice and its file anyone's: a FIFO there

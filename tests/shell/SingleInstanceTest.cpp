@@ -1,5 +1,6 @@
 // The single-instance socket: files handed over by a second process, one
-// listener at a time, and the import that follows.
+// listener at a time, requests that come before the application is ready,
+// and the import that follows.
 
 #include "layouts/LayoutImportPrompter.h"
 #include "layouts/LayoutStore.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLocalSocket>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -22,6 +24,7 @@
 using namespace Qt::Literals::StringLiterals;
 using paneo::SingleInstance;
 using paneo::test::waitUntil;
+using Status = SingleInstance::Answer::Status;
 
 namespace {
 
@@ -34,11 +37,16 @@ struct SilentPrompter : paneo::LayoutImportPrompter {
     std::optional<QString> chooseExportFile() override { return std::nullopt; }
 };
 
+struct Forwarded {
+    int exitCode = -1;
+    QString line;
+};
+
 class SingleInstanceTest : public testing::Test
 {
 protected:
     // Runs a second process that forwards the files, serving the socket meanwhile.
-    int forwardFromSecondProcess(const QStringList &files)
+    Forwarded forwardFromSecondProcess(const QStringList &files)
     {
         QProcess process;
         process.setWorkingDirectory(directory.path());
@@ -46,7 +54,7 @@ protected:
         EXPECT_TRUE(process.waitForStarted());
         EXPECT_TRUE(waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return process.exitCode();
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
     }
 
     QTemporaryDir directory;
@@ -54,30 +62,38 @@ protected:
 
 TEST_F(SingleInstanceTest, SecondProcessHandsItsFilesToTheRunningInstance)
 {
-    QStringList opened;
+    QList<SingleInstance::Request> requests;
     SingleInstance instance;
-    ASSERT_TRUE(instance.listen([&opened](const QString &path) {
-        opened.append(path);
-        return !path.contains(u"refused"_s);
-    }));
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::Claimed);
+    ASSERT_TRUE(instance.listen());
+    instance.setHandler([&requests](const SingleInstance::Request &request) {
+        requests.append(request);
+        const bool refused = !request.paths.filter(u"refused"_s).isEmpty();
+        return SingleInstance::Answer{refused ? Status::Refused : Status::Done, u"%1 files"_s.arg(request.paths.size())};
+    });
     EXPECT_EQ(QFileInfo(SingleInstance::defaultSocketPath()).permissions() & 0x0077, 0);
 
-    EXPECT_EQ(forwardFromSecondProcess({u"relative.paneo"_s, u"/elsewhere/ü layouts.paneo"_s}), 0);
-    EXPECT_EQ(opened, (QStringList{directory.filePath(u"relative.paneo"_s), u"/elsewhere/ü layouts.paneo"_s}));
+    const Forwarded opened = forwardFromSecondProcess({u"relative.paneo"_s, u"/elsewhere/ü layouts.paneo"_s});
+    EXPECT_EQ(opened.exitCode, 0);
+    EXPECT_EQ(opened.line, u"2 files"_s) << "the instance's line reaches the second process";
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].paths, (QStringList{directory.filePath(u"relative.paneo"_s), u"/elsewhere/ü layouts.paneo"_s}));
 
     // The instance's answer is the second process's result.
-    EXPECT_EQ(forwardFromSecondProcess({u"refused.paneo"_s, u"fine.paneo"_s}), 1);
-    EXPECT_EQ(opened.size(), 4);
+    EXPECT_EQ(forwardFromSecondProcess({u"refused.paneo"_s, u"fine.paneo"_s}).exitCode, 1);
+    ASSERT_EQ(requests.size(), 2);
 }
 
 TEST_F(SingleInstanceTest, OneInstanceListensAtATime)
 {
-    EXPECT_EQ(forwardFromSecondProcess({u"any.paneo"_s}), 2);
+    EXPECT_EQ(forwardFromSecondProcess({u"any.paneo"_s}).exitCode, 2);
 
     auto first = std::make_unique<SingleInstance>();
-    ASSERT_TRUE(first->listen([](const QString &) { return true; }));
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::Claimed);
     SingleInstance second;
-    EXPECT_FALSE(second.listen([](const QString &) { return true; }));
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::Taken);
+    EXPECT_FALSE(second.listen()) << "only with the lock";
+    ASSERT_TRUE(first->listen());
     first.reset();
 
     // A socket left behind by a crashed instance is taken over.
@@ -89,8 +105,32 @@ TEST_F(SingleInstanceTest, OneInstanceListensAtATime)
     ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ::close(stale);
     ASSERT_TRUE(QFile::exists(SingleInstance::defaultSocketPath()));
-    EXPECT_TRUE(second.listen([](const QString &) { return true; }));
-    EXPECT_EQ(forwardFromSecondProcess({u"any.paneo"_s}), 0);
+    ASSERT_EQ(second.claim(), SingleInstance::Claim::Claimed);
+    EXPECT_TRUE(second.listen());
+    second.setHandler([](const SingleInstance::Request &) { return SingleInstance::Answer{}; });
+    EXPECT_EQ(forwardFromSecondProcess({u"any.paneo"_s}).exitCode, 0);
+}
+
+// Requests that arrive before the application has a handler wait for it.
+TEST_F(SingleInstanceTest, RequestsWaitUntilThereIsAHandler)
+{
+    SingleInstance instance;
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::Claimed);
+    ASSERT_TRUE(instance.listen());
+    QProcess process;
+    process.start(QStringLiteral(PANEO_OPEN_FILE_TEST_CLIENT), {u"/early.paneo"_s});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(waitUntil([&instance] { return !instance.findChildren<QLocalSocket *>().isEmpty(); }, 20000))
+        << "the request's connection is taken before there is a handler";
+
+    QStringList opened;
+    instance.setHandler([&opened](const SingleInstance::Request &request) {
+        opened += request.paths;
+        return SingleInstance::Answer{};
+    });
+    EXPECT_TRUE(waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(opened, QStringList{u"/early.paneo"_s});
 }
 
 // `paneo FILE` with an application already running: the running one imports.
@@ -101,18 +141,48 @@ TEST_F(SingleInstanceTest, RunningInstanceImportsTheForwardedFile)
     SilentPrompter *alerts = prompter.get();
     paneo::LayoutStore store(std::move(prompter));
     SingleInstance instance;
-    ASSERT_TRUE(instance.listen([&store](const QString &path) {
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::Claimed);
+    ASSERT_TRUE(instance.listen());
+    instance.setHandler([&store](const SingleInstance::Request &request) {
         using Result = paneo::LayoutImporterExporter::ImportResult;
-        return store.importExport().importLayouts(path, true) == Result::Imported;
-    }));
+        const auto imports = store.importExport().importFiles(request.paths, true);
+        const bool imported = std::all_of(imports.begin(), imports.end(),
+                                          [](const auto &import) { return import.result == Result::Imported; });
+        return SingleInstance::Answer{imported ? Status::Done : Status::Refused, {}};
+    });
     ASSERT_TRUE(QFile::copy(QStringLiteral(PANEO_LAYOUT_TEST_DATA "/layouts.paneo"), directory.filePath(u"shared.paneo"_s)));
 
-    EXPECT_EQ(forwardFromSecondProcess({u"shared.paneo"_s}), 0);
+    EXPECT_EQ(forwardFromSecondProcess({u"shared.paneo"_s}).exitCode, 0);
     EXPECT_EQ(store.layouts().size(), 3);
 
-    EXPECT_EQ(forwardFromSecondProcess({u"missing.paneo"_s}), 1);
+    EXPECT_EQ(forwardFromSecondProcess({u"missing.paneo"_s}).exitCode, 1);
     ASSERT_EQ(alerts->failures.size(), 1);
     EXPECT_TRUE(alerts->failures.first().contains(u"missing.paneo"_s));
+    EXPECT_EQ(store.layouts().size(), 3);
+}
+
+// Twenty missing files in one request: one message names them all.
+TEST_F(SingleInstanceTest, MissingFilesOfOneRequestAreToldInOneMessage)
+{
+    QSettings(paneo::platform::settingsFilePath(), QSettings::IniFormat).clear();
+    auto prompter = std::make_unique<SilentPrompter>();
+    SilentPrompter *alerts = prompter.get();
+    paneo::LayoutStore store(std::move(prompter));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PANEO_LAYOUT_TEST_DATA "/layouts.paneo"), directory.filePath(u"shared.paneo"_s)));
+    QStringList paths;
+    for (int i = 1; i <= 20; ++i)
+        paths.append(directory.filePath(u"missing-%1.paneo"_s.arg(i)));
+    paths.insert(10, directory.filePath(u"shared.paneo"_s));
+
+    using Result = paneo::LayoutImporterExporter::ImportResult;
+    const auto imports = store.importExport().importFiles(paths, false);
+    ASSERT_EQ(imports.size(), 21);
+    ASSERT_EQ(alerts->failures.size(), 1);
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_TRUE(alerts->failures.first().contains(u"“missing-%1.paneo”"_s.arg(i))) << i;
+    EXPECT_EQ(imports[0].result, Result::Missing);
+    EXPECT_EQ(imports[10].result, Result::Imported) << "the readable file is imported all the same";
+    EXPECT_EQ(imports[10].layouts, 3);
     EXPECT_EQ(store.layouts().size(), 3);
 }
 

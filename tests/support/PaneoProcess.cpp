@@ -19,7 +19,6 @@ PaneoProcess::PaneoProcess(PaneoProcessOptions options)
 {
     m_process.setProgram(executable());
     m_process.setArguments(m_options.arguments);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     if (!m_options.environment.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,6 +27,7 @@ PaneoProcess::PaneoProcess(PaneoProcessOptions options)
         m_process.setProcessEnvironment(environment);
     }
     QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readStandardError(); });
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { standardOutput(); });
 }
 
 PaneoProcess::~PaneoProcess()
@@ -43,6 +43,7 @@ bool PaneoProcess::start()
         settings.sync();
     }
     m_log.clear();
+    m_output.clear();
     m_process.start();
     return m_process.waitForStarted(5000);
 }
@@ -80,6 +81,12 @@ const QByteArray &PaneoProcess::log()
     // What came after the last readyRead, such as the last lines before an end.
     readStandardError();
     return m_log;
+}
+
+QByteArray PaneoProcess::standardOutput()
+{
+    m_output += m_process.readAllStandardOutput();
+    return m_output;
 }
 
 void PaneoProcess::readStandardError()

@@ -44,6 +44,8 @@ public:
 
     // What paneo wrote to stderr since its last start.
     const QByteArray &log();
+    // What paneo wrote to stdout since its last start.
+    QByteArray standardOutput();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     qint64 processId() const { return m_process.processId(); }
     const QProcess &process() const { return m_process; }
@@ -57,6 +59,7 @@ private:
     PaneoProcessOptions m_options;
     QProcess m_process;
     QByteArray m_log;
+    QByteArray m_output;
 };
 
 } // namespace paneo::test

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLocalServer>
+#include <LocalListener.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -22,54 +23,96 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    // Opens one file in the running instance; true when it was opened.
-    using OpenFileHandler = std::function<bool(const QString &path)>;
-
-    enum class Forwarding {
-        NoInstance, // nobody listens: the caller becomes the instance
-        Opened,     // the instance opened every file
-        Failed,     // the instance refused a file, or the exchange broke off
+    // What a later start asks of the running instance.
+    struct Request {
+        QStringList paths = {};    // none asks the instance to come forward
+        QByteArray startupId = {}; // the launcher's startup notification id, if any
+        quint32 userTime = 0; // X server time of the user's action that ran the start; 0 unknown
     };
 
+    struct Answer {
+        enum class Status : quint32 {
+            Done = 0,      // every file was imported, or the instance came forward
+            Refused = 1,   // a file could not be imported
+            Cancelled = 2, // the user kept the current layouts
+        };
+        Status status = Status::Done;
+        QString text = {}; // one line telling the user what happened
+    };
+
+    // Handles one request; it may ask the user, in a nested event loop.
+    using RequestHandler = std::function<Answer(const Request &)>;
+
+    enum class Claim {
+        Claimed, // this process is the instance
+        Taken,   // another process holds the lock
+        Failed,  // the lock cannot be made
+    };
+
+    enum class Forwarding {
+        NoInstance, // nobody listens
+        Answered,
+        NoAnswer, // the exchange broke off, or the socket is another user's
+    };
+
+    enum class Parse { Incomplete, Complete, Invalid };
+
+    struct Limits {
+        // Connections open at once; the others wait in the system's queue.
+        int connections = 16;
+        // A connection that has not sent a whole request by then is dropped.
+        int requestTimeoutMs = 5000;
+    };
+    // A request is a list of paths; anything larger is not one of ours.
+    static constexpr qint64 maximumRequestSize = 256 * 1024;
+
     explicit SingleInstance(QObject *parent = nullptr);
+    explicit SingleInstance(Limits limits, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // $XDG_RUNTIME_DIR/paneo/instance, or empty when there is no private folder.
     static QString defaultSocketPath();
 
-    // Becomes the running instance. False when another instance listens already
-    // or the socket cannot be made. Requests are handled one at a time.
-    bool listen(OpenFileHandler handler, const QString &socketPath = defaultSocketPath());
+    // Takes the lock beside the socket: the lock alone decides which process
+    // is the instance, and it is held to the end, socket or not.
+    Claim claim(const QString &socketPath = defaultSocketPath());
+    // Listens on the claimed socket, replacing one that an instance that
+    // crashed left there. False, logged, when it cannot.
+    bool listen();
+    // Requests are handled one at a time, from the event loop, once there is a handler.
+    void setHandler(RequestHandler handler);
 
-    enum class Parse { Incomplete, Complete, Invalid };
+    // Hands the request (relative paths resolved here) to the running instance
+    // and waits for its answer: an import may wait for the user.
+    static Forwarding forward(const Request &request, const QString &socketPath = defaultSocketPath(),
+                              Answer *answer = nullptr);
 
-    // Reads one request (a big-endian count, then each path as a byte length
-    // and UTF-16) off the front of `bytes` without trusting a number in it.
-    static Parse parseRequest(const QByteArray &bytes, QStringList *paths, qsizetype *consumed);
-
-    // Hands the files (relative paths resolved here) to the running instance and
-    // waits until it has opened them all: an import may wait for the user.
-    static Forwarding forward(const QStringList &paths, const QString &socketPath = defaultSocketPath());
-
-Q_SIGNALS:
-    // A second start with no files to open.
-    void reopenRequested();
+    // Reads one request off the front of `bytes` without trusting a number in it.
+    static Parse parseRequest(const QByteArray &bytes, Request *request, qsizetype *consumed);
+    static QByteArray encodeRequest(const Request &request);
 
 private:
-    struct Request {
+    struct Pending {
         QPointer<QLocalSocket> socket;
-        QStringList paths;
+        Request request;
     };
 
-    void acceptConnections();
-    void readRequest(QLocalSocket *socket);
+    void addConnection(qintptr descriptor);
+    void connectionEnded();
+    bool readRequest(QLocalSocket *socket);
+    void scheduleNextRequest();
     void handleNextRequest();
 
+    const Limits m_limits;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer m_server;
-    OpenFileHandler m_handler;
-    std::deque<Request> m_requests;
+    QString m_socketPath;
+    platform::LocalListener m_listener;
+    RequestHandler m_handler;
+    std::deque<Pending> m_requests;
+    int m_connections = 0;
     bool m_handling = false;
+    bool m_acceptFailing = false;
+    bool m_crowded = false; // told once until every connection has ended
 };
 
 } // namespace paneo

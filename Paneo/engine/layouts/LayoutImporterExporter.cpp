@@ -35,17 +35,41 @@ LayoutImporterExporter::LayoutImporterExporter(LayoutImportPrompter &prompter, I
 LayoutImporterExporter::ImportResult LayoutImporterExporter::importLayouts(const QString &filePath,
                                                                            bool promptToDeleteFile)
 {
-    ImportResult failure = ImportResult::Invalid;
-    QString reason;
-    const auto layouts = readLayouts(filePath, &failure, &reason);
-    if (!layouts) {
-        Log::error(layoutImporterExporterLog, u"Cannot import "_s + filePath + u": "_s + reason);
-        m_prompter.showImportFailure(reason);
-        return failure;
+    return importFiles({filePath}, promptToDeleteFile).constFirst().result;
+}
+
+QList<LayoutImporterExporter::FileImport> LayoutImporterExporter::importFiles(const QStringList &filePaths,
+                                                                              bool promptToDeleteFile)
+{
+    QList<FileImport> imports;
+    QList<std::optional<QList<Layout>>> contents;
+    QStringList reasons;
+    for (const QString &filePath : filePaths) {
+        FileImport import{filePath};
+        auto layouts = readLayouts(filePath, &import.result, &import.reason);
+        if (layouts) {
+            import.layouts = layouts->size();
+        } else {
+            Log::error(layoutImporterExporterLog, u"Cannot import "_s + filePath + u": "_s + import.reason);
+            reasons.append(import.reason);
+        }
+        imports.append(import);
+        contents.append(std::move(layouts));
     }
-    const ImportResult result = m_handler({*layouts, filePath, promptToDeleteFile});
-    const QString url = QUrl::fromLocalFile(filePath).toString();
-    switch (result) {
+    if (!reasons.isEmpty())
+        m_prompter.showImportFailure(reasons.join(u'\n'));
+    for (qsizetype i = 0; i < imports.size(); ++i) {
+        if (contents[i])
+            importRead(*contents[i], promptToDeleteFile, &imports[i]);
+    }
+    return imports;
+}
+
+void LayoutImporterExporter::importRead(const QList<Layout> &layouts, bool promptToDeleteFile, FileImport *import)
+{
+    import->result = m_handler({layouts, import->filePath, promptToDeleteFile});
+    const QString url = QUrl::fromLocalFile(import->filePath).toString();
+    switch (import->result) {
     case ImportResult::Imported:
         Log::debug(lcLayouts, u"User layouts were imported from "_s + url);
         break;
@@ -53,10 +77,11 @@ LayoutImporterExporter::ImportResult LayoutImporterExporter::importLayouts(const
         Log::debug(lcLayouts, u"The import from "_s + url + u" was cancelled; the current layouts were kept"_s);
         break;
     default:
+        // The store has told the user why.
+        import->reason = tr("Your layouts could not be saved in the settings file.");
         Log::debug(lcLayouts, u"The layouts from "_s + url + u" were not imported"_s);
         break;
     }
-    return result;
 }
 
 std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &filePath, ImportResult *failure,

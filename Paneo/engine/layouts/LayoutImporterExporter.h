@@ -32,6 +32,14 @@ public:
     };
     using ImportHandler = std::function<ImportResult(const Import &)>;
 
+    // What became of one file of several.
+    struct FileImport {
+        QString filePath;
+        ImportResult result = ImportResult::Invalid;
+        qsizetype layouts = 0; // how many the file holds, once it could be read
+        QString reason;        // why it was refused, for the user
+    };
+
     // Layouts files are a few kilobytes; anything this large is not one.
     static constexpr qint64 maximumFileSize = 1024 * 1024;
 
@@ -40,6 +48,9 @@ public:
     // Reads and checks the file, then hands its layouts to the handler. Every
     // failure is logged and explained to the user.
     ImportResult importLayouts(const QString &filePath, bool promptToDeleteFile);
+    // Reads every file first and explains all the ones that cannot be
+    // imported in one message, then imports the others in turn.
+    QList<FileImport> importFiles(const QStringList &filePaths, bool promptToDeleteFile);
 
     // Checks the bytes of a layouts file named `name`: what readLayouts() does
     // once the file is read.
@@ -50,6 +61,7 @@ public:
     static void deleteFile(const QString &filePath);
 
 private:
+    void importRead(const QList<Layout> &layouts, bool promptToDeleteFile, FileImport *import);
     std::optional<QList<Layout>> readLayouts(const QString &filePath, ImportResult *failure, QString *reason) const;
 
     LayoutImportPrompter &m_prompter;

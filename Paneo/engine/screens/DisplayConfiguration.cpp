@@ -1,10 +1,11 @@
 #include "screens/DisplayConfiguration.h"
 
+#include "EngineLog.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -100,10 +101,8 @@ std::optional<DisplayConfiguration> DisplayConfiguration::fromData(const QByteAr
 {
     QString error;
     auto configuration = decode(data, &error);
-    if (!configuration) {
-        std::printf("Error decoder layouts %s\n", qPrintable(error));
-        std::fflush(stdout);
-    }
+    if (!configuration)
+        Log::warning(lcScreens, u"Cannot read a stored display configuration: "_s + error);
     return configuration;
 }
 

@@ -4,8 +4,6 @@
 #include "Bookmark.h"
 #include "EngineLog.h"
 
-#include <cstdio>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace paneo {
@@ -73,8 +71,7 @@ void DisplayManager::loadConfigurations()
         else
             m_unreadable.insert(it.key(), it.value());
     }
-    std::printf("Configuration: %s\n", qPrintable(dump(m_currentConfiguration)));
-    std::fflush(stdout);
+    Log::debug(lcScreens, u"Configuration: "_s + dump(m_currentConfiguration));
 }
 
 void DisplayManager::syncConfigurations()
@@ -104,8 +101,7 @@ void DisplayManager::persistConfigurations()
         if (const auto bytes = it.value().encoded()) {
             encoded.insert(it.key(), *bytes);
         } else {
-            std::printf("Error encoding layouts %s\n", qPrintable(it.key()));
-            std::fflush(stdout);
+            Log::error(lcScreens, u"Cannot encode the configuration of display "_s + it.key());
         }
     }
     if (encoded.isEmpty())

@@ -37,7 +37,7 @@ protected:
     // has run, the onboarding included.
     static bool startUpDone()
     {
-        return SingleInstance::forward({}) == SingleInstance::Forwarding::Opened;
+        return SingleInstance::forward({}) == SingleInstance::Forwarding::Answered;
     }
 
     static QVariant storedFirstLaunch()
