@@ -34,10 +34,10 @@ public:
 
     // What became of one file of several.
     struct FileImport {
-        QString filePath;
+        QString filePath = {};
         ImportResult result = ImportResult::Invalid;
         qsizetype layouts = 0; // how many the file holds, once it could be read
-        QString reason;        // why it was refused, for the user
+        QString reason = {};   // why it was refused, for the user
     };
 
     // Layouts files are a few kilobytes; anything this large is not one.
