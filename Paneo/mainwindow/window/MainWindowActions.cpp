@@ -22,6 +22,7 @@
 #include "window/MainWindow.h"
 #include "windows/KeyboardObserver.h"
 
+#include <QApplication>
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
 #include <x11/XRawPointerEvents.h>
@@ -291,8 +292,11 @@ void MainWindowController::onQuickActionSegment(int index)
 
 bool MainWindowController::handleLocalKeyDown(QObject *receiver, QEvent *event)
 {
-    // Each key reaches its window before the widgets inside: the window's copy is seen once.
-    const bool forTheWidget = receiver == static_cast<QObject *>(m_window->windowHandle()) && m_window->hasKeyboard();
+    // Each key reaches its window before the widgets inside: the window's copy is seen once. A key
+    // delivered to the window itself is the widget's, even before Qt has taken in its activation,
+    // unless a menu or dialog of ours holds the keyboard.
+    const bool forTheWidget = receiver == static_cast<QObject *>(m_window->windowHandle())
+        && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
     if (!forTheWidget || LocalKeyboardShortcuts::isRecorderActive())
         return false;
     if (const auto shortcut = LocalKeyboardShortcuts::Shortcut::fromEvent(event)) {

@@ -392,8 +392,8 @@ TEST_F(PlacementTest, NoFrameAndGoneWindowsReportFalse)
     ASSERT_TRUE(window);
     const QRect before = frame(window->window());
 
-    setGap(screen, 700);
-    EXPECT_EQ(place(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 1, 1), screen), window->window()), false);
+    setGap(screen, DisplayConfiguration::maximumGap);
+    EXPECT_EQ(place(WindowAction::moveAndResize(layout({0, 0}, {0, 0}, 20, 20), screen), window->window()), false);
     EXPECT_EQ(frame(window->window()), before) << "nothing written";
 
     EXPECT_EQ(resize(WindowSize::_4k, window->window()), false) << "a group heading is no size";
