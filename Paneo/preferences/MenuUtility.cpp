@@ -1,9 +1,7 @@
 #include "MenuUtility.h"
 
-#include "config/AppSettingsStream.h"
 #include "drawing/Icon.h"
 #include "services/RemoteConfigStream.h"
-#include "services/ReviewController.h"
 #include "config/ServiceSettings.h"
 #include "StoryboardScene.h"
 #include "Tooltip.h"
@@ -44,16 +42,11 @@ QAction *addItem(QMenu *menu, const QString &title, ui::Icon symbol, MenuUtility
 
 } // namespace
 
-MenuUtility *MenuUtility::shared()
-{
-    static QPointer<MenuUtility> instance;
-    if (!instance)
-        instance = new MenuUtility(qApp);
-    return instance;
-}
-
-MenuUtility::MenuUtility(QObject *parent)
+MenuUtility::MenuUtility(Dependencies dependencies, QObject *parent)
     : QObject(parent)
+    , m_flags(dependencies.flags)
+    , m_updater(dependencies.updater)
+    , m_openReviewPage(std::move(dependencies.openReviewPage))
 {
 }
 
@@ -71,7 +64,6 @@ QList<QAction *> MenuUtility::menuItems(QMenu *menu)
 {
     // A scratch menu owns the actions while they are made; they move to the menu.
     QMenu scratch;
-    const RemoteConfigStream *flags = RemoteConfigStream::shared();
 
     //: Menu bar context menu
     addItem(&scratch, tr("Check for updates"), ui::Icon::arrowTriangleCirclepath, this,
@@ -80,12 +72,12 @@ QList<QAction *> MenuUtility::menuItems(QMenu *menu)
     //: Menu bar context menu
     addItem(&scratch, tr("Preferences"), ui::Icon::switches, this, &MenuUtility::onPreferences,
             QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    if (flags->isEnabled(RemoteConfigStream::feedbackForm)) {
+    if (m_flags.isEnabled(RemoteConfigStream::feedbackForm)) {
         //: Menu bar context menu
         addItem(&scratch, tr("Send feedback"), ui::Icon::ellipsisBubble, this, &MenuUtility::onFeedback,
                 QKeySequence(Qt::CTRL | Qt::Key_F));
     }
-    if (flags->isEnabled(RemoteConfigStream::requestReview)) {
+    if (m_flags.isEnabled(RemoteConfigStream::requestReview)) {
         //: Menu bar context menu
         addItem(&scratch, tr("Review the app"), ui::Icon::starBubble, this, &MenuUtility::onReview);
     }
@@ -149,8 +141,8 @@ void MenuUtility::menuWillOpen()
 
 void MenuUtility::onCheckForUpdates()
 {
-    if (Updater *updater = AppSettingsStream::shared()->updaterController())
-        updater->checkForUpdates();
+    if (m_updater)
+        m_updater->checkForUpdates();
 }
 
 SettingsWindowController *MenuUtility::settingsWindowController() const
@@ -183,7 +175,8 @@ void MenuUtility::onFeedback()
 
 void MenuUtility::onReview()
 {
-    ReviewController::shared()->openReviewPage();
+    if (m_openReviewPage)
+        m_openReviewPage();
 }
 
 void MenuUtility::onAbout()

@@ -12,16 +12,28 @@ class QMenu;
 
 namespace paneo {
 
+class RemoteConfigStream;
 class SettingsWindowController;
+class Updater;
 
 // The one object behind the application's menu: builds the tray menu and the
-// predefined-sizes menu and carries out their actions.
+// predefined-sizes menu and carries out their actions. The shell makes it.
 class MenuUtility : public QObject
 {
     Q_OBJECT
 
 public:
-    static MenuUtility *shared();
+    struct Dependencies {
+        // The remote flags that show "Send feedback" and "Review the app".
+        const RemoteConfigStream &flags;
+        // Checks for updates; none: the item does nothing.
+        Updater *updater = nullptr;
+        // Opens the review page.
+        std::function<void()> openReviewPage;
+    };
+
+    explicit MenuUtility(Dependencies dependencies, QObject *parent = nullptr);
+    ~MenuUtility() override;
 
     // A new menu on every call, so items that follow the remote flags are current.
     std::unique_ptr<QMenu> appMenu();
@@ -57,11 +69,12 @@ Q_SIGNALS:
     void willPerformAction();
 
 private:
-    explicit MenuUtility(QObject *parent);
-    ~MenuUtility() override;
     std::unique_ptr<QMenu> makePredefinedSizesMenu();
     void menuWillOpen();
 
+    const RemoteConfigStream &m_flags;
+    Updater *const m_updater;
+    const std::function<void()> m_openReviewPage;
     std::unique_ptr<QMenu> m_predefinedSizesMenu;
     QPointer<SettingsWindowController> m_settingsWindowController;
 };

@@ -45,9 +45,12 @@ QHash<StoryboardScene, SceneFactory> builtInScenes()
              return new WindowController(
                  content, QCoreApplication::translate("StoryboardScene", "Paneo Tutorials", "Tutorials window title"));
          }},
-        {StoryboardScene::onboardingWindow, [] { return new OnboardingWindowController; }},
+        {StoryboardScene::onboardingWindow, [] { return new OnboardingWindowController(context().settings); }},
         {StoryboardScene::onboardingWelcome,
-         [] { return new OnboardingWelcomeViewController(required(context().appearance, "appearance monitor")); }},
+         [] {
+             return new OnboardingWelcomeViewController(required(context().appearance, "appearance monitor"),
+                                                        context().settings);
+         }},
         {StoryboardScene::onboardingSetup,
          [] {
              const SceneContext &c = context();

@@ -13,6 +13,7 @@ namespace paneo {
 class AccessibilityViewController;
 class AccessibilityWindowController;
 class AppearanceMonitor;
+class AppSettingsStream;
 class DisplayManager;
 class HelpViewController;
 class HelpWindowController;
@@ -50,6 +51,8 @@ struct SceneContext {
     TutorialsManager *tutorialsManager = nullptr;
     // The shortcut that shows and hides the main window.
     std::optional<KeyboardShortcuts::Name> toggleWidgetShortcut;
+    // Whether the onboarding's animations run; none: they run.
+    AppSettingsStream *settings = nullptr;
 };
 void setSceneContext(SceneContext context);
 const SceneContext &sceneContext();

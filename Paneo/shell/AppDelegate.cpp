@@ -80,7 +80,16 @@ void registerAnalytics()
 void setupScenes(DisplayManager &displayManager, LayoutStore &layoutStore, TutorialsManager &tutorials)
 {
     setSceneContext({AppearanceMonitor::shared(), &displayManager, &layoutStore, &tutorials,
-                     MainWindowController::toggleWidgetShortcutName()});
+                     MainWindowController::toggleWidgetShortcutName(), AppSettingsStream::shared()});
+}
+
+// The desktop's wish for fewer animations joins the user's setting: every
+// animating view asks the settings' motionReduced().
+void followDesktopMotion(AppSettingsStream &settings, AppearanceMonitor &desktop)
+{
+    settings.setDesktopReducesMotion(!desktop.animationsEnabled());
+    QObject::connect(&desktop, &AppearanceMonitor::animationsEnabledChanged, &settings,
+                     [&settings](bool enabled) { settings.setDesktopReducesMotion(!enabled); });
 }
 
 // The live displays with the shared settings; it follows the X server's reconfigurations.
@@ -108,12 +117,36 @@ LayoutUsage usageOf(const LayoutMove &move)
     return usage;
 }
 
+// Made on the first report: an install without a usage report host says so then.
+AnalyticsSender *usageReports()
+{
+    static AnalyticsSender *const instance = [] {
+        const QString host = ServiceSettings::value(ServiceSettings::usageReportHost);
+        if (host.isEmpty())
+            Log::error(lcShell, u"Usage reports are off: no "_s
+                                    + QString::fromLatin1(ServiceSettings::usageReportHost) + u" is configured"_s);
+        return new AnalyticsSender(host, AppSettingsStream::shared());
+    }();
+    return instance;
+}
+
+// Counts the resizes while the remote flag asks for reviews; made on first use.
+ReviewController *reviewPrompt()
+{
+    static MessageBoxReviewPrompter prompter;
+    static ReviewController *const instance = new ReviewController(
+        AppSettingsStream::shared(),
+        [] { return RemoteConfigStream::shared()->isEnabled(RemoteConfigStream::requestReview); },
+        ServiceSettings::endpoint(ServiceSettings::reviewPageUrl, u"The review page"_s), &prompter);
+    return instance;
+}
+
 // Every window action: moves to layouts are reported as usage and counted for the review prompt.
 std::unique_ptr<ActionResolverFactory> makePlacement()
 {
     ActionResolverFactory::Reports reports;
-    reports.layoutMoved = [](const LayoutMove &move) { AnalyticsSender::shared()->sendLayoutUsage(usageOf(move)); };
-    reports.windowResized = [] { ReviewController::shared()->didResizeWindow(); };
+    reports.layoutMoved = [](const LayoutMove &move) { usageReports()->sendLayoutUsage(usageOf(move)); };
+    reports.windowResized = [] { reviewPrompt()->didResizeWindow(); };
     return std::make_unique<ActionResolverFactory>(*AppSettingsStream::shared(), *WindowHistory::shared(),
                                                    std::move(reports));
 }
@@ -182,6 +215,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     AppSettingsStream *settings = AppSettingsStream::shared();
     m_displayManager = makeDisplayManager();
+    followDesktopMotion(*settings, *AppearanceMonitor::shared());
+    m_menus = std::make_unique<MenuUtility>(MenuUtility::Dependencies{
+        *RemoteConfigStream::shared(), settings->updaterController(), [] { reviewPrompt()->openReviewPage(); }});
     setupMainWindow();
     setupScenes(*m_displayManager, layoutStore(), *m_tutorials);
     setupFeedback();
@@ -226,7 +262,7 @@ void AppDelegate::continueLaunch()
 // The main window and, with it, every global shortcut: live from the start.
 void AppDelegate::setupMainWindow()
 {
-    MenuUtility *menus = MenuUtility::shared();
+    MenuUtility *menus = m_menus.get();
     m_placement = makePlacement();
     m_mainWindowController = std::make_unique<MainWindowController>(MainWindowController::Dependencies{
         *AppSettingsStream::shared(), layoutStore(), *m_accessibilityHelper, *RemoteConfigStream::shared(),
@@ -272,19 +308,17 @@ void AppDelegate::setupMainWindow()
 // "Preferences" makes a new settings window over the application's objects each time.
 void AppDelegate::setupSettingsWindow()
 {
-    MenuUtility::shared()->makeSettingsWindow = [tutorials = m_tutorials.get(), displays = m_displayManager.get()] {
+    m_menus->makeSettingsWindow = [tutorials = m_tutorials.get(), displays = m_displayManager.get()] {
         SettingsDependencies dependencies;
         dependencies.settings = AppSettingsStream::shared();
         dependencies.displayManager = displays;
         dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), displays, Screen::shared());
         dependencies.appearanceMonitor = AppearanceMonitor::shared();
         dependencies.tutorials = tutorials;
+        dependencies.quickActionChanges = QuickActionChanges::shared();
         dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
         return new SettingsWindowController(dependencies);
     };
-    // The desktop's wish for fewer animations reaches every view as reduceAnimations.
-    connect(AppearanceMonitor::shared(), &AppearanceMonitor::animationsEnabledChanged, AppSettingsStream::shared(),
-            &AppSettingsStream::accessibilityDisplayOptionsChanged);
 }
 
 void AppDelegate::setupFeedback()
@@ -296,7 +330,7 @@ void AppDelegate::setupFeedback()
             Log::exportLogs(Log::sharedStore(), directory, context, std::move(completion));
         },
         [] { return SystemProfile::current().text(); }});
-    MenuUtility::shared()->openFeedback = [opener = QPointer(m_feedback.get())] {
+    m_menus->openFeedback = [opener = QPointer(m_feedback.get())] {
         if (opener)
             opener->onFeedback();
     };
@@ -323,7 +357,7 @@ void AppDelegate::setupStatusItem()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         Log::info(lcShell, u"No system tray yet: the icon appears when one starts."_s);
     m_item = std::make_unique<QSystemTrayIcon>(QIcon(u":/paneo/MenubarIcon.svg"_s));
-    m_menu = MenuUtility::shared()->appMenu();
+    m_menu = m_menus->appMenu();
     m_item->setContextMenu(m_menu.get());
     // A left click opens the same menu, as the status item does.
     connect(m_item.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -344,7 +378,7 @@ void AppDelegate::updateStatusItemMenu()
 {
     if (!m_item)
         return;
-    auto menu = MenuUtility::shared()->appMenu();
+    auto menu = m_menus->appMenu();
     m_item->setContextMenu(menu.get());
     m_menu = std::move(menu);
 }
@@ -383,7 +417,8 @@ LayoutStore &AppDelegate::layoutStore()
 
 void AppDelegate::reopen()
 {
-    MenuUtility::shared()->onPreferences();
+    if (m_menus)
+        m_menus->onPreferences();
 }
 
 void AppDelegate::removeEmptyGlobalShortcuts()

@@ -19,6 +19,7 @@ class DisplayManager;
 class FeedbackWindowOpener;
 class LayoutStore;
 class MainWindowController;
+class MenuUtility;
 class SnappingManager;
 class TutorialsManager;
 class HelpWindowController;
@@ -69,6 +70,7 @@ private:
     void setupFeedback();
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;
+    std::unique_ptr<MenuUtility> m_menus;
     std::unique_ptr<SnappingManager> m_snappingManager;
     std::unique_ptr<DisplayManager> m_displayManager;
     std::unique_ptr<ActionResolverFactory> m_placement;

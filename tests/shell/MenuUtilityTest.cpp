@@ -30,6 +30,12 @@ void setFlag(const char *key, FeatureState state)
     RemoteConfigStream::shared()->flagora().feature(QString::fromLatin1(key))->setState(state);
 }
 
+// A menu over the application's remote flags, with no updater and no review page.
+std::unique_ptr<MenuUtility> makeMenus()
+{
+    return std::make_unique<MenuUtility>(MenuUtility::Dependencies{*RemoteConfigStream::shared(), nullptr, {}});
+}
+
 QStringList titles(QMenu &menu)
 {
     QStringList result;
@@ -61,6 +67,7 @@ struct FlagCase {
 
 TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
 {
+    const auto menus = makeMenus();
     const QStringList head{u"Check for updates"_s, u"-"_s, u"Preferences"_s};
     const QStringList tail{u"-"_s, u"About"_s, u"Watch Tutorials..."_s, u"Quit"_s};
     const FlagCase cases[] = {
@@ -74,7 +81,7 @@ TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
     for (const FlagCase &c : cases) {
         setFlag(RemoteConfigStream::feedbackForm, c.feedbackForm);
         setFlag(RemoteConfigStream::requestReview, c.requestReview);
-        const auto menu = MenuUtility::shared()->appMenu();
+        const auto menu = menus->appMenu();
         EXPECT_EQ(titles(*menu), c.titles) << int(c.feedbackForm) << "/" << int(c.requestReview);
     }
 }
@@ -82,12 +89,13 @@ TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
 // Without another app configured there is nothing to show behind the arrow.
 TEST(MenuUtilityTest, OtherAppsAppearOnlyWhenConfiguredAndGoWithTheMenu)
 {
+    const auto menus = makeMenus();
     const QString nameKey = u"services/otherAppName"_s;
     QSettings(platform::settingsFilePath(), QSettings::IniFormat).remove(nameKey);
-    EXPECT_FALSE(titles(*MenuUtility::shared()->appMenu()).contains(u"My other apps"_s));
+    EXPECT_FALSE(titles(*menus->appMenu()).contains(u"My other apps"_s));
 
     QSettings(platform::settingsFilePath(), QSettings::IniFormat).setValue(nameKey, u"Other App"_s);
-    auto menu = MenuUtility::shared()->appMenu();
+    auto menu = menus->appMenu();
     const QList<QAction *> actions = menu->actions();
     const auto item = std::find_if(actions.begin(), actions.end(), [](QAction *action) { return action->menu(); });
     ASSERT_NE(item, actions.end());
@@ -104,19 +112,21 @@ TEST(MenuUtilityTest, OtherAppsAppearOnlyWhenConfiguredAndGoWithTheMenu)
 
 TEST(MenuUtilityTest, EveryCallBuildsANewMenu)
 {
-    const auto first = MenuUtility::shared()->appMenu();
-    const auto second = MenuUtility::shared()->appMenu();
+    const auto menus = makeMenus();
+    const auto first = menus->appMenu();
+    const auto second = menus->appMenu();
     EXPECT_NE(first->actions().constFirst(), second->actions().constFirst());
 }
 
 TEST(MenuUtilityTest, GroupHeadingsOfThePredefinedSizesCannotBeChosen)
 {
-    QMenu *menu = MenuUtility::shared()->predefinedSizesMenu();
+    const auto menus = makeMenus();
+    QMenu *menu = menus->predefinedSizesMenu();
     ASSERT_EQ(menu->actions().size(), 16);
-    EXPECT_EQ(menu, MenuUtility::shared()->predefinedSizesMenu()) << "built once";
+    EXPECT_EQ(menu, menus->predefinedSizesMenu()) << "built once";
 
     QList<WindowSize> chosen;
-    MenuUtility::shared()->onSizeChange = [&chosen](WindowSize size) { chosen.append(size); };
+    menus->onSizeChange = [&chosen](WindowSize size) { chosen.append(size); };
     const QList<WindowSize> sizes = WindowSize::allCases();
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         QAction *action = menu->actions().at(i);
@@ -128,12 +138,13 @@ TEST(MenuUtilityTest, GroupHeadingsOfThePredefinedSizesCannotBeChosen)
     EXPECT_EQ(chosen.size(), 12);
     EXPECT_EQ(chosen.constFirst(), WindowSize(WindowSize::sd));
 
-    MenuUtility::shared()->onSizeChange = nullptr;
+    menus->onSizeChange = nullptr;
     menu->actions().constFirst()->trigger(); // nothing to call: nothing happens
 }
 
 TEST(MenuUtilityTest, TheOtherAppPageOpensOnlyOverHttps)
 {
+    const auto menus = makeMenus();
     OpenedUrls opened;
     const QStringList schemes{u"https"_s, u"http"_s, u"file"_s};
     for (const QString &scheme : schemes)
@@ -142,7 +153,7 @@ TEST(MenuUtilityTest, TheOtherAppPageOpensOnlyOverHttps)
                                 u"https://apps.example.com/other"_s};
     for (const QString &address : addresses) {
         QSettings(platform::settingsFilePath(), QSettings::IniFormat).setValue(u"services/otherAppUrl"_s, address);
-        MenuUtility::shared()->openOtherAppPage();
+        menus->openOtherAppPage();
     }
     for (const QString &scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
@@ -151,17 +162,18 @@ TEST(MenuUtilityTest, TheOtherAppPageOpensOnlyOverHttps)
 
 TEST(MenuUtilityTest, WatchTutorialsOpensTheTutorialsWindow)
 {
+    const auto menus = makeMenus();
     // Verifies the tray item end to end: its action opens the scene table's tutorials window.
     TutorialsManager tutorials{u"/nonexistent/tutorials.plist"_s};
     SceneContext context;
     context.tutorialsManager = &tutorials;
     setSceneContext(context);
-    const auto menu = MenuUtility::shared()->appMenu();
+    const auto menu = menus->appMenu();
     const QList<QAction *> actions = menu->actions();
     const auto item = std::find_if(actions.begin(), actions.end(),
                                    [](QAction *action) { return action->text() == u"Watch Tutorials..."_s; });
     ASSERT_NE(item, actions.end());
-    QSignalSpy announced(MenuUtility::shared(), &MenuUtility::willPerformAction);
+    QSignalSpy announced(menus.get(), &MenuUtility::willPerformAction);
 
     (*item)->trigger();
     EXPECT_EQ(announced.size(), 1);

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -435,9 +436,15 @@ void AppSettingsStream::reset()
     publish(AppSettingsKey::all);
 }
 
-void AppSettingsStream::accessibilityDisplayOptionsChanged()
+void AppSettingsStream::setDesktopReducesMotion(bool reduces)
 {
-    publish(AppSettingsKey::reduceAnimations);
+    if (std::exchange(m_desktopReducesMotion, reduces) != reduces)
+        publish(AppSettingsKey::reduceAnimations);
+}
+
+bool AppSettingsStream::motionReduced() const
+{
+    return reduceAnimations() || m_desktopReducesMotion;
 }
 
 bool AppSettingsStream::tooltipWasShown(const QString &identifier) const

@@ -34,7 +34,7 @@ class UpdateUserDriver;
 //
 // The object publishes on its own only for columns, rows, iCloudPreferences
 // and displayConfiguration (each when the value changed), `all` after
-// reset(), `reduceAnimations` when the desktop's motion preference changes,
+// reset(), `reduceAnimations` when the desktop's wish for fewer animations changes,
 // and for the synchronised settings that another machine changed. Whoever
 // else writes a setting publishes the key afterwards with publish().
 class AppSettingsStream : public QObject, public TooltipDelegate
@@ -128,9 +128,13 @@ public:
 
     void publish(AppSettingsKey key);
 
-    // The desktop's reduce-motion preference changed: animating views read
-    // it together with reduceAnimations, so they hear `reduceAnimations`.
-    void accessibilityDisplayOptionsChanged();
+    // The desktop's own wish for fewer animations, which the shell follows;
+    // a change is published as `reduceAnimations`, since views ask
+    // motionReduced() then.
+    void setDesktopReducesMotion(bool reduces);
+    // Whether views leave out their animations: the user's reduceAnimations
+    // setting or the desktop's wish. The one answer every animating view asks.
+    bool motionReduced() const;
 
     // The software updater, started with the object, and its delegate.
     Updater *updaterController() const { return m_updaterController; }
@@ -161,6 +165,7 @@ private:
     Updater *m_updaterController = nullptr;
     bool m_launchAtLogin = false;
     bool m_recordMode = false;
+    bool m_desktopReducesMotion = false;
 };
 
 } // namespace paneo

@@ -2,7 +2,6 @@
 
 #include "AppLog.h"
 #include "config/AppSettingsStream.h"
-#include "config/ServiceSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,18 +72,6 @@ std::optional<RunningApplication> RunningApplication::fromProcessId(qint64 proce
         }
     }
     return application;
-}
-
-AnalyticsSender *AnalyticsSender::shared()
-{
-    static AnalyticsSender *const instance = [] {
-        const QString host = ServiceSettings::value(ServiceSettings::usageReportHost);
-        if (host.isEmpty())
-            Log::error(lcApp, u"Usage reports are off: no "_s + QString::fromLatin1(ServiceSettings::usageReportHost)
-                              + u" is configured"_s);
-        return new AnalyticsSender(host, AppSettingsStream::shared());
-    }();
-    return instance;
 }
 
 AnalyticsSender::AnalyticsSender(QString host, AppSettingsStream *settings, QObject *parent)

@@ -41,7 +41,6 @@ class AnalyticsSender : public QObject
     Q_OBJECT
 
 public:
-    static AnalyticsSender *shared();
     // An empty host turns the reports off.
     AnalyticsSender(QString host, AppSettingsStream *settings, QObject *parent = nullptr);
 

@@ -2,8 +2,6 @@
 
 #include "AppLog.h"
 #include "config/AppSettingsStream.h"
-#include "services/RemoteConfigStream.h"
-#include "config/ServiceSettings.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -37,16 +35,6 @@ void MessageBoxReviewPrompter::ask(const QString &title, const QString &text, st
 void MessageBoxReviewPrompter::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
-}
-
-ReviewController *ReviewController::shared()
-{
-    static MessageBoxReviewPrompter prompter;
-    static ReviewController *const instance = new ReviewController(
-        AppSettingsStream::shared(),
-        [] { return RemoteConfigStream::shared()->isEnabled(RemoteConfigStream::requestReview); },
-        ServiceSettings::endpoint(ServiceSettings::reviewPageUrl, u"The review page"_s), &prompter);
-    return instance;
 }
 
 ReviewController::ReviewController(AppSettingsStream *settings, std::function<bool()> isRequestReviewOn,

@@ -37,7 +37,6 @@ public:
     static constexpr int resizesBeforePrompt = 50;
     static constexpr int promptDelayMs = 2000;
 
-    static ReviewController *shared();
     ReviewController(AppSettingsStream *settings, std::function<bool()> isRequestReviewOn, QUrl reviewPage,
                      ReviewPrompter *prompter, QObject *parent = nullptr);
 

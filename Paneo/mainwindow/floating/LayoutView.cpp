@@ -55,7 +55,7 @@ void LayoutView::animateHover(bool hovered)
     const qreal opacity = hovered ? kHoverOpacity : kIdleOpacity;
     const qreal border = hovered ? kHoverBorderWidth : 0;
     const QColor color = hovered ? QColor(Qt::white) : QColor(Qt::transparent);
-    if (m_settings->reduceAnimations()) {
+    if (m_settings->motionReduced()) {
         setBlockOpacity(opacity);
         setBorderWidth(border);
         setBorderColor(color);

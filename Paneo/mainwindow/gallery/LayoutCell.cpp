@@ -1,7 +1,6 @@
 #include "gallery/LayoutCell.h"
 
 #include "floating/LayoutView.h"
-#include "gridpicker/GridPickerContext.h"
 #include "gridpicker/NamedColor.h"
 #include "gridpicker/Shadow.h"
 
@@ -174,7 +173,7 @@ void LayoutCell::applyShowWallpaper()
     const qreal target = m_settings.showWallpaper() ? 1 : 0;
     if (m_wallpaperAnimation)
         m_wallpaperAnimation->stop();
-    if (m_settings.reduceAnimations()) {
+    if (m_settings.motionReduced()) {
         setWallpaperOpacity(target);
         return;
     }
@@ -193,7 +192,7 @@ void LayoutCell::applyAppearance(bool dark)
 
 bool LayoutCell::motionReduced() const
 {
-    return isMotionReduced(m_settings);
+    return m_settings.motionReduced();
 }
 
 void LayoutCell::showMenuButton(bool shown)

@@ -441,7 +441,7 @@ void UsersLayoutViewController::didSelectDelete()
     const auto cell = std::find_if(m_cells.cbegin(), m_cells.cend(), [&layout](LayoutCell *candidate) {
         return candidate->layoutView()->currentLayout() && candidate->layoutView()->currentLayout()->id == layout->id;
     });
-    if (cell != m_cells.cend() && (*cell)->isVisible() && !isMotionReduced(m_settings))
+    if (cell != m_cells.cend() && (*cell)->isVisible() && !m_settings.motionReduced())
         PoofAnimation::play((*cell)->mapToGlobal((*cell)->rect().center()));
     m_layoutStore.remove(*layout);
 }

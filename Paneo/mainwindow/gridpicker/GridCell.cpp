@@ -1,6 +1,6 @@
 #include "gridpicker/GridCell.h"
 
-#include "gridpicker/GridPickerContext.h"
+#include "config/AppSettingsStream.h"
 #include "gridpicker/NamedColor.h"
 
 #include <QEvent>
@@ -81,7 +81,7 @@ void GridCell::setHighlighted(bool highlighted)
     m_isHighlighted = highlighted;
     const qreal target = highlighted ? highlightedAlpha : normalAlpha;
     stopAnimations();
-    if (isMotionReduced(*m_settings)) {
+    if (m_settings->motionReduced()) {
         setAlpha(target);
         return;
     }
@@ -118,7 +118,7 @@ void GridCell::onClick()
 
 void GridCell::flash()
 {
-    if (isMotionReduced(*m_settings))
+    if (m_settings->motionReduced())
         return;
     auto *animation = new QVariantAnimation(this);
     animation->setDuration(2 * kFlashHalfMs);

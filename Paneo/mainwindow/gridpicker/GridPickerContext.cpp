@@ -19,14 +19,9 @@ GridPickerContext GridPickerContext::live(AppSettingsStream *settings, DisplayMa
     return context;
 }
 
-bool isMotionReduced(const AppSettingsStream &settings)
-{
-    return settings.reduceAnimations();
-}
-
 bool GridPickerContext::motionReduced() const
 {
-    return isMotionReduced(*settings);
+    return settings->motionReduced();
 }
 
 const DesktopProbes &GridPickerContext::desktopProbes() const

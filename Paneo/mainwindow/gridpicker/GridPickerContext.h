@@ -44,7 +44,8 @@ struct GridPickerContext {
     // The live screens of the X server and the installed probes and loaders.
     static GridPickerContext live(AppSettingsStream *settings, DisplayManager *displayManager, Screen *screenChanges);
 
-    // The user asked for fewer animations: views take their end state at once.
+    // The user or the desktop asked for fewer animations (AppSettingsStream::motionReduced):
+    // views take their end state at once.
     bool motionReduced() const;
     const DesktopProbes &desktopProbes() const;
 
@@ -60,8 +61,5 @@ struct GridPickerContext {
     // resolves to a local file; a stale bookmark is used as it resolves.
     std::optional<QUrl> customPictureLocation(const QString &displayUUID) const;
 };
-
-// The user asked for fewer animations (our setting; X has no system-wide one).
-bool isMotionReduced(const AppSettingsStream &settings);
 
 } // namespace paneo

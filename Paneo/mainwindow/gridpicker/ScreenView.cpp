@@ -224,7 +224,7 @@ void ScreenView::updateWallpaperVisibility(bool animated)
     const qreal target = shown ? 1 : 0;
     if (m_wallpaperAnimation)
         m_wallpaperAnimation->stop();
-    if (animated && !m_context.settings->reduceAnimations()) {
+    if (animated && !m_context.motionReduced()) {
         auto *animation = new QPropertyAnimation(m_desktopImageView, "opacity", this);
         animation->setEndValue(target);
         animation->setDuration(kFadeMs);

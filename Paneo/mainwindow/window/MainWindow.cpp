@@ -40,8 +40,8 @@ QToolButton *segment(const QString &text, QWidget *parent)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : ui::Window(parent)
+MainWindow::MainWindow(const AppSettingsStream &settings, AppearanceMonitor *appearance, QWidget *parent)
+    : ui::Window(settings, appearance, parent)
     , m_appIcon(new QLabel)
     , m_appName(new QLabel)
     , m_preferencesButton(new QToolButton)

@@ -20,7 +20,7 @@ class MainWindow : public ui::Window
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(const AppSettingsStream &settings, AppearanceMonitor *appearance, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     QLabel *appName() const { return m_appName; }

@@ -427,7 +427,7 @@ void MainWindowController::showPreview(const SelectionState &selection, qint64 c
         stopEscapeObserver();
     if (!rect)
         return;
-    const bool animated = !isMotionReduced(m_settings);
+    const bool animated = !m_settings.motionReduced();
     if (m_previewWindow->isVisible()) {
         m_previewWindow->updateFrame(QRectF(*rect), animated);
     } else {
@@ -447,7 +447,7 @@ void MainWindowController::hidePreview(std::function<void()> completion)
             completion();
         return;
     }
-    m_previewWindow->hide(!isMotionReduced(m_settings), std::move(completion));
+    m_previewWindow->hide(!m_settings.motionReduced(), std::move(completion));
 }
 
 void MainWindowController::reportTakenShortcut(const QString &name, const KeyboardShortcuts::Shortcut &shortcut)

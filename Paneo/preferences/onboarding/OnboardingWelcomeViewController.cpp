@@ -4,6 +4,7 @@
 #include "onboarding/WelcomeSceneView.h"
 
 #include "animation/Animation.h"
+#include "config/AppSettingsStream.h"
 #include "drawing/Icon.h"
 #include "animation/NavigationController.h"
 #include "StoryboardScene.h"
@@ -53,9 +54,10 @@ QParallelAnimationGroup *fadeIn(const QList<QWidget *> &views, int durationMs)
 
 } // namespace
 
-OnboardingWelcomeViewController::OnboardingWelcomeViewController(AppearanceMonitor &appearance, QWidget *parent)
+OnboardingWelcomeViewController::OnboardingWelcomeViewController(AppearanceMonitor &appearance,
+                                                                 const AppSettingsStream *settings, QWidget *parent)
     : OnboardingCommonViewController(parent)
-    , m_sceneView(new WelcomeSceneView(this))
+    , m_sceneView(new WelcomeSceneView(settings, this))
     , m_appIconView(new QLabel(m_sceneView))
     //: Onboarding window. The first step's title
     , m_welcomeLabel(new QLabel(tr("Welcome to Paneo"), m_sceneView))
@@ -126,7 +128,7 @@ OnboardingWelcomeViewController::OnboardingWelcomeViewController(AppearanceMonit
     connect(&appearance, &AppearanceMonitor::appearanceChanged, this, &OnboardingWelcomeViewController::showScene);
 
     m_reveal = makeReveal();
-    ui::startAnimation(m_reveal);
+    ui::startAnimation(m_reveal, settings && settings->motionReduced());
 }
 
 QWidget *OnboardingWelcomeViewController::makeElements(ui::Icon icon, const QString &title, const QString &text)

@@ -11,6 +11,7 @@ class QSequentialAnimationGroup;
 
 namespace paneo {
 
+class AppSettingsStream;
 class WelcomeSceneView;
 
 namespace ui {
@@ -33,7 +34,9 @@ public:
     static constexpr int stageMs = 1000;
     static constexpr int revealMs = firstStageStartMs + firstStageMs + stageGapMs + 2 * stageMs + stageGapMs + stageMs;
 
-    explicit OnboardingWelcomeViewController(AppearanceMonitor &appearance, QWidget *parent = nullptr);
+    // The reveal and the stars stand still while the settings reduce motion (none: they move).
+    OnboardingWelcomeViewController(AppearanceMonitor &appearance, const AppSettingsStream *settings,
+                                    QWidget *parent = nullptr);
 
     WelcomeSceneView *sceneView() const { return m_sceneView; }
     QLabel *appIconView() const { return m_appIconView; }

@@ -10,9 +10,9 @@
 
 namespace paneo {
 
-OnboardingWindowController::OnboardingWindowController(QWidget *parent)
+OnboardingWindowController::OnboardingWindowController(const AppSettingsStream *settings, QWidget *parent)
     //: Onboarding window title
-    : WindowController(new ui::NavigationController, tr("Welcome to Paneo"), parent)
+    : WindowController(new ui::NavigationController(settings), tr("Welcome to Paneo"), parent)
 {
     setFixedSize(windowSize);
     navigationController()->pushViewController(instantiateOnboardingWelcome(StoryboardScene::onboardingWelcome),

@@ -4,6 +4,8 @@
 
 namespace paneo {
 
+class AppSettingsStream;
+
 namespace ui {
 class NavigationController;
 }
@@ -17,7 +19,8 @@ class OnboardingWindowController : public WindowController
 public:
     static constexpr QSize windowSize{720, 560};
 
-    explicit OnboardingWindowController(QWidget *parent = nullptr);
+    // The steps slide unless the settings reduce motion (none: they slide).
+    explicit OnboardingWindowController(const AppSettingsStream *settings, QWidget *parent = nullptr);
 
     ui::NavigationController *navigationController() const;
 

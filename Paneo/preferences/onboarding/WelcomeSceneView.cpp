@@ -1,6 +1,6 @@
 #include "onboarding/WelcomeSceneView.h"
 
-#include "animation/Animation.h"
+#include "config/AppSettingsStream.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -39,8 +39,9 @@ Look look(WelcomeSceneView::Scene scene)
 
 } // namespace
 
-WelcomeSceneView::WelcomeSceneView(QWidget *parent)
+WelcomeSceneView::WelcomeSceneView(const AppSettingsStream *settings, QWidget *parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     // The same sky every time.
     QRandomGenerator random(20240611);
@@ -78,7 +79,7 @@ void WelcomeSceneView::updateTextColour()
 void WelcomeSceneView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (ui::animationsReduced())
+    if (m_settings && m_settings->motionReduced())
         return;
     m_clock.start();
     m_frameTimer.start();

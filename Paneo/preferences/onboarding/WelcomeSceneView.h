@@ -7,9 +7,11 @@
 
 namespace paneo {
 
+class AppSettingsStream;
+
 // The welcome step's backdrop: stars streaming out of the middle, as if the
 // window flew through them. One look for dark desktops and one for light ones.
-// Still, at a fixed moment, while animations are reduced.
+// Still, at a fixed moment, while the settings reduce motion.
 class WelcomeSceneView : public QWidget
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
 
     static constexpr int starCount = 260;
 
-    explicit WelcomeSceneView(QWidget *parent = nullptr);
+    explicit WelcomeSceneView(const AppSettingsStream *settings, QWidget *parent = nullptr);
 
     Scene scene() const { return m_scene; }
     void setScene(Scene scene);
@@ -48,6 +50,7 @@ private:
 
     void updateTextColour();
 
+    const AppSettingsStream *const m_settings;
     QList<Star> m_stars;
     Scene m_scene = Scene::lightspeed;
     QTimer m_frameTimer;

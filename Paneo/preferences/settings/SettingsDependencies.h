@@ -15,6 +15,7 @@ namespace paneo {
 class AppearanceMonitor;
 class AppSettingsStream;
 class DisplayManager;
+class QuickActionChanges;
 class TutorialsManager;
 
 // What the settings window and its panes work on. The shell fills it with the
@@ -30,6 +31,8 @@ struct SettingsDependencies {
     AppearanceMonitor *appearanceMonitor = nullptr;
     // The videos of the help buttons; none: the help buttons show nothing.
     TutorialsManager *tutorials = nullptr;
+    // Told when a quick action is shown or hidden; none: nobody is told.
+    QuickActionChanges *quickActionChanges = nullptr;
     LaunchAtLogin launchAtLogin = LaunchAtLogin::installed();
     // The maker's web site with the terms and privacy pages; empty: not offered.
     QUrl website;

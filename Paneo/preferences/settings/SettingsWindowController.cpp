@@ -47,7 +47,7 @@ SettingsWindowController::SettingsWindowController(const SettingsDependencies &d
 
     addPane(new MainPreferencesViewController(dependencies));
     addPane(new DisplayPreferencesViewController(dependencies));
-    addPane(new ShortcutsViewController);
+    addPane(new ShortcutsViewController(dependencies.quickActionChanges));
     addPane(new UpdatesPreferencesViewController(dependencies));
     addPane(new AboutViewController(dependencies.website));
     m_toolbar->setVisible(m_panes.size() > 1);

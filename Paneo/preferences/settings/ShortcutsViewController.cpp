@@ -12,8 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace paneo {
 
-QuickActionsShortcutView::QuickActionsShortcutView(QWidget *parent)
-    : QuickActionsView(parent)
+QuickActionsShortcutView::QuickActionsShortcutView(QuickActionChanges *changes, QWidget *parent)
+    : QuickActionsView(changes, parent)
     , m_shortcutContainer(new QWidget(this))
 {
     auto *containerLayout = new QHBoxLayout(m_shortcutContainer);
@@ -32,7 +32,7 @@ void QuickActionsShortcutView::setAction(QuickAction action)
     m_shortcutContainer->layout()->addWidget(m_recorder);
 }
 
-ShortcutsViewController::ShortcutsViewController(QWidget *parent)
+ShortcutsViewController::ShortcutsViewController(QuickActionChanges *changes, QWidget *parent)
     : SettingsPane(u"Shortcuts"_s,
                    QCoreApplication::translate("Preferences", "Shortcuts", "Shown in the shortcuts prefs window"),
                    ui::Icon::keyboard, parent)
@@ -56,7 +56,7 @@ ShortcutsViewController::ShortcutsViewController(QWidget *parent)
         (action.key().isEmpty() ? withoutShortcut : withShortcut).append(action);
 
     for (const QuickAction action : std::as_const(withShortcut)) {
-        auto *row = new QuickActionsShortcutView(this);
+        auto *row = new QuickActionsShortcutView(changes, this);
         row->setAction(action);
         m_contentStackView->addWidget(row);
     }
@@ -65,7 +65,7 @@ ShortcutsViewController::ShortcutsViewController(QWidget *parent)
     separator->setFrameShadow(QFrame::Sunken);
     m_contentStackView->addWidget(separator);
     for (const QuickAction action : std::as_const(withoutShortcut)) {
-        auto *row = new QuickActionsView(this);
+        auto *row = new QuickActionsView(changes, this);
         row->setAction(action);
         m_contentStackView->addWidget(row);
     }

@@ -17,7 +17,7 @@ class QuickActionsShortcutView : public QuickActionsView
     Q_OBJECT
 
 public:
-    explicit QuickActionsShortcutView(QWidget *parent = nullptr);
+    explicit QuickActionsShortcutView(QuickActionChanges *changes, QWidget *parent = nullptr);
 
     void setAction(QuickAction action) override;
 
@@ -31,13 +31,13 @@ private:
 
 // The Shortcuts pane: one row per quick action the main window offers, with
 // a shortcut recorder for those that can have a shortcut, and a switch that
-// shows or hides the action in the main window.
+// shows or hides the action in the main window and tells the changes.
 class ShortcutsViewController : public SettingsPane
 {
     Q_OBJECT
 
 public:
-    explicit ShortcutsViewController(QWidget *parent = nullptr);
+    explicit ShortcutsViewController(QuickActionChanges *changes, QWidget *parent = nullptr);
 
     QVBoxLayout *contentStackView() const { return m_contentStackView; }
     // The rows in order, the separator left out.

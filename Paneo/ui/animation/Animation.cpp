@@ -2,8 +2,6 @@
 
 #include "drawing/ViewHelpers.h"
 
-#include "config/AppSettingsStream.h"
-
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
 #include <QWidget>
@@ -82,16 +80,11 @@ void setOnComplete(QAbstractAnimation *animation, AnimationCallback callback)
     delegateOf(animation)->onCompleteCallback = std::move(callback);
 }
 
-bool animationsReduced()
-{
-    return AppSettingsStream::shared()->reduceAnimations();
-}
-
-void startAnimation(QAbstractAnimation *animation, QAbstractAnimation::DeletionPolicy policy)
+void startAnimation(QAbstractAnimation *animation, bool motionReduced, QAbstractAnimation::DeletionPolicy policy)
 {
     animation->start(policy);
     // Reaching the end stops the animation, which deletes it under DeleteWhenStopped.
-    if (animationsReduced() && animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+    if (motionReduced && animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
         animation->setCurrentTime(animation->totalDuration());
 }
 

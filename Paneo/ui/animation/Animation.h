@@ -42,11 +42,10 @@ private:
 void setOnStart(QAbstractAnimation *animation, AnimationCallback callback);
 void setOnComplete(QAbstractAnimation *animation, AnimationCallback callback);
 
-// Starts the animation; when the user asked for reduced animations it jumps
-// at once to its end state (and reports itself finished).
-void startAnimation(QAbstractAnimation *animation,
+// Starts the animation; with motion reduced (AppSettingsStream::motionReduced)
+// it jumps at once to its end state (and reports itself finished).
+void startAnimation(QAbstractAnimation *animation, bool motionReduced,
                     QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
-bool animationsReduced();
 
 // A damped spring released at rest from 0 towards 1: its position after the
 // given time in seconds.

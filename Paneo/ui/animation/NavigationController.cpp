@@ -3,6 +3,8 @@
 #include "animation/Animation.h"
 #include "drawing/ViewHelpers.h"
 
+#include "config/AppSettingsStream.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -42,13 +44,15 @@ void setNavigationController(QWidget *viewController, NavigationController *navi
                                 QVariant::fromValue(QPointer<NavigationController>(navigationController)));
 }
 
-NavigationController::NavigationController(QWidget *parent)
+NavigationController::NavigationController(const AppSettingsStream *settings, QWidget *parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
 }
 
-NavigationController::NavigationController(QWidget *rootViewController, QWidget *parent)
-    : NavigationController(parent)
+NavigationController::NavigationController(QWidget *rootViewController, const AppSettingsStream *settings,
+                                           QWidget *parent)
+    : NavigationController(settings, parent)
 {
     pushViewController(rootViewController, false);
 }
@@ -97,7 +101,7 @@ void NavigationController::pushViewController(QWidget *viewController, bool anim
                 clearOpacity(old);
                 clearOpacity(page);
             });
-    startAnimation(m_transition, QAbstractAnimation::DeleteWhenStopped);
+    startTransition();
 }
 
 QPointer<QWidget> NavigationController::popViewController(bool animated)
@@ -130,8 +134,13 @@ QPointer<QWidget> NavigationController::popViewController(bool animated)
                 if (top)
                     release(top);
             });
-    startAnimation(m_transition, QAbstractAnimation::DeleteWhenStopped);
+    startTransition();
     return top;
+}
+
+void NavigationController::startTransition()
+{
+    startAnimation(m_transition, m_settings && m_settings->motionReduced(), QAbstractAnimation::DeleteWhenStopped);
 }
 
 QParallelAnimationGroup *NavigationController::slide(QWidget *incoming, QRect incomingFrom, QWidget *outgoing,

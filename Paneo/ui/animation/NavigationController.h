@@ -6,12 +6,17 @@
 
 class QParallelAnimationGroup;
 
+namespace paneo {
+class AppSettingsStream;
+}
+
 namespace paneo::ui {
 
 // Shows one page at a time out of a stack and slides between them: a push
 // brings the new page in from the right, a pop slides the top page out to
 // the right and brings back the one below. Pages are owned by the stack
-// while they are on it.
+// while they are on it. With motion reduced in the settings the pages
+// switch at once; without settings they always slide.
 class NavigationController : public QWidget
 {
     Q_OBJECT
@@ -21,9 +26,9 @@ public:
     static constexpr qreal incomingStartOpacity = 0.85;
     static constexpr qreal outgoingEndOpacity = 0.25;
 
-    explicit NavigationController(QWidget *parent = nullptr);
+    explicit NavigationController(const AppSettingsStream *settings = nullptr, QWidget *parent = nullptr);
     // A stack holding the root page, pushed without animation.
-    NavigationController(QWidget *rootViewController, QWidget *parent);
+    NavigationController(QWidget *rootViewController, const AppSettingsStream *settings, QWidget *parent = nullptr);
 
     // The stack, top last. Writing it replaces the list and touches no view.
     const QList<QWidget *> &viewControllers() const { return m_viewControllers; }
@@ -54,7 +59,9 @@ private:
     void finishTransition();
     QParallelAnimationGroup *slide(QWidget *incoming, QRect incomingFrom, QWidget *outgoing, QRect outgoingTo);
     void release(QWidget *page);
+    void startTransition();
 
+    const AppSettingsStream *const m_settings;
     QList<QWidget *> m_viewControllers;
     QPointer<QParallelAnimationGroup> m_transition;
 };

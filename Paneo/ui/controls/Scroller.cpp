@@ -2,6 +2,8 @@
 
 #include "animation/Animation.h"
 
+#include "config/AppSettingsStream.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -15,9 +17,10 @@ namespace {
 const QColor knobColor(142, 142, 147);
 } // namespace
 
-Scroller::Scroller(Qt::Orientation orientation, QWidget *parent)
+Scroller::Scroller(Qt::Orientation orientation, const AppSettingsStream *settings, QWidget *parent)
     : QScrollBar(orientation, parent)
     , type(orientation == Qt::Horizontal ? ScrollerType::horizontal : ScrollerType::vertical)
+    , m_settings(settings)
     , m_fadeOutTimer(new QTimer(this))
 {
     setMouseTracking(true);
@@ -52,7 +55,7 @@ void Scroller::fade(qreal alpha, int durationMs, bool animated)
         m_fade->stop();
     m_fade = opacityAnimation(this, QVariant(), alpha, durationMs / 1000.0);
     m_fade->setParent(this);
-    startAnimation(m_fade, QAbstractAnimation::DeleteWhenStopped);
+    startAnimation(m_fade, m_settings && m_settings->motionReduced(), QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Scroller::fadeOut()

@@ -6,13 +6,18 @@
 
 class QTimer;
 
+namespace paneo {
+class AppSettingsStream;
+}
+
 namespace paneo::ui {
 
 enum class ScrollerType { horizontal = 0, vertical = 1 };
 
 // A scroll bar that draws only a thin grey knob. It shows fully while the
 // value changes or the pointer is over it and settles at 0.3 one second
-// after the last change, or as soon as the pointer leaves it.
+// after the last change, or as soon as the pointer leaves it; at once with
+// motion reduced in the settings (none: always fading).
 class Scroller : public QScrollBar
 {
     Q_OBJECT
@@ -21,7 +26,8 @@ public:
     static constexpr qreal restingAlpha = 0.3;
     static constexpr int fadeOutDelayMs = 1000;
 
-    explicit Scroller(Qt::Orientation orientation = Qt::Vertical, QWidget *parent = nullptr);
+    explicit Scroller(Qt::Orientation orientation = Qt::Vertical, const AppSettingsStream *settings = nullptr,
+                      QWidget *parent = nullptr);
 
     // The opacity the scroller last moved to; 0 until it first shows.
     qreal alpha() const { return m_alpha; }
@@ -48,6 +54,7 @@ private:
     void fade(qreal alpha, int durationMs, bool animated);
     void setAlphaValue(qreal alpha);
 
+    const AppSettingsStream *const m_settings;
     qreal m_alpha = 0;
     QTimer *m_fadeOutTimer;
     QPointer<QPropertyAnimation> m_fade;

@@ -35,9 +35,10 @@ bool isX11()
 
 } // namespace
 
-Window::Window(QWidget *parent)
+Window::Window(const AppSettingsStream &settings, AppearanceMonitor *appearance, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_blurLayer(new WindowLayer(this))
+    , m_settings(settings)
+    , m_blurLayer(new WindowLayer(appearance, this))
 {
     m_blurLayer->blurRadius = 15;
     m_blurLayer->borderColor = QColor::fromRgbF(1, 1, 1, 0.1f);
@@ -65,7 +66,7 @@ void Window::setContentView(QWidget *view)
 
 Window::AnimationBehavior Window::animationBehavior() const
 {
-    return AppSettingsStream::shared()->reduceAnimations() ? AnimationBehavior::none : AnimationBehavior::alertPanel;
+    return m_settings.motionReduced() ? AnimationBehavior::none : AnimationBehavior::alertPanel;
 }
 
 bool Window::isCompositing()

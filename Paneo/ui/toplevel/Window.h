@@ -3,6 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace paneo {
+class AppearanceMonitor;
+class AppSettingsStream;
+}
+
 namespace paneo::ui {
 
 class WindowLayer;
@@ -10,6 +15,8 @@ class WindowLayer;
 // The application's floating window: borderless, above other windows, on
 // every desktop, out of the taskbar and pager, moved by dragging its
 // background, drawn on the material of a WindowLayer with rounded corners.
+// It fades in unless the settings reduce motion, and its material follows
+// the appearance (light without one).
 class Window : public QWidget
 {
     Q_OBJECT
@@ -17,7 +24,7 @@ class Window : public QWidget
 public:
     enum class AnimationBehavior { none, alertPanel };
 
-    explicit Window(QWidget *parent = nullptr);
+    Window(const AppSettingsStream &settings, AppearanceMonitor *appearance, QWidget *parent = nullptr);
     ~Window() override;
 
     WindowLayer *blurLayer() const { return m_blurLayer; }
@@ -26,7 +33,7 @@ public:
     // Fills the window with the view; the window takes ownership of it.
     void setContentView(QWidget *view);
 
-    // Read each time: none while the user asked for fewer animations.
+    // Read each time: none while motion is reduced (AppSettingsStream::motionReduced).
     AnimationBehavior animationBehavior() const;
 
     // Whether a compositing manager runs, so the window can be translucent.
@@ -42,6 +49,7 @@ private:
     void setDesktopProperties();
     void updateShape();
 
+    const AppSettingsStream &m_settings;
     WindowLayer *m_blurLayer;
     QPointer<QWidget> m_contentView;
     bool m_translucent = false;

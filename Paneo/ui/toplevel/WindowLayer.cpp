@@ -7,12 +7,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace paneo::ui {
 
-WindowLayer::WindowLayer(QObject *parent)
+WindowLayer::WindowLayer(AppearanceMonitor *appearance, QObject *parent)
     : QObject(parent)
 {
-    AppearanceMonitor *monitor = AppearanceMonitor::shared();
-    interfaceModeChanged(monitor->appearance());
-    connect(monitor, &AppearanceMonitor::appearanceChanged, this, &WindowLayer::interfaceModeChanged);
+    if (!appearance) {
+        interfaceModeChanged(AppearanceMonitor::Appearance::light);
+        return;
+    }
+    interfaceModeChanged(appearance->appearance());
+    connect(appearance, &AppearanceMonitor::appearanceChanged, this, &WindowLayer::interfaceModeChanged);
 }
 
 void WindowLayer::interfaceModeChanged(AppearanceMonitor::Appearance appearance)

@@ -9,13 +9,13 @@
 namespace paneo::ui {
 
 // The material of the floating windows, tinted for the desktop's light or
-// dark appearance and re-tinted whenever it changes.
+// dark appearance and re-tinted whenever it changes (light without a monitor).
 class WindowLayer : public QObject, public MaterialLayer
 {
     Q_OBJECT
 
 public:
-    explicit WindowLayer(QObject *parent = nullptr);
+    explicit WindowLayer(AppearanceMonitor *appearance, QObject *parent = nullptr);
 
     void interfaceModeChanged(AppearanceMonitor::Appearance appearance);
 

@@ -13,12 +13,13 @@ constexpr int iconSize = 24;
 
 } // namespace
 
-QuickActionsView::QuickActionsView(QWidget *parent)
+QuickActionsView::QuickActionsView(QuickActionChanges *changes, QWidget *parent)
     : QWidget(parent)
     , m_titleLabel(new QLabel(this))
     , m_subtitleLabel(new QLabel(this))
     , m_iconView(new QLabel(this))
     , m_switch(new QCheckBox(this))
+    , m_changes(changes)
 {
     m_iconView->setFixedSize(iconSize, iconSize);
     m_subtitleLabel->setEnabled(false);
@@ -53,7 +54,8 @@ void QuickActionsView::onSwitch()
     if (!m_action)
         return;
     m_action->setHiddenFromMainScreen(!m_switch->isChecked());
-    Q_EMIT QuickActionChanges::shared()->changed();
+    if (m_changes)
+        Q_EMIT m_changes->changed();
 }
 
 } // namespace paneo

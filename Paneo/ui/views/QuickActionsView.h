@@ -11,13 +11,14 @@ class QLabel;
 namespace paneo {
 
 // One quick action in the settings window: icon, title, subtitle and a switch
-// that shows or hides the action on the main window.
+// that shows or hides the action on the main window and tells the changes
+// (none: nobody is told).
 class QuickActionsView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit QuickActionsView(QWidget *parent = nullptr);
+    explicit QuickActionsView(QuickActionChanges *changes, QWidget *parent = nullptr);
 
     std::optional<QuickAction> action() const { return m_action; }
     virtual void setAction(QuickAction action);
@@ -35,6 +36,7 @@ private:
     QLabel *m_subtitleLabel;
     QLabel *m_iconView;
     QCheckBox *m_switch;
+    QuickActionChanges *const m_changes;
     std::optional<QuickAction> m_action;
 };
 

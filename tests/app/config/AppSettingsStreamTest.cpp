@@ -132,8 +132,10 @@ TEST_F(AppSettingsStreamTest, OnlyItsOwnChangesArePublished)
          {AppSettingsKey::displayConfiguration}},
         {"displays: removed", [](auto &s) { s.setDisplayConfiguration(std::nullopt); },
          {AppSettingsKey::displayConfiguration}},
-        {"motion preference", [](auto &s) { s.accessibilityDisplayOptionsChanged(); },
+        {"desktop reduces motion", [](auto &s) { s.setDesktopReducesMotion(true); },
          {AppSettingsKey::reduceAnimations}},
+        {"desktop reduces motion again", [](auto &s) { s.setDesktopReducesMotion(true); }, {}},
+        {"desktop animates", [](auto &s) { s.setDesktopReducesMotion(false); }, {AppSettingsKey::reduceAnimations}},
     };
     for (const Case &c : cases) {
         spy->clear();
@@ -141,6 +143,23 @@ TEST_F(AppSettingsStreamTest, OnlyItsOwnChangesArePublished)
         EXPECT_EQ(published(), c.expected) << c.what;
     }
     EXPECT_FALSE(settings->reduceAnimations());
+}
+
+TEST_F(AppSettingsStreamTest, MotionIsReducedByTheSettingOrTheDesktop)
+{
+    // Verifies the one answer animating views ask: either wish leaves animations out.
+    struct Case {
+        bool setting;
+        bool desktop;
+        bool reduced;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                         Case{true, true, true}}) {
+        settings->setReduceAnimations(c.setting);
+        settings->setDesktopReducesMotion(c.desktop);
+        EXPECT_EQ(settings->motionReduced(), c.reduced) << "setting " << c.setting << ", desktop " << c.desktop;
+        EXPECT_EQ(settings->reduceAnimations(), c.setting) << "the stored setting is the user's alone";
+    }
 }
 
 TEST_F(AppSettingsStreamTest, ValuesPersistUnderTheirKeys)

@@ -65,7 +65,7 @@ struct OnboardingTestObjects {
         // Tests of one process share the settings file.
         layoutStore.clearAll(true);
         setSceneContext({&appearance, &displayManager, &layoutStore, &tutorials,
-                         KeyboardShortcuts::Name(QStringLiteral("toggleWidget"))});
+                         KeyboardShortcuts::Name(QStringLiteral("toggleWidget")), &settings});
     }
     ~OnboardingTestObjects() { setSceneContext({}); }
 

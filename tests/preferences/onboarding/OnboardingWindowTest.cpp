@@ -118,7 +118,7 @@ TEST_F(OnboardingWindowTest, skipClosesTheWindowFromEitherStep)
 TEST(OnboardingWelcomeTest, withoutAStackNextAndBackDoNothing)
 {
     test::OnboardingTestObjects objects;
-    OnboardingWelcomeViewController step(objects.appearance);
+    OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
     step.show();
     EXPECT_FALSE(step.backButton()->isVisible());
     step.onNext();
@@ -130,7 +130,7 @@ TEST(OnboardingWelcomeTest, withoutAStackNextAndBackDoNothing)
 TEST(OnboardingWelcomeTest, revealsItsPartsInTheirRhythm)
 {
     test::OnboardingTestObjects objects;
-    OnboardingWelcomeViewController step(objects.appearance);
+    OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
     QSequentialAnimationGroup *reveal = step.reveal();
     ASSERT_EQ(reveal->state(), QAbstractAnimation::Running) << "the reveal starts with the step";
     EXPECT_EQ(reveal->totalDuration(), 10500);
@@ -176,18 +176,14 @@ TEST(OnboardingWelcomeTest, revealsItsPartsInTheirRhythm)
 TEST(OnboardingWelcomeTest, withReducedAnimationsEverythingIsThereAtOnce)
 {
     test::OnboardingTestObjects objects;
-    AppSettingsStream *settings = AppSettingsStream::shared();
-    const bool reduced = settings->reduceAnimations();
-    settings->setReduceAnimations(true);
-    {
-        OnboardingWelcomeViewController step(objects.appearance);
-        step.show();
-        EXPECT_EQ(step.reveal()->state(), QAbstractAnimation::Stopped);
-        EXPECT_EQ(opacity(step.actionButton()), 1);
-        EXPECT_FALSE(step.elements().constFirst()->isHidden());
-        EXPECT_FALSE(step.sceneView()->isAnimating()) << "the stars stand still";
-    }
-    settings->setReduceAnimations(reduced);
+    objects.settings.setReduceAnimations(true);
+    OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
+    step.show();
+    EXPECT_EQ(step.reveal()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(opacity(step.actionButton()), 1);
+    EXPECT_FALSE(step.elements().constFirst()->isHidden());
+    EXPECT_FALSE(step.sceneView()->isAnimating()) << "the stars stand still";
+    objects.settings.setReduceAnimations(false);
 }
 
 TEST(OnboardingWelcomeTest, thePaletteChoosesTheScene)
@@ -200,7 +196,7 @@ TEST(OnboardingWelcomeTest, thePaletteChoosesTheScene)
     light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
 
     QApplication::setPalette(light);
-    OnboardingWelcomeViewController step(objects.appearance);
+    OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
     EXPECT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeedLight);
     EXPECT_EQ(WelcomeSceneView::sceneName(step.sceneView()->scene()), u"lightspeed-light"_s);
 

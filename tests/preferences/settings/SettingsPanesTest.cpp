@@ -289,7 +289,7 @@ TEST_F(SettingsPanesTest, UpdatesValuesRoundTripAndLeaveAnUntouchedIntervalAsItW
 
 TEST_F(SettingsPanesTest, TheShortcutsPaneHasFiveRecordersASeparatorAndOnePlainRow)
 {
-    ShortcutsViewController pane;
+    ShortcutsViewController pane(nullptr);
     const QList<QuickActionsView *> rows = pane.rows();
     ASSERT_EQ(rows.size(), 6);
     QStringList recorded;

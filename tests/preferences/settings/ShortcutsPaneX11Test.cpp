@@ -53,7 +53,7 @@ TEST_F(ShortcutsPaneX11Test, AMaximizeShortcutRecordedInThePaneMaximisesTheFocus
     const KeyboardShortcuts::Name maximize(u"maximize"_s);
     ASSERT_FALSE(KeyboardShortcuts::getShortcut(maximize));
 
-    ShortcutsViewController pane;
+    ShortcutsViewController pane(&quickActionChanges);
     auto *row = qobject_cast<QuickActionsShortcutView *>(pane.rows().at(3));
     ASSERT_TRUE(row);
     ASSERT_EQ(row->action(), QuickAction(QuickAction::maximize));

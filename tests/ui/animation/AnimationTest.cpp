@@ -2,7 +2,6 @@
 // motion.
 
 #include "animation/Animation.h"
-#include "config/AppSettingsStream.h"
 #include "drawing/ViewHelpers.h"
 
 #include <QColor>
@@ -51,13 +50,6 @@ qreal integratedSpring(const SpringCurve &spring, qreal seconds)
     }
     return x;
 }
-
-class ReducedAnimations
-{
-public:
-    explicit ReducedAnimations(bool on) { paneo::AppSettingsStream::shared()->setReduceAnimations(on); }
-    ~ReducedAnimations() { paneo::AppSettingsStream::shared()->setReduceAnimations(false); }
-};
 
 } // namespace
 
@@ -162,7 +154,6 @@ TEST(AnimationCallbacks, OneDelegateKeepsTheLatestCallbackOfEachKind)
 
 TEST(AnimationCallbacks, ReducedAnimationsJumpToTheEndAndFinish)
 {
-    ReducedAnimations reduced(true);
     Tile tile;
     QPointer<QPropertyAnimation> animation(new QPropertyAnimation(&tile, "scale"));
     animation->setEndValue(3.0);
@@ -170,7 +161,7 @@ TEST(AnimationCallbacks, ReducedAnimationsJumpToTheEndAndFinish)
     bool finished = false;
     setOnComplete(animation, [&](QAbstractAnimation *, bool f) { finished = f; });
 
-    startAnimation(animation, QAbstractAnimation::DeleteWhenStopped);
+    startAnimation(animation, true, QAbstractAnimation::DeleteWhenStopped);
     EXPECT_TRUE(finished);
     EXPECT_DOUBLE_EQ(tile.scale, 3.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -179,12 +170,11 @@ TEST(AnimationCallbacks, ReducedAnimationsJumpToTheEndAndFinish)
 
 TEST(AnimationCallbacks, StartedNormallyTheAnimationRuns)
 {
-    ReducedAnimations reduced(false);
     Tile tile;
     QPropertyAnimation animation(&tile, "scale");
     animation.setEndValue(3.0);
     animation.setDuration(5000);
-    startAnimation(&animation);
+    startAnimation(&animation, false);
     EXPECT_EQ(animation.state(), QAbstractAnimation::Running);
     EXPECT_LT(tile.scale, 3.0);
 }

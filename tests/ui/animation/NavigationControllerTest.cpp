@@ -21,7 +21,7 @@ class NavigationControllerTest : public testing::Test
 protected:
     NavigationControllerTest()
     {
-        paneo::AppSettingsStream::shared()->setReduceAnimations(false);
+        settings.setReduceAnimations(false);
         navigation.resize(400, 300);
         navigation.show();
     }
@@ -50,7 +50,8 @@ protected:
         EXPECT_TRUE(!effect || effect->opacity() == 1.0) << qPrintable(view->objectName());
     }
 
-    NavigationController navigation;
+    paneo::AppSettingsStream settings;
+    NavigationController navigation{&settings};
 };
 
 } // namespace
@@ -165,20 +166,26 @@ TEST_F(NavigationControllerTest, FastSequencesAlwaysEndWithTheTopPageShown)
     }
 }
 
-TEST_F(NavigationControllerTest, ReducedAnimationsSwitchAtOnce)
+TEST_F(NavigationControllerTest, ReducedMotionSwitchesAtOnce)
 {
-    paneo::AppSettingsStream::shared()->setReduceAnimations(true);
-    QWidget *root = page("root");
-    QWidget *second = page("second");
-    navigation.pushViewController(root, false);
-    navigation.pushViewController(second, true);
-    EXPECT_FALSE(navigation.isTransitioning());
-    expectShown(second);
-    EXPECT_TRUE(root->isHidden());
-    navigation.popViewController(true);
-    EXPECT_FALSE(navigation.isTransitioning());
-    expectShown(root);
-    paneo::AppSettingsStream::shared()->setReduceAnimations(false);
+    // Verifies that either the user's setting or the desktop's wish leaves the slide out.
+    for (const bool fromTheDesktop : {false, true}) {
+        settings.setReduceAnimations(!fromTheDesktop);
+        settings.setDesktopReducesMotion(fromTheDesktop);
+        QWidget *root = page("root");
+        QWidget *second = page("second");
+        navigation.pushViewController(root, false);
+        navigation.pushViewController(second, true);
+        EXPECT_FALSE(navigation.isTransitioning()) << "from the desktop: " << fromTheDesktop;
+        expectShown(second);
+        EXPECT_TRUE(root->isHidden());
+        navigation.popViewController(true);
+        EXPECT_FALSE(navigation.isTransitioning()) << "from the desktop: " << fromTheDesktop;
+        expectShown(root);
+        navigation.popViewController(false);
+    }
+    settings.setReduceAnimations(false);
+    settings.setDesktopReducesMotion(false);
 }
 
 TEST_F(NavigationControllerTest, PagesFollowTheStacksSize)

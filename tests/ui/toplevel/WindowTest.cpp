@@ -1,10 +1,13 @@
 // The floating window on a real server with openbox: above on every desktop,
-// its shape without a compositor, and the desktop's appearance.
+// its shape without a compositor, the desktop's appearance and reduced motion.
 
 #include "LogCapture.h"
 
 #include "toplevel/Window.h"
 #include "toplevel/WindowLayer.h"
+
+#include "config/AppSettingsStream.h"
+#include "desktop/AppearanceMonitor.h"
 
 #include <WaitUntil.h>
 #include <X11Test.h>
@@ -43,7 +46,7 @@ protected:
 
     std::unique_ptr<Window> showWindow()
     {
-        auto window = std::make_unique<Window>();
+        auto window = std::make_unique<Window>(*settings, appearance.get());
         window->setContentView(new QLabel(u"content"_s));
         window->setGeometry(100, 100, 300, 200);
         window->show();
@@ -51,6 +54,24 @@ protected:
         EXPECT_TRUE(bed->waitForManaged(id));
         return window;
     }
+
+    // Made once the test's application object is up: the monitor follows its palette.
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        settings = std::make_unique<paneo::AppSettingsStream>();
+        appearance = std::make_unique<paneo::AppearanceMonitor>();
+    }
+
+    void TearDown() override
+    {
+        appearance.reset();
+        settings.reset();
+        X11Test::TearDown();
+    }
+
+    std::unique_ptr<paneo::AppSettingsStream> settings;
+    std::unique_ptr<paneo::AppearanceMonitor> appearance;
 };
 
 TEST_F(WindowTest, IsAboveOnEveryDesktopAndOutOfTaskbarAndPager)
@@ -74,6 +95,26 @@ TEST_F(WindowTest, WithoutACompositorTheWindowIsOpaqueAndRounded)
     EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(window->mask().contains(QPoint(150, 100)));
     EXPECT_TRUE(window->contentView()->geometry() == window->rect());
+}
+
+TEST_F(WindowTest, TheOpeningFadeFollowsTheSettingAndTheDesktop)
+{
+    // Verifies the one reduce-motion answer: either the user's setting or the desktop's wish drops the fade.
+    struct Case {
+        bool setting;
+        bool desktop;
+        Window::AnimationBehavior expected;
+    };
+    const Case cases[] = {{false, false, Window::AnimationBehavior::alertPanel},
+                          {true, false, Window::AnimationBehavior::none},
+                          {false, true, Window::AnimationBehavior::none}};
+    const Window window(*settings, appearance.get());
+    for (const Case &c : cases) {
+        settings->setReduceAnimations(c.setting);
+        settings->setDesktopReducesMotion(c.desktop);
+        EXPECT_EQ(window.animationBehavior(), c.expected) << "setting " << c.setting << ", desktop " << c.desktop;
+    }
+    settings->setReduceAnimations(false);
 }
 
 TEST_F(WindowTest, FollowsTheDesktopsLightOrDarkAppearance)

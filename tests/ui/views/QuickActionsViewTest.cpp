@@ -17,8 +17,9 @@ namespace {
 
 TEST(QuickActionTest, RowSwitchWritesTheHiddenSetting)
 {
-    QuickActionsView row;
-    QSignalSpy changes(QuickActionChanges::shared(), &QuickActionChanges::changed);
+    QuickActionChanges told;
+    QuickActionsView row(&told);
+    QSignalSpy changes(&told, &QuickActionChanges::changed);
     row.hiddenFromMainScreenSwitch()->setChecked(false); // no action yet: ignored
     EXPECT_EQ(changes.count(), 0);
 
