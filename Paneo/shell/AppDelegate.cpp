@@ -404,7 +404,8 @@ SingleInstance::Answer AppDelegate::handleRequest(const SingleInstance::Request 
     if (!request.paths.isEmpty())
         return openFiles(request.paths);
     reopen();
-    activation.bringForward(MenuUtility::shared()->settingsWindowController());
+    if (m_menus)
+        activation.bringForward(m_menus->settingsWindowController());
     return {SingleInstance::Answer::Status::Done, tr("Paneo is running already; its settings are open.")};
 }
 
