@@ -24,4 +24,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>paneo::AppDelegate</name>
+    <message numerus="yes">
+        <source>imported %n layout(s) from %1</source>
+        <translation>
+            <numerusform>imported %n layout from %1</numerusform>
+            <numerusform>imported %n layouts from %1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -167,7 +167,7 @@ TEST_F(SecondInstanceTest, ASecondStartSaysWhatBecameOfItsFiles)
         QString said;
     } cases[] = {
         // Into an empty store: the success alert offers to delete the file; Return keeps it.
-        {"imported", {layouts}, XK_Return, 0, u"paneo: imported 3 layout(s) from golden.paneo"_s},
+        {"imported", {layouts}, XK_Return, 0, u"paneo: imported 3 layouts from golden.paneo"_s},
         // Over stored layouts: the question, which Escape cancels.
         {"cancelled", {layouts}, XK_Escape, 3, u"paneo: cancelled by the user"_s},
         {"refused", {missing.first()}, XK_Return, 2, u"paneo: refused: The file “missing-1.paneo” does not exist."_s},
