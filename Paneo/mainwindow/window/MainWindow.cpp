@@ -157,7 +157,12 @@ void MainWindow::setDeprecationContainer(QWidget *banner)
 
 bool MainWindow::hasKeyboard() const
 {
-    return isVisible() && isActiveWindow() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    return isVisible() && isActiveWindow() && !ownMenuOrDialogOpen();
+}
+
+bool MainWindow::ownMenuOrDialogOpen()
+{
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
 }
 
 void MainWindow::replaceContent(QWidget *host, QWidget *content)

@@ -48,6 +48,8 @@ public:
     // Keys typed now are for the window itself: it is the active window, and
     // no menu, popover or modal dialog of the application is over it.
     bool hasKeyboard() const;
+    // A menu, popover or modal dialog of ours holds the keyboard.
+    static bool ownMenuOrDialogOpen();
 
 Q_SIGNALS:
     // The window is on screen and can take the focus.

@@ -22,7 +22,6 @@
 #include "window/MainWindow.h"
 #include "windows/KeyboardObserver.h"
 
-#include <QApplication>
 #include <x11/XClientWindow.h>
 #include <x11/XConnection.h>
 #include <x11/XRawPointerEvents.h>
@@ -296,7 +295,7 @@ bool MainWindowController::handleLocalKeyDown(QObject *receiver, QEvent *event)
     // delivered to the window itself is the widget's, even before Qt has taken in its activation,
     // unless a menu or dialog of ours holds the keyboard.
     const bool forTheWidget = receiver == static_cast<QObject *>(m_window->windowHandle())
-        && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+        && !MainWindow::ownMenuOrDialogOpen();
     if (!forTheWidget || LocalKeyboardShortcuts::isRecorderActive())
         return false;
     if (const auto shortcut = LocalKeyboardShortcuts::Shortcut::fromEvent(event)) {
