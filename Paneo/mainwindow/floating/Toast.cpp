@@ -96,12 +96,17 @@ void Toast::show(const State &state, const ScreenInfo &screen)
         break;
     }
 
+    // The interval runs from the moment the toast is fully shown: a process
+    // scheduled late must not start fading out what has not yet faded in,
+    // nor let an earlier show's interval end this one.
     QPointer<ToastWindow> guarded(window);
-    m_debouncer.call([this, guarded] {
-        if (guarded)
-            dismiss(guarded);
+    const quint64 show = ++m_shows;
+    present(window, screen, [this, guarded, show] {
+        m_debouncer.call([this, guarded, show] {
+            if (guarded && show == m_shows)
+                dismiss(guarded);
+        });
     });
-    present(window, screen);
 }
 
 void Toast::showDemo()
@@ -137,12 +142,12 @@ void Toast::showDemo(const ScreenInfo &screen)
     });
 }
 
-void Toast::present(ToastWindow *window, const ScreenInfo &screen)
+void Toast::present(ToastWindow *window, const ScreenInfo &screen, std::function<void()> shown)
 {
     window->setGeometry(rootToLogical(frame(screen, ToastWindow::side * window->devicePixelRatioF()), window));
     window->show();
     window->raise();
-    window->fadeTo(1, kFadeInMs);
+    window->fadeTo(1, kFadeInMs, std::move(shown));
 }
 
 void Toast::dismiss(ToastWindow *window)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,8 +19,9 @@ class AppearanceMonitor;
 // small square panel near the bottom of a screen showing the applied layout
 // with its shortcuts, a warning when the window did not take the desired
 // size, or a quick action's icon and title. It fades away by itself
-// `dismissInterval` seconds after the last show. One window serves the whole
-// run; a show while it is up (or fading) reuses it and restarts the interval.
+// `dismissInterval` seconds after the last show has faded in. One window
+// serves the whole run; a show while it is up (or fading) reuses it and
+// restarts the interval.
 class Toast : public QObject
 {
     Q_OBJECT
@@ -69,11 +71,12 @@ Q_SIGNALS:
 
 private:
     ToastWindow *makeWindow();
-    void present(ToastWindow *window, const ScreenInfo &screen);
+    void present(ToastWindow *window, const ScreenInfo &screen, std::function<void()> shown = {});
     void dismiss(ToastWindow *window);
 
     AppearanceMonitor *m_appearanceMonitor;
     Debouncer m_debouncer;
+    quint64 m_shows = 0;
     std::unique_ptr<ToastWindow> m_window;
 };
 
