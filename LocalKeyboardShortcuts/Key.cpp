@@ -2,8 +2,9 @@
 
 #include <XkbKeymap.h>
 
-#include <QHash>
+#include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,18 +33,47 @@ constexpr std::pair<int, int> evdevTable[] = {
     {120, 60}, {121, 109}, {122, 59}, {123, 105}, {124, 106}, {125, 108}, {126, 103},
 };
 
-const QHash<qint64, QString> &glyphs()
+struct KeyName {
+    qint64 code;
+    const char *name; // translated in the "Shortcut" context, as desktops name the keys
+};
+
+// Keys that type no text, by the names Linux desktops show in their shortcut editors.
+constexpr KeyName keyNames[] = {
+    {36, QT_TRANSLATE_NOOP("Shortcut", "Return")},
+    {51, QT_TRANSLATE_NOOP("Shortcut", "Backspace")},
+    {117, QT_TRANSLATE_NOOP("Shortcut", "Delete")},
+    {114, QT_TRANSLATE_NOOP("Shortcut", "Insert")},
+    {115, QT_TRANSLATE_NOOP("Shortcut", "Home")},
+    {119, QT_TRANSLATE_NOOP("Shortcut", "End")},
+    {116, QT_TRANSLATE_NOOP("Shortcut", "Page Up")},
+    {121, QT_TRANSLATE_NOOP("Shortcut", "Page Down")},
+    {53, QT_TRANSLATE_NOOP("Shortcut", "Escape")},
+    {49, QT_TRANSLATE_NOOP("Shortcut", "Space")},
+    {48, QT_TRANSLATE_NOOP("Shortcut", "Tab")},
+    {126, QT_TRANSLATE_NOOP("Shortcut", "Up")},
+    {125, QT_TRANSLATE_NOOP("Shortcut", "Down")},
+    {123, QT_TRANSLATE_NOOP("Shortcut", "Left")},
+    {124, QT_TRANSLATE_NOOP("Shortcut", "Right")},
+    {76, QT_TRANSLATE_NOOP("Shortcut", "Enter")},
+    {74, QT_TRANSLATE_NOOP("Shortcut", "Mute")},
+    {72, QT_TRANSLATE_NOOP("Shortcut", "Volume Up")},
+    {73, QT_TRANSLATE_NOOP("Shortcut", "Volume Down")},
+};
+
+// F1 to F20, in order.
+constexpr qint64 functionKeys[] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109,
+                                   103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+
+std::optional<QString> keyName(qint64 code)
 {
-    static const QHash<qint64, QString> table{
-        {36, u"↩"_s},  {51, u"⌫"_s},  {117, u"⌦"_s}, {119, u"↘"_s}, {53, u"⎋"_s},
-        {114, u"?\u20DD"_s}, {115, u"↖"_s}, {49, u"⎵"_s},  {48, u"⇥"_s},  {116, u"⇞"_s},
-        {121, u"⇟"_s}, {126, u"↑"_s}, {124, u"→"_s}, {125, u"↓"_s}, {123, u"←"_s},
-        {122, u"F1"_s}, {120, u"F2"_s}, {99, u"F3"_s}, {118, u"F4"_s}, {96, u"F5"_s},
-        {97, u"F6"_s}, {98, u"F7"_s}, {100, u"F8"_s}, {101, u"F9"_s}, {109, u"F10"_s},
-        {103, u"F11"_s}, {111, u"F12"_s}, {105, u"F13"_s}, {107, u"F14"_s}, {113, u"F15"_s},
-        {106, u"F16"_s}, {64, u"F17"_s}, {79, u"F18"_s}, {80, u"F19"_s}, {90, u"F20"_s},
-    };
-    return table;
+    for (const KeyName &key : keyNames) {
+        if (key.code == code)
+            return QCoreApplication::translate("Shortcut", key.name);
+    }
+    if (const auto *f = std::ranges::find(functionKeys, code); f != std::ranges::end(functionKeys))
+        return u"F%1"_s.arg(f - std::ranges::begin(functionKeys) + 1);
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,8 +108,7 @@ bool Key::isModifier() const
 
 bool Key::isFunctionKey() const
 {
-    const QString &text = glyphs().value(rawValue);
-    return text.size() > 1 && text.front() == u'F';
+    return std::ranges::find(functionKeys, rawValue) != std::ranges::end(functionKeys);
 }
 
 std::optional<QString> keyDisplayText(qint64 keyCode)
@@ -89,8 +118,8 @@ std::optional<QString> keyDisplayText(qint64 keyCode)
 
 std::optional<QString> keyDisplayText(qint64 keyCode, const paneo::x11::XkbKeymap *keymap)
 {
-    if (const auto glyph = glyphs().constFind(keyCode); glyph != glyphs().cend())
-        return *glyph;
+    if (std::optional<QString> name = keyName(keyCode))
+        return name;
     const std::optional<int> evdev = Key(keyCode).evdevCode();
     if (!evdev || !keymap)
         return std::nullopt;

@@ -79,8 +79,9 @@ inline constexpr Key Key::keypad0{82}, Key::keypad1{83}, Key::keypad2{84}, Key::
     Key::keypadEnter{76}, Key::keypadEquals{81}, Key::keypadMinus{78}, Key::keypadMultiply{67},
     Key::keypadPlus{69};
 
-// The text shown for a key: a glyph for special keys, else what the key types
-// in the first Latin layout of the keymap (the server's when none is given).
+// The text shown for a key: its translated name for keys that type nothing
+// ("Space", "Page Up", "F5"), else what the key types in the first Latin layout
+// of the keymap (the server's when none is given).
 std::optional<QString> keyDisplayText(qint64 keyCode);
 std::optional<QString> keyDisplayText(qint64 keyCode, const paneo::x11::XkbKeymap *keymap);
 

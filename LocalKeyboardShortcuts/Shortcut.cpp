@@ -1,5 +1,6 @@
 #include "Shortcut.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,15 +17,15 @@ namespace {
 struct ModifierPair {
     qint64 carbon;
     Qt::KeyboardModifier qt;
-    char16_t symbol;
+    const char *name; // translated in the "Shortcut" context
 };
 
-// In the order their symbols are shown.
+// In the order GNOME's and Xfce's shortcut editors show them.
 constexpr ModifierPair modifierPairs[] = {
-    {CarbonControl, Qt::ControlModifier, u'⌃'},
-    {CarbonOption, Qt::AltModifier, u'⌥'},
-    {CarbonShift, Qt::ShiftModifier, u'⇧'},
-    {CarbonCommand, Qt::MetaModifier, u'⌘'},
+    {CarbonShift, Qt::ShiftModifier, QT_TRANSLATE_NOOP("Shortcut", "Shift")},
+    {CarbonControl, Qt::ControlModifier, QT_TRANSLATE_NOOP("Shortcut", "Ctrl")},
+    {CarbonOption, Qt::AltModifier, QT_TRANSLATE_NOOP("Shortcut", "Alt")},
+    {CarbonCommand, Qt::MetaModifier, QT_TRANSLATE_NOOP("Shortcut", "Super")},
 };
 
 const auto keyCodeMember = u"carbonKeyCode"_s;
@@ -52,12 +53,12 @@ qint64 carbonModifiers(Qt::KeyboardModifiers modifiers)
     return result;
 }
 
-QString modifierSymbols(Qt::KeyboardModifiers modifiers)
+QStringList modifierNames(Qt::KeyboardModifiers modifiers)
 {
-    QString result;
+    QStringList result;
     for (const ModifierPair &pair : modifierPairs) {
         if (modifiers & pair.qt)
-            result += QChar(pair.symbol);
+            result += QCoreApplication::translate("Shortcut", pair.name);
     }
     return result;
 }
@@ -139,8 +140,11 @@ QString Shortcut::description() const
 
 QString Shortcut::description(const paneo::x11::XkbKeymap *keymap) const
 {
-    return modifierSymbols(modifiers())
-        + keyDisplayText(carbonKeyCode, keymap).value_or(QString(QChar::ReplacementCharacter)).toUpper();
+    QStringList parts = modifierNames(modifiers());
+    QString key = keyDisplayText(carbonKeyCode, keymap).value_or(QString(QChar::ReplacementCharacter));
+    // A typed character in upper case, as on the key cap; names keep their case.
+    parts += key.size() == 1 ? key.toUpper() : key;
+    return parts.join(u'+');
 }
 
 size_t qHash(const Shortcut &shortcut, size_t seed) noexcept

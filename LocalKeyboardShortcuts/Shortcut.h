@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <functional>
 #include <optional>
@@ -28,8 +29,8 @@ inline constexpr qint64 carbonModifierMask = CarbonCommand | CarbonShift | Carbo
 Qt::KeyboardModifiers qtModifiers(qint64 carbonModifiers);
 qint64 carbonModifiers(Qt::KeyboardModifiers modifiers);
 
-// The modifier symbols in their fixed order: ⌃⌥⇧⌘.
-QString modifierSymbols(Qt::KeyboardModifiers modifiers);
+// The modifiers' translated names in the order desktops show them: Shift, Ctrl, Alt, Super.
+QStringList modifierNames(Qt::KeyboardModifiers modifiers);
 
 // A key code with Carbon modifier bits.
 class Shortcut
@@ -54,7 +55,8 @@ public:
     Key key() const { return Key(carbonKeyCode); }
     Qt::KeyboardModifiers modifiers() const;
 
-    // Modifier symbols followed by the key in upper case, as in ⌃⌥⌘K.
+    // The one text every window shows for a shortcut: the modifiers' names and
+    // the key's, joined by "+", as in "Shift+Super+Space" or "Ctrl+Alt+H".
     QString description() const;
     QString description(const paneo::x11::XkbKeymap *keymap) const;
 

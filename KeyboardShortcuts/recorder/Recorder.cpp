@@ -28,8 +28,8 @@ LocalKeyboardShortcuts::Strings defaultStrings()
     return {
         Recorder::tr("This shortcut is already in use"),
         Recorder::tr("Please, chose another shortcut"),
-        Recorder::tr("Press Shortcut"),
-        Recorder::tr("Record Shortcut"),
+        Recorder::tr("Press shortcut"),
+        Recorder::tr("Record shortcut"),
     };
 }
 

@@ -84,12 +84,17 @@ void ShortcutRecorder::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     startRecording();
+    // A click may be on the clear button, which needs the text until it is
+    // released; the hint then shows on the release (mouseReleaseEvent).
+    if (event->reason() != Qt::MouseFocusReason)
+        showRecordingHint();
 }
 
 void ShortcutRecorder::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     endRecording();
+    showStoredShortcut();
 }
 
 void ShortcutRecorder::mousePressEvent(QMouseEvent *event)
@@ -105,6 +110,15 @@ void ShortcutRecorder::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::MiddleButton)
         return event->accept();
     QLineEdit::mouseReleaseEvent(event);
+    showRecordingHint();
+}
+
+void ShortcutRecorder::showRecordingHint()
+{
+    // The stored shortcut makes way for the "press a shortcut" placeholder; it
+    // comes back when recording ends without a new one.
+    if (isRecording())
+        setText(QString());
 }
 
 void ShortcutRecorder::startRecording()

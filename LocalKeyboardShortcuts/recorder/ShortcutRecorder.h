@@ -17,7 +17,8 @@ struct Strings
 };
 
 // A field that shows a stored shortcut and, while it has keyboard focus, records
-// the next key combination in its place. Keys pressed while recording go to the
+// the next key combination in its place, showing the record-mode placeholder
+// meanwhile. Keys pressed while recording go to the
 // recorder alone: no application shortcut fires and no text is typed. Escape ends
 // recording, Tab moves on, Backspace or Delete remove the shortcut, and a click
 // more than 3 px outside the field ends recording. Subclasses say where the
@@ -66,6 +67,7 @@ protected:
 private:
     void startRecording();
     void endRecording();
+    void showRecordingHint();
     bool handleEvent(QObject *receiver, QEvent *event);
     bool handleKeyPress(QKeyEvent *event);
     void record(const Shortcut &shortcut);

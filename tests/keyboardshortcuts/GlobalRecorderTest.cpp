@@ -92,7 +92,7 @@ TEST_F(GlobalRecorder, RecordsItsOwnShortcutWhileItIsGrabbed)
     press({XK_Control_L, XK_Alt_L, XK_k});
     ASSERT_TRUE(waitUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes.back(), controlAltK);
-    EXPECT_EQ(recorder->text(), u"⌃⌥K"_s);
+    EXPECT_EQ(recorder->text(), u"Ctrl+Alt+K"_s);
     ASSERT_TRUE(waitUntil([&] { return isRegistered(name); })) << "grabbed again when recording ends";
     EXPECT_EQ(presses, 0);
 }

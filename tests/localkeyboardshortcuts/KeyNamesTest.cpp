@@ -1,4 +1,4 @@
-// Key names and modifier symbols from a keymap, and what is shown without one.
+// Key names and modifier names from a keymap, and what is shown without one.
 
 #include <Key.h>
 #include <Shortcut.h>
@@ -68,26 +68,30 @@ TEST(KeyNames, ReadsModifierMasksFromTheKeymap)
     EXPECT_EQ(masks.super, 0x40);
 }
 
-TEST(KeyNames, ShowsModifierSymbolsThenTheKey)
+TEST(KeyNames, ShowsModifierNamesThenTheKeyAsLinuxDesktopsDo)
 {
     const auto us = XkbKeymap::fromNames(u"us"_s);
     ASSERT_TRUE(us->isValid());
     const std::pair<Shortcut, QString> cases[] = {
-        {Shortcut(Key::k, Qt::MetaModifier | Qt::ShiftModifier), u"⇧⌘K"_s},
-        {Shortcut(Key::leftArrow, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier), u"⌃⌥⌘←"_s},
+        {Shortcut(Key::k, Qt::MetaModifier | Qt::ShiftModifier), u"Shift+Super+K"_s},
+        {Shortcut(Key::leftArrow, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier), u"Ctrl+Alt+Super+Left"_s},
         {Shortcut(Key::x, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier),
-         u"⌃⌥⇧⌘X"_s},
+         u"Shift+Ctrl+Alt+Super+X"_s},
         {Shortcut(Key::f5, {}), u"F5"_s},
-        {Shortcut(Key::f20, Qt::ShiftModifier), u"⇧F20"_s},
-        {Shortcut(Key::space, {}), u"⎵"_s},
-        {Shortcut(Key::returnKey, {}), u"↩"_s},
-        {Shortcut(Key::help, {}), u"?\u20DD"_s},
-        {Shortcut(Key::one, Qt::ControlModifier), u"⌃1"_s},
-        {Shortcut(Key::slash, Qt::AltModifier), u"⌥/"_s},
-        {Shortcut(Key::keypad1, Qt::ControlModifier), u"⌃1"_s},
-        {Shortcut(Key::keypadEnter, Qt::ControlModifier), u"⌃\uFFFD"_s},
-        {Shortcut(Key::mute, Qt::MetaModifier), u"⌘\uFFFD"_s},
-        {Shortcut(200, CarbonCommand), u"⌘\uFFFD"_s},
+        {Shortcut(Key::f20, Qt::ShiftModifier), u"Shift+F20"_s},
+        {Shortcut(Key::space, Qt::MetaModifier | Qt::ShiftModifier), u"Shift+Super+Space"_s},
+        {Shortcut(Key::h, Qt::ControlModifier | Qt::AltModifier), u"Ctrl+Alt+H"_s},
+        {Shortcut(Key::pageDown, Qt::ControlModifier), u"Ctrl+Page Down"_s},
+        {Shortcut(Key::deleteKey, {}), u"Backspace"_s},
+        {Shortcut(Key::escape, {}), u"Escape"_s},
+        {Shortcut(Key::returnKey, {}), u"Return"_s},
+        {Shortcut(Key::help, {}), u"Insert"_s},
+        {Shortcut(Key::one, Qt::ControlModifier), u"Ctrl+1"_s},
+        {Shortcut(Key::slash, Qt::AltModifier), u"Alt+/"_s},
+        {Shortcut(Key::keypad1, Qt::ControlModifier), u"Ctrl+1"_s},
+        {Shortcut(Key::keypadEnter, Qt::ControlModifier), u"Ctrl+Enter"_s},
+        {Shortcut(Key::mute, Qt::MetaModifier), u"Super+Mute"_s},
+        {Shortcut(200, CarbonCommand), u"Super+\uFFFD"_s},
         {Shortcut(-1, 0), u"\uFFFD"_s},
     };
     for (const auto &[shortcut, text] : cases)
@@ -98,23 +102,24 @@ TEST(KeyNames, LettersStayLatinWhenTheFirstLayoutIsNot)
 {
     const auto ruUs = XkbKeymap::fromNames(u"ru,us"_s);
     ASSERT_TRUE(ruUs->isValid());
-    EXPECT_EQ(Shortcut(Key::k, Qt::MetaModifier | Qt::ShiftModifier).description(ruUs.get()), u"⇧⌘K"_s);
-    EXPECT_EQ(Shortcut(Key::semicolon, Qt::ControlModifier).description(ruUs.get()), u"⌃;"_s);
-    EXPECT_EQ(Shortcut(Key::leftArrow, Qt::ControlModifier).description(ruUs.get()), u"⌃←"_s);
+    EXPECT_EQ(Shortcut(Key::k, Qt::MetaModifier | Qt::ShiftModifier).description(ruUs.get()), u"Shift+Super+K"_s);
+    EXPECT_EQ(Shortcut(Key::semicolon, Qt::ControlModifier).description(ruUs.get()), u"Ctrl+;"_s);
+    EXPECT_EQ(Shortcut(Key::leftArrow, Qt::ControlModifier).description(ruUs.get()), u"Ctrl+Left"_s);
 
     // Without a Latin layout the first one is used.
     const auto ru = XkbKeymap::fromNames(u"ru"_s);
     ASSERT_TRUE(ru->isValid());
-    EXPECT_EQ(Shortcut(Key::k, Qt::MetaModifier).description(ru.get()), u"⌘Л"_s);
+    EXPECT_EQ(Shortcut(Key::k, Qt::MetaModifier).description(ru.get()), u"Super+Л"_s);
 }
 
 TEST(KeyNames, UnknownWithoutKeymap)
 {
     EXPECT_EQ(keyDisplayText(Key::k.rawValue, nullptr), std::nullopt);
-    EXPECT_EQ(keyDisplayText(Key::tab.rawValue, nullptr), u"⇥"_s);
-    EXPECT_EQ(modifierSymbols(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier),
-              u"⌃⌥⇧⌘"_s);
-    EXPECT_EQ(modifierSymbols({}), QString());
+    EXPECT_EQ(keyDisplayText(Key::tab.rawValue, nullptr), u"Tab"_s);
+    EXPECT_EQ(keyDisplayText(Key::f13.rawValue, nullptr), u"F13"_s);
+    EXPECT_EQ(modifierNames(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier),
+              (QStringList{u"Shift"_s, u"Ctrl"_s, u"Alt"_s, u"Super"_s}));
+    EXPECT_EQ(modifierNames({}), QStringList());
 }
 
 } // namespace

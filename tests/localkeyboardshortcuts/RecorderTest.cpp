@@ -101,7 +101,7 @@ TEST_F(Recorder, RecordsAndConsumesTheKey)
     tap(XK_k, true);
     ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }));
     EXPECT_EQ(getShortcut(name), controlK);
-    EXPECT_EQ(recorder->text(), u"⌃K"_s);
+    EXPECT_EQ(recorder->text(), u"Ctrl+K"_s);
     EXPECT_EQ(changes, (std::vector<std::optional<Shortcut>>{controlK}));
     EXPECT_FALSE(isRecorderActive());
     EXPECT_EQ(actionTriggered, 0) << "the window's Ctrl+K must not fire";
@@ -119,7 +119,7 @@ TEST_F(Recorder, EscapeAndTabEndRecordingWithoutAChange)
     setShortcut(controlK, name);
     recorder->setShortcutName(Name(u"other"_s));
     recorder->setShortcutName(name);
-    EXPECT_EQ(recorder->text(), u"⌃K"_s);
+    EXPECT_EQ(recorder->text(), u"Ctrl+K"_s);
 
     ASSERT_TRUE(startRecording());
     tap(XK_Escape);
@@ -132,10 +132,40 @@ TEST_F(Recorder, EscapeAndTabEndRecordingWithoutAChange)
     EXPECT_FALSE(recorder->isRecording());
 
     EXPECT_EQ(getShortcut(name), controlK);
-    EXPECT_EQ(recorder->text(), u"⌃K"_s);
+    EXPECT_EQ(recorder->text(), u"Ctrl+K"_s);
     EXPECT_TRUE(changes.empty());
     EXPECT_TRUE(next->text().isEmpty());
     EXPECT_EQ(recorder->placeholderText(), u"record_shortcut"_s);
+}
+
+TEST_F(Recorder, ShowsTheRecordHintInPlaceOfTheStoredShortcutWhileRecording)
+{
+    recorder->setStringsConfig(Strings{u"In use"_s, u"Choose another"_s, u"Press shortcut"_s, u"Record"_s});
+    setShortcut(controlK, name);
+    recorder->setShortcutName(Name(u"other"_s));
+    recorder->setShortcutName(name);
+
+    ASSERT_TRUE(startRecording());
+    ASSERT_TRUE(waitUntil([&] { return recorder->text().isEmpty(); })) << "the hint shows after a click";
+    EXPECT_EQ(recorder->placeholderText(), u"Press shortcut"_s);
+    tap(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }));
+    EXPECT_EQ(recorder->text(), u"Ctrl+K"_s) << "the stored shortcut comes back";
+
+    recorder->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return recorder->isRecording(); }));
+    EXPECT_TRUE(recorder->text().isEmpty()) << "and when Tab brings the focus";
+    tap(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }));
+
+    // The clear button still removes the shortcut, and recording goes on with the hint.
+    const QPoint clearButton = recorder->mapToGlobal(QPoint(recorder->width() - recorder->height() / 2,
+                                                            recorder->height() / 2));
+    bed->click(clearButton.x(), clearButton.y());
+    ASSERT_TRUE(waitUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(getShortcut(name), std::nullopt);
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_TRUE(recorder->text().isEmpty());
 }
 
 TEST_F(Recorder, BackspaceRemovesTheShortcutAndKeepsRecording)

@@ -26,10 +26,10 @@ TEST_F(ServerKeymap, KeyNamesFollowTheServersLayouts)
     QSignalSpy changes(keymap, &XkbKeymap::changed);
 
     ASSERT_EQ(bed->run(u"setxkbmap"_s, {u"-layout"_s, u"ru"_s}), 0);
-    ASSERT_TRUE(waitUntil([&] { return Shortcut(Key::k, Qt::MetaModifier).description() == u"⌘Л"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return Shortcut(Key::k, Qt::MetaModifier).description() == u"Super+Л"_s; }));
 
     ASSERT_EQ(bed->run(u"setxkbmap"_s, {u"-layout"_s, u"ru,us"_s}), 0);
-    ASSERT_TRUE(waitUntil([&] { return Shortcut(Key::k, Qt::MetaModifier).description() == u"⌘K"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return Shortcut(Key::k, Qt::MetaModifier).description() == u"Super+K"_s; }));
     EXPECT_GE(changes.size(), 2);
     EXPECT_EQ(keymap->modifierMasks().super, 0x40);
 }
