@@ -126,8 +126,8 @@ void ShortcutRecorder::startRecording()
     if (isRecording())
         return;
     setPlaceholderText(m_strings ? m_strings->placeholderRecordMode : noPlaceholder);
-    // Read-only while recording: no caret, no typing, no paste.
-    setReadOnly(true);
+    // Nothing is typed or pasted while recording: the monitor takes every key
+    // first. The field stays writable, as a read-only one disables its clear button.
     setRecorderActive(true);
     m_monitor.emplace(QList<QEvent::Type>{QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::MouseButtonRelease},
                       [this](QObject *receiver, QEvent *event) { return handleEvent(receiver, event); });
@@ -139,7 +139,6 @@ void ShortcutRecorder::endRecording()
     if (!isRecording())
         return;
     m_monitor.reset();
-    setReadOnly(false);
     setPlaceholderText(m_strings ? m_strings->placeholderNormalMode : u"record_shortcut"_s);
     setRecorderActive(false);
 }
