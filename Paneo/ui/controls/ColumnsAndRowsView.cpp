@@ -58,7 +58,8 @@ void ColumnsAndRowsView::connectTo(DisplayManager *manager, std::function<int()>
                 if (configuration)
                     setValues(configuration->columns, configuration->rows);
             });
-    handler = [manager = QPointer<DisplayManager>(manager), displayIndex = std::move(displayIndex)](
+    // The manager publishes nothing for an update: the steppers show the stored values themselves.
+    handler = [this, manager = QPointer<DisplayManager>(manager), displayIndex = std::move(displayIndex)](
                   std::optional<int> columns, std::optional<int> rows) {
         if (!manager)
             return;
@@ -66,6 +67,7 @@ void ColumnsAndRowsView::connectTo(DisplayManager *manager, std::function<int()>
         update.columns = columns;
         update.rows = rows;
         manager->updateConfiguration(update, displayIndex());
+        setValues(columns, rows);
     };
 }
 

@@ -18,7 +18,7 @@ void PanGestureView::mousePressEvent(QMouseEvent *event)
 {
     TrackingAreaView::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_pressPosition = event->position();
+        m_pressPosition = event->globalPosition();
 }
 
 void PanGestureView::mouseMoveEvent(QMouseEvent *event)
@@ -30,11 +30,11 @@ void PanGestureView::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging) {
         m_dragging = true;
         m_origin = *m_pressPosition - lastPoint;
-        m_translation = event->position() - m_origin;
+        m_translation = event->globalPosition() - m_origin;
         handlePan(Phase::began);
         return;
     }
-    m_translation = event->position() - m_origin;
+    m_translation = event->globalPosition() - m_origin;
     handlePan(Phase::changed);
 }
 
@@ -46,7 +46,7 @@ void PanGestureView::mouseReleaseEvent(QMouseEvent *event)
     m_pressPosition.reset();
     if (!std::exchange(m_dragging, false))
         return;
-    m_translation = event->position() - m_origin;
+    m_translation = event->globalPosition() - m_origin;
     handlePan(Phase::ended);
 }
 

@@ -63,8 +63,9 @@ private:
     qreal valueFor(QPointF translation) const;
     QPointF restingPoint(QPointF translation) const;
 
+    // On the screen: the handle itself moves while it is dragged.
     std::optional<QPointF> m_pressPosition;
-    // The drag's translation in this view, from lastPoint on.
+    // The drag's translation, from lastPoint on.
     QPointF m_translation;
     QPointF m_origin;
     bool m_dragging = false;

@@ -10,6 +10,7 @@
 #include "controls/Stepper.h"
 #include "controls/StepperView.h"
 #include "WindowController.h"
+#include "help/TutorialsManager.h"
 #include "help/TutorialsViewController.h"
 #include "onboarding/OnboardingSetupViewController.h"
 
@@ -69,6 +70,7 @@ protected:
                                                                  KeyboardShortcuts::Name(u"toggleWidget"_s)};
         if (!layoutsFolder.isEmpty())
             dependencies.layoutsFolder = layoutsFolder;
+        dependencies.tutorials = &objects->tutorials;
         auto step = std::make_unique<OnboardingSetupViewController>(std::move(dependencies));
         step->show();
         return step;
@@ -248,16 +250,33 @@ TEST_F(OnboardingSetupX11Test, theSteppersShowAndChangeTheFirstDisplaysGrid)
     EXPECT_EQ(steppers->rows()->stepper()->value(), 3);
 
     steppers->rows()->stepper()->stepUp();
+    EXPECT_EQ(steppers->rows()->valueLabel()->text(), u"4"_s) << "the label shows what is stored";
     const auto configuration = [&](const QString &uuid) { return displays.currentConfiguration().value(uuid); };
     EXPECT_EQ(configuration(test::OnboardingTestObjects::firstDisplay).rows, 4);
     EXPECT_EQ(configuration(test::OnboardingTestObjects::firstDisplay).columns, 6) << "columns as stored";
     EXPECT_EQ(configuration(test::OnboardingTestObjects::secondDisplay).rows, 9);
     EXPECT_EQ(configuration(test::OnboardingTestObjects::secondDisplay).columns, 2);
+
+    steppers->columns()->stepper()->stepDown();
+    EXPECT_EQ(configuration(test::OnboardingTestObjects::firstDisplay).columns, 5);
+    EXPECT_EQ(steppers->columns()->valueLabel()->text(), u"5"_s);
+    EXPECT_EQ(steppers->rows()->valueLabel()->text(), u"4"_s);
 }
 
 TEST_F(OnboardingSetupX11Test, theTutorialsButtonOpensTheTutorialsWindow)
 {
+    {
+        OnboardingSetupViewController::Dependencies none{objects->displayManager, objects->layoutStore,
+                                                         KeyboardShortcuts::Name(u"toggleWidget"_s)};
+        TutorialsManager empty{u"/nonexistent/tutorials.plist"_s};
+        none.tutorials = &empty;
+        OnboardingSetupViewController withoutVideos(std::move(none));
+        withoutVideos.show();
+        EXPECT_TRUE(withoutVideos.tutorialsButton()->isHidden()) << "no button that leads nowhere";
+    }
+
     const auto step = makeStep();
+    ASSERT_FALSE(step->tutorialsButton()->isHidden());
     step->tutorialsButton()->click();
     WindowController *tutorials = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -266,7 +285,7 @@ TEST_F(OnboardingSetupX11Test, theTutorialsButtonOpensTheTutorialsWindow)
     }
     ASSERT_TRUE(tutorials);
     EXPECT_TRUE(qobject_cast<TutorialsViewController *>(tutorials->contentViewController()));
-    EXPECT_EQ(tutorials->windowTitle(), u"Paneo Tutorials"_s);
+    EXPECT_EQ(tutorials->windowTitle(), u"Tutorials"_s) << "the window system adds the application's name";
     QPointer<WindowController> closing(tutorials);
     tutorials->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
