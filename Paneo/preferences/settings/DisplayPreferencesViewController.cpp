@@ -8,6 +8,7 @@
 #include "settings/DisplayHighlightWindow.h"
 
 #include "controls/ColumnsAndRowsView.h"
+#include "views/ClickThroughView.h"
 #include "views/DropView.h"
 #include "toplevel/Panels.h"
 #include <Tooltip.h>
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -59,6 +61,13 @@ ui::PanGestureView *makeHandle(ui::PanGestureView::Direction::Side side, QWidget
     return handle;
 }
 
+// The preview loads its first picture once it has its size (refreshPreview).
+quint32 firstScreenID(const GridPickerContext &context)
+{
+    const QList<ScreenInfo> screens = context.screens();
+    return screens.isEmpty() ? 0 : screens.first().displayID;
+}
+
 } // namespace
 
 DisplayPreferencesViewController::GapDrag DisplayPreferencesViewController::gapWhileDragging(qreal value)
@@ -90,7 +99,7 @@ DisplayPreferencesViewController::DisplayPreferencesViewController(const Setting
     , m_columnsAndRowsView(new ui::ColumnsAndRowsView(this))
     , m_previewBox(new QGroupBox(this))
     , m_previewArea(new QWidget(m_previewBox))
-    , m_screenView(new ScreenView(dependencies.gridPicker, m_previewArea))
+    , m_screenView(new ScreenView(firstScreenID(dependencies.gridPicker), dependencies.gridPicker, m_previewArea))
     , m_dropView(new ui::DropView(m_previewArea))
     , m_resetButton(new QPushButton(text("Remove Picture"), this))
     , m_openImageButton(new QPushButton(text("Choose Picture…"), this))
@@ -119,7 +128,7 @@ DisplayPreferencesViewController::DisplayPreferencesViewController(const Setting
     handles->addWidget(m_rightWindowPanView);
     handles->addStretch();
     m_distanceLabel->setAlignment(Qt::AlignCenter);
-    QAbstractButton *gapHelp = makeHelpButton(HelpTopic::distanceBetweenWindows, this);
+    QAbstractButton *gapHelp = makeHelpButton(HelpTopic::distanceBetweenWindows, dependencies.tutorials, this);
     auto *distanceRow = new QHBoxLayout;
     distanceRow->addStretch();
     distanceRow->addWidget(m_distanceLabel);
@@ -128,6 +137,7 @@ DisplayPreferencesViewController::DisplayPreferencesViewController(const Setting
 
     // The preview with its picture.
     m_previewArea->setFixedSize(previewWidth, previewWidth * 10 / 16);
+    m_screenView->setPreviewMode(true);
     ui::pin(m_screenView, m_previewArea);
     ui::pin(m_dropView, m_previewArea);
     m_previewArea->setToolTip(text("Drop a JPEG or PNG picture here to show it instead of the desktop background."));
@@ -170,7 +180,10 @@ DisplayPreferencesViewController::DisplayPreferencesViewController(const Setting
             text("You can drag this view and the other one left and right to change the distance between windows "
                  "when you layout them. Try it out and set it to 16, for example."),
             nullptr, delegate, QMargins(16, 16, 16, 16), true, true, 260, {}, {}, this);
-        m_dragTooltip->showTooltip(m_rightWindowPanView, Qt::BottomEdge, 0.5);
+        m_imageTooltip = new Tooltip(
+            u"__Tooltip__preferencesCustomImage"_s,
+            text("Drag and drop any image to this area to see the image instead of a system wallpaper"), nullptr,
+            delegate, QMargins(16, 16, 16, 16), true, true, 260, {}, {}, this);
     }
 
     QPointer<DisplayPreferencesViewController> self(this);
@@ -216,6 +229,16 @@ QList<QAbstractButton *> DisplayPreferencesViewController::segments() const
     return m_segmentedControl->buttons();
 }
 
+Tooltip *DisplayPreferencesViewController::dragTooltip() const
+{
+    return m_dragTooltip;
+}
+
+Tooltip *DisplayPreferencesViewController::imageTooltip() const
+{
+    return m_imageTooltip;
+}
+
 int DisplayPreferencesViewController::spaceWidth() const
 {
     return m_spaceView->width();
@@ -234,6 +257,7 @@ void DisplayPreferencesViewController::onPan(ui::PanGestureView::State state)
     DisplayManager::Update changes;
     changes.gap = gap;
     update(changes);
+    setDistanceText(gap);
     m_leftWindowPanView->lastPoint = QPointF(-gap / 2.0, 0);
     m_rightWindowPanView->lastPoint = QPointF(gap / 2.0, 0);
     // The release always springs back, whatever the motion setting.
@@ -291,13 +315,21 @@ void DisplayPreferencesViewController::showConfiguration(const std::optional<Dis
         }
         m_paddingLabel->setText(text("%1 points", "Stage Manager offset").arg(configuration->stageManagerPadding));
     }
-    if (!m_imageTooltip && m_dependencies.settings) {
-        m_imageTooltip = new Tooltip(
-            u"__Tooltip__preferencesCustomImage"_s,
-            text("Drag and drop any image to this area to see the image instead of a system wallpaper"), nullptr,
-            m_dependencies.settings, QMargins(16, 16, 16, 16), true, true, 260, {}, {}, this);
-        m_imageTooltip->showTooltip(m_previewArea, Qt::TopEdge, 1.0);
-    }
+}
+
+void DisplayPreferencesViewController::paneDidAppear()
+{
+    SettingsPane::paneDidAppear();
+    // A tip points at a view on the screen: after its delay, while the pane is
+    // still shown (else at its next appearance). Each shows once per user.
+    QTimer::singleShot(500, this, [this] { showTip(m_dragTooltip, m_rightWindowPanView, Qt::BottomEdge); });
+    QTimer::singleShot(1000, this, [this] { showTip(m_imageTooltip, m_previewArea, Qt::TopEdge); });
+}
+
+void DisplayPreferencesViewController::showTip(Tooltip *tip, QWidget *view, Qt::Edge edge)
+{
+    if (tip && isVisible())
+        tip->showTooltip(view, edge, 0);
 }
 
 void DisplayPreferencesViewController::showDisplays(const DisplayManager::State &state)
@@ -402,6 +434,10 @@ void DisplayPreferencesViewController::refreshPreview(const Display &display)
         if (!self || generation != self->m_previewGeneration)
             return;
         self->m_previewArea->setFixedSize(previewWidth, int(std::lround(previewWidth / ratio)));
+        // The picture is read at the view's size: give it that size now, also while the pane is hidden.
+        self->m_previewArea->layout()->activate();
+        if (self->m_screenView->displayID() != display.id)
+            self->m_screenView->desktopImageView()->clear();
         self->m_screenView->setDisplayID(display.id);
         self->m_screenView->screenElementsView()->setDisplayID(display.id);
         // The new size reaches the views on the next turn, before the picture is read.

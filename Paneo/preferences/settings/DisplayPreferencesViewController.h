@@ -77,6 +77,10 @@ public:
     QSlider *stageManagerPadding() const { return m_stageManagerPadding; }
     QLabel *paddingLabel() const { return m_paddingLabel; }
     DisplayHighlightWindow *highlightWindow() const { return m_highlightWindow.get(); }
+    Tooltip *dragTooltip() const;
+    Tooltip *imageTooltip() const;
+
+    void paneDidAppear() override;
 
     void onSegmentChange(int index);
     void onDropImage(const QUrl &file);
@@ -106,6 +110,7 @@ private:
     void onStageManagerCheckbox();
     void onPaddingChange();
     void highlight(int index);
+    void showTip(Tooltip *tip, QWidget *view, Qt::Edge edge);
 
     SettingsDependencies m_dependencies;
     DisplayManager &m_displayManager;

@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -58,6 +60,29 @@ SettingsWindowController::SettingsWindowController(const SettingsDependencies &d
     width = std::max(width, m_toolbar->sizeHint().width());
     setFixedWidth(width);
     showPane(m_panes.constFirst(), false);
+    addKeyboardShortcuts();
+}
+
+void SettingsWindowController::addKeyboardShortcuts()
+{
+    const auto add = [this](const QKeySequence &keys, auto slot) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        add(keys, &QWidget::close);
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        add(keys, [this] { stepPane(1); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        add(keys, [this] { stepPane(-1); });
+}
+
+void SettingsWindowController::stepPane(int step)
+{
+    const qsizetype count = m_panes.size();
+    const qsizetype index = m_panes.indexOf(selectedPane());
+    showPane(m_panes.at(((index + step) % count + count) % count), isVisible());
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -66,6 +91,7 @@ void SettingsWindowController::addPane(SettingsPane *pane)
 {
     // A hidden pane takes no room, so the window can be as tall as the shown one.
     pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pane->installEventFilter(this);
     m_stack->addWidget(pane);
     m_panes.append(pane);
     QAction *action = m_toolbar->addAction(pane->toolbarIcon(), pane->paneTitle());
@@ -100,6 +126,24 @@ int SettingsWindowController::heightFor(const SettingsPane *pane) const
     const int toolbar = m_panes.size() > 1 ? m_toolbar->sizeHint().height() : 0;
     const int content = pane->layout() ? pane->layout()->totalHeightForWidth(width()) : -1;
     return toolbar + std::max(content, pane->sizeHint().height());
+}
+
+bool SettingsWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The shown pane's content changed its size (a display of another shape,
+    // a note that appears): the window follows, so nothing is cut off.
+    if (event->type() == QEvent::LayoutRequest && watched == selectedPane())
+        QTimer::singleShot(0, this, &SettingsWindowController::fitSelectedPane);
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsWindowController::fitSelectedPane()
+{
+    const QSize target(width(), heightFor(selectedPane()));
+    if (m_heightAnimation->state() == QAbstractAnimation::Running)
+        m_heightAnimation->setEndValue(target);
+    else if (size() != target)
+        resize(target);
 }
 
 void SettingsWindowController::showPane(SettingsPane *pane, bool animated)

@@ -15,8 +15,10 @@ class SettingsPane;
 
 // The settings window: a toolbar with one button per pane over the pane
 // shown, General, Displays, Shortcuts, Updates and About in that order. The
-// window's height follows the pane, animated unless motion is reduced. It
-// deletes itself, with its panes, when closed.
+// window's height follows the pane, animated unless motion is reduced, also
+// when the pane's content changes size. Escape and Ctrl+W close it, Ctrl+Tab
+// and Ctrl+PgDown show the next pane, Ctrl+Shift+Tab and Ctrl+PgUp the one
+// before. It deletes itself, with its panes, when closed.
 class SettingsWindowController : public QWidget
 {
     Q_OBJECT
@@ -41,9 +43,16 @@ public:
 Q_SIGNALS:
     void paneSelected(const QString &identifier);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addPane(SettingsPane *pane);
+    void addKeyboardShortcuts();
     void showPane(SettingsPane *pane, bool animated);
+    // Shows the pane `step` places on in toolbar order, wrapping at the ends.
+    void stepPane(int step);
+    void fitSelectedPane();
 
     SettingsDependencies m_dependencies;
     QToolBar *m_toolbar;
