@@ -69,6 +69,8 @@ public:
     bool automaticallyDownloadsUpdates() const;
     void setAutomaticallyDownloadsUpdates(bool on);
     QDateTime lastUpdateCheckDate() const;
+    // Without a feed address no check ever runs.
+    bool hasFeed() const { return !m_feed.isEmpty(); }
     bool sessionInProgress() const { return m_sessionInProgress; }
 
     // A feed is a few kilobytes; a package may have up to maximumPackageSize bytes.

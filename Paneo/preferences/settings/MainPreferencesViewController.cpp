@@ -117,14 +117,14 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
     auto *recorderRow = new QHBoxLayout;
     recorderRow->addWidget(m_recorder, 1);
     recorderRow->addWidget(m_resetShortcuts);
-    QAbstractButton *shortcutHelp = makeHelpButton(HelpTopic::assigningShortcuts, shortcuts);
+    QAbstractButton *shortcutHelp = makeHelpButton(HelpTopic::assigningShortcuts, dependencies.tutorials, shortcuts);
     recorderRow->addWidget(shortcutHelp);
     form->addRow(text("Show or hide the main window:"), recorderRow);
     auto *target = new QVBoxLayout;
     target->addWidget(m_frontMostRadioButton);
     auto *underCursorRow = new QHBoxLayout;
     underCursorRow->addWidget(m_underCursorRadioButton);
-    QAbstractButton *mouseHelp = makeHelpButton(HelpTopic::windowUnderTheMouse, shortcuts);
+    QAbstractButton *mouseHelp = makeHelpButton(HelpTopic::windowUnderTheMouse, dependencies.tutorials, shortcuts);
     underCursorRow->addWidget(mouseHelp);
     underCursorRow->addStretch();
     target->addLayout(underCursorRow);
@@ -220,11 +220,17 @@ void MainPreferencesViewController::reloadControls()
     m_showInCurrentScreen->setChecked(values.showCurrentScreen);
     updateCurrentScreenAvailability();
     m_restoreFrame->setChecked(values.restoreFrame);
-    const QString folder = m_settings.syncFolder();
-    m_syncFolderLabel->setText(folder.isEmpty() ? text("Choose a folder that your own sync tool carries to your "
-                                                       "other computers.")
-                                                : text("Folder: %1").arg(QDir::toNativeSeparators(folder)));
+    updateSyncFolderLabel();
     updateReduceMotionNote();
+}
+
+void MainPreferencesViewController::updateSyncFolderLabel()
+{
+    // The folder is kept for the next time, but named only while settings go through it.
+    const QString folder = m_settings.syncFolder();
+    m_syncFolderLabel->setText(m_syncPreferences->isChecked() && !folder.isEmpty()
+                                   ? text("Folder: %1").arg(QDir::toNativeSeparators(folder))
+                                   : text("Choose a folder that your own sync tool carries to your other computers."));
 }
 
 void MainPreferencesViewController::settingsDidChange(AppSettingsKey key)
@@ -288,6 +294,7 @@ void MainPreferencesViewController::onSyncPreferences()
 {
     if (!m_syncPreferences->isChecked()) {
         m_settings.setICloudPreferences(false);
+        updateSyncFolderLabel();
         return;
     }
     const QString folder = m_dependencies.chooseSyncFolder
@@ -300,7 +307,7 @@ void MainPreferencesViewController::onSyncPreferences()
     }
     m_settings.setSyncFolder(folder);
     m_settings.setICloudPreferences(true);
-    m_syncFolderLabel->setText(text("Folder: %1").arg(QDir::toNativeSeparators(folder)));
+    updateSyncFolderLabel();
 }
 
 void MainPreferencesViewController::onResetShortcut()

@@ -61,6 +61,7 @@ public:
 private:
     QCheckBox *addSwitch(const QString &text);
     void reloadControls();
+    void updateSyncFolderLabel();
     void settingsDidChange(AppSettingsKey key);
     void updateReduceMotionNote();
     void updateCurrentScreenAvailability();

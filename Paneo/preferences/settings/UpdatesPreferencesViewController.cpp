@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +25,20 @@ namespace {
 QString text(const char *source, const char *comment = "Shown in the Update preferences pane")
 {
     return QCoreApplication::translate("Preferences", source, comment);
+}
+
+// The locale's long date without the weekday and with the short month name,
+// and its time with seconds and without the zone: "Dec 13, 2026 8:53:04 AM".
+QString mediumDateTime(const QDateTime &dateTime)
+{
+    const QLocale locale;
+    QString date = locale.dateFormat(QLocale::LongFormat);
+    date.remove(QRegularExpression(u"d{4}[^dMy]*"_s));
+    date.replace(u"MMMM"_s, u"MMM"_s);
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    time.remove(QRegularExpression(u"\\s*t+"_s));
+    date.remove(QRegularExpression(u"[,\\s]+$"_s));
+    return locale.toString(dateTime, date.trimmed() + u' ' + time.trimmed());
 }
 
 } // namespace
@@ -41,7 +56,11 @@ UpdatesPreferencesViewController::UpdatesPreferencesViewController(const Setting
     , m_updateIntervalButton(new QComboBox(this))
     , m_updateChannelButton(new QComboBox(this))
     , m_checkForUpdatesButton(new QPushButton(text("Check Now"), this))
+    , m_notSetUpLabel(new QLabel(text("Automatic updates are not set up in this build of Paneo. Your "
+                                      "distribution or the place you got Paneo from brings new versions."),
+                                 this))
 {
+    m_notSetUpLabel->setWordWrap(true);
     m_lastUpdateLabel->setEnabled(false);
     m_autoDownloadUpdates->setToolTip(text("Paneo fetches the package and checks it; it never installs anything "
                                            "by itself."));
@@ -58,6 +77,7 @@ UpdatesPreferencesViewController::UpdatesPreferencesViewController(const Setting
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_versionLabel);
+    layout->addWidget(m_notSetUpLabel);
     layout->addSpacing(8);
     layout->addWidget(m_autoCheckForUpdates);
     layout->addWidget(m_autoDownloadUpdates);
@@ -93,16 +113,25 @@ UpdatesSettings UpdatesPreferencesViewController::controlValues() const
     return values;
 }
 
+bool UpdatesPreferencesViewController::updatesSetUp() const
+{
+    return m_updater && m_updater->hasFeed();
+}
+
 void UpdatesPreferencesViewController::reloadControls()
 {
     const UpdatesSettings values = m_updater ? UpdatesSettings::load(m_settings, *m_updater) : UpdatesSettings{};
-    m_autoCheckForUpdates->setChecked(values.automaticallyChecks);
-    m_autoDownloadUpdates->setChecked(values.automaticallyDownloads);
+    // Without a feed nothing is checked or downloaded, whatever is stored.
+    const bool setUp = updatesSetUp();
+    m_notSetUpLabel->setVisible(!setUp);
+    m_autoCheckForUpdates->setChecked(setUp && values.automaticallyChecks);
+    m_autoDownloadUpdates->setChecked(setUp && values.automaticallyDownloads);
     m_updateIntervalButton->setCurrentIndex(int(allUpdateIntervals().indexOf(values.interval)));
     m_updateChannelButton->setCurrentIndex(values.channel == UpdateChannel::beta ? 1 : 0);
     for (QWidget *control : {static_cast<QWidget *>(m_autoCheckForUpdates), static_cast<QWidget *>(m_autoDownloadUpdates),
-                             static_cast<QWidget *>(m_updateIntervalButton), static_cast<QWidget *>(m_checkForUpdatesButton)})
-        control->setEnabled(m_updater != nullptr);
+                             static_cast<QWidget *>(m_updateIntervalButton), static_cast<QWidget *>(m_updateChannelButton),
+                             static_cast<QWidget *>(m_checkForUpdatesButton)})
+        control->setEnabled(setUp);
 }
 
 void UpdatesPreferencesViewController::paneDidAppear()
@@ -117,29 +146,27 @@ void UpdatesPreferencesViewController::updateLastCheckLabel()
     if (!last.isValid())
         return;
     m_lastUpdateLabel->setText(text("Last update check: ", "Shown in the Updates preferences pane")
-                               + QLocale().toString(last.toLocalTime(), QLocale::ShortFormat));
+                               + mediumDateTime(last.toLocalTime()));
 }
 
 void UpdatesPreferencesViewController::onChange()
 {
-    if (m_updater)
+    if (updatesSetUp())
         controlValues().save(m_settings, *m_updater);
 }
 
 void UpdatesPreferencesViewController::onUpdateChannels()
 {
-    onChange();
-    if (!m_updater) {
-        m_settings.setUpdateChannel(controlValues().channel);
+    if (!updatesSetUp())
         return;
-    }
+    onChange();
     // A choice of channel always looks for what that channel offers now.
     m_updater->checkForUpdates();
 }
 
 void UpdatesPreferencesViewController::onCheckForUpdates()
 {
-    if (m_updater)
+    if (updatesSetUp())
         m_updater->checkForUpdates();
 }
 

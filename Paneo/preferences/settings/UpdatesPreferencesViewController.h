@@ -31,11 +31,14 @@ public:
     QComboBox *updateIntervalButton() const { return m_updateIntervalButton; }
     QComboBox *updateChannelButton() const { return m_updateChannelButton; }
     QPushButton *checkForUpdatesButton() const { return m_checkForUpdatesButton; }
+    // Shown when this build has no update feed.
+    QLabel *notSetUpLabel() const { return m_notSetUpLabel; }
 
     void paneDidAppear() override;
     void updateLastCheckLabel();
 
 private:
+    bool updatesSetUp() const;
     void reloadControls();
     void onChange();
     void onUpdateChannels();
@@ -50,6 +53,7 @@ private:
     QComboBox *m_updateIntervalButton;
     QComboBox *m_updateChannelButton;
     QPushButton *m_checkForUpdatesButton;
+    QLabel *m_notSetUpLabel;
 };
 
 } // namespace paneo
