@@ -5,8 +5,8 @@
 namespace paneo {
 
 // A top-level window around one content view controller, as the scene table
-// makes the application's simple windows. The window deletes itself, and its
-// content, when it is closed.
+// makes the application's simple windows. Escape and Ctrl+W close it; it
+// deletes itself, and its content, when it is closed.
 class WindowController : public QWidget
 {
     Q_OBJECT

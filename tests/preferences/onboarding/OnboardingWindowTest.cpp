@@ -15,6 +15,7 @@
 #include "onboarding/WelcomeSceneView.h"
 
 #include <QtPrinters.h>
+#include <WaitUntil.h>
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace paneo;
@@ -94,6 +96,32 @@ TEST_F(OnboardingWindowTest, nextAndBackMoveBetweenTheStepsAndShowBackOnlyOnTheS
     // Next again makes a new setup step.
     welcome()->actionButton()->click();
     EXPECT_NE(stack->topViewController(), setup);
+}
+
+TEST_F(OnboardingWindowTest, escapeAndControlWCloseTheOnboardingAndTheTutorials)
+{
+    const auto pressOnActiveWindow = [](QWidget *window, QKeyCombination keys) {
+        window->activateWindow();
+        if (!test::waitUntil([window] { return window->isActiveWindow(); }))
+            return false;
+        QTest::keyClick(window, keys.key(), keys.keyboardModifiers());
+        return true;
+    };
+    ASSERT_TRUE(pressOnActiveWindow(m_window, QKeyCombination(Qt::Key_Escape)));
+    EXPECT_TRUE(windowIsGone()) << "Escape on the welcome step";
+
+    openWindow();
+    welcome()->onNext();
+    ASSERT_TRUE(pressOnActiveWindow(m_window, QKeyCombination(Qt::CTRL, Qt::Key_W)));
+    EXPECT_TRUE(windowIsGone()) << "Ctrl+W on the setup step";
+
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL, Qt::Key_W)}) {
+        QPointer<WindowController> tutorials = instantiateFromMainStoryboard(StoryboardScene::tutorialsWindow).first;
+        tutorials->showCentred();
+        ASSERT_TRUE(pressOnActiveWindow(tutorials, keys));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tutorials.isNull()) << QKeySequence(keys).toString().toStdString();
+    }
 }
 
 TEST_F(OnboardingWindowTest, skipClosesTheWindowFromEitherStep)

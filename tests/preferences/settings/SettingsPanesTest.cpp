@@ -10,6 +10,7 @@
 #include "ToggleWidgetShortcut.h"
 #include "updates/UpdateInterval.h"
 #include "updates/Updater.h"
+#include "gridpicker/ScreenView.h"
 #include "screens/DisplayManager.h"
 #include "settings/AboutViewController.h"
 #include "settings/DisplayPreferencesViewController.h"
@@ -21,25 +22,35 @@
 #include "settings/UpdatesPreferencesViewController.h"
 #include "settings/UpdatesSettings.h"
 
+#include <LogCapture.h>
 #include <QtPrinters.h>
 
 #include "controls/ColumnsAndRowsView.h"
+#include "views/ClickThroughView.h"
+#include <Tooltip.h>
 #include <KeyboardShortcuts.h>
 #include <Recorder.h>
 #include "controls/Stepper.h"
 #include "controls/StepperView.h"
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <SettingsFile.h>
@@ -240,6 +251,29 @@ TEST_F(SettingsPanesTest, ResetRefillsEveryPaneAndKeepsLayouts)
     EXPECT_TRUE(file.contains(u"user-layouts"_s)) << "layouts are not settings";
 }
 
+TEST_F(SettingsPanesTest, TheSyncFolderIsNamedOnlyWhileSettingsGoThroughIt)
+{
+    const QTemporaryDir sync;
+    const QString folder = sync.path();
+    SettingsDependencies withChooser = dependencies();
+    withChooser.chooseSyncFolder = [folder](QWidget *, const QString &) { return folder; };
+    MainPreferencesViewController pane(withChooser);
+    const auto named = [&] { return pane.syncFolderLabel()->text().contains(QDir::toNativeSeparators(folder)); };
+
+    pane.syncPreferences()->click();
+    ASSERT_TRUE(settings.iCloudPreferences());
+    EXPECT_TRUE(named());
+
+    pane.resetSettingsButton()->click();
+    EXPECT_FALSE(pane.syncPreferences()->isChecked());
+    EXPECT_FALSE(named()) << "a cleared box names no folder";
+
+    pane.syncPreferences()->click();
+    EXPECT_TRUE(named());
+    pane.syncPreferences()->click();
+    EXPECT_FALSE(named());
+}
+
 TEST_F(SettingsPanesTest, TheIntervalShownIsTheFirstCaseThatIsAMultipleOfTheUpdatersInterval)
 {
     const struct {
@@ -259,14 +293,20 @@ TEST_F(SettingsPanesTest, TheIntervalShownIsTheFirstCaseThatIsAMultipleOfTheUpda
 
 TEST_F(SettingsPanesTest, UpdatesValuesRoundTripAndLeaveAnUntouchedIntervalAsItWas)
 {
-    Updater &updater = *settings.updaterController();
+    QSettings(platform::settingsFilePath(), QSettings::IniFormat)
+        .setValue(u"services/updateFeedUrl"_s, u"https://updates.example.org/paneo.json"_s);
+    AppSettingsStream withFeed;
+    Updater &updater = *withFeed.updaterController();
+    ASSERT_TRUE(updater.hasFeed());
     updater.setUpdateCheckInterval(43200);
     updater.setAutomaticallyChecksForUpdates(true);
     updater.setAutomaticallyDownloadsUpdates(false);
 
-    UpdatesPreferencesViewController pane(dependencies());
+    SettingsDependencies made = dependencies();
+    made.settings = &withFeed;
+    UpdatesPreferencesViewController pane(made);
     EXPECT_EQ(pane.updateIntervalButton()->currentIndex(), 1) << "43200 s shows as daily";
-    EXPECT_EQ(pane.controlValues(), UpdatesSettings::load(settings, updater));
+    EXPECT_EQ(pane.controlValues(), UpdatesSettings::load(withFeed, updater));
 
     // Turning downloads on writes that alone; the odd interval stays.
     pane.autoDownloadUpdates()->click();
@@ -283,8 +323,30 @@ TEST_F(SettingsPanesTest, UpdatesValuesRoundTripAndLeaveAnUntouchedIntervalAsItW
     expected.automaticallyChecks = false;
     expected.automaticallyDownloads = true;
     expected.interval = UpdateInterval::weeky;
-    EXPECT_EQ(UpdatesSettings::load(settings, updater), expected);
-    EXPECT_FALSE(expected.save(settings, updater)) << "same channel";
+    EXPECT_EQ(UpdatesSettings::load(withFeed, updater), expected);
+    EXPECT_FALSE(expected.save(withFeed, updater)) << "same channel";
+    EXPECT_TRUE(pane.notSetUpLabel()->isHidden());
+}
+
+TEST_F(SettingsPanesTest, WithoutAnUpdateFeedThePaneSaysSoAndOffersNothingThatCannotAct)
+{
+    ASSERT_FALSE(settings.updaterController()->hasFeed()) << "the shipped default has no feed";
+    settings.updaterController()->setAutomaticallyChecksForUpdates(true);
+    QSettings(platform::settingsFilePath(), QSettings::IniFormat)
+        .setValue(u"lastUpdateCheckDate"_s, QDateTime(QDate(2026, 3, 14), QTime(15, 9, 26)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    UpdatesPreferencesViewController pane(dependencies());
+    QLocale::setDefault(QLocale::system());
+
+    EXPECT_FALSE(pane.notSetUpLabel()->isHidden());
+    EXPECT_TRUE(pane.notSetUpLabel()->text().contains(u"not set up"_s));
+    for (QWidget *control : QList<QWidget *>{pane.autoCheckForUpdates(), pane.autoDownloadUpdates(),
+                                             pane.updateIntervalButton(), pane.updateChannelButton(),
+                                             pane.checkForUpdatesButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_FALSE(pane.autoCheckForUpdates()->isChecked()) << "no check runs, so none is shown as running";
+    EXPECT_EQ(pane.lastUpdateLabel()->text(), u"Last update check: Mar 14, 2026 3:09:26 PM"_s)
+        << "the medium date and time";
 }
 
 TEST_F(SettingsPanesTest, TheShortcutsPaneHasFiveRecordersASeparatorAndOnePlainRow)
@@ -347,6 +409,46 @@ TEST_F(SettingsPanesTest, AGapIsStoredOnlyWhenTheDragEnds)
     EXPECT_EQ(stored(), 16);
     EXPECT_EQ(pane.leftWindowPanView()->lastPoint, QPointF(-8, 0)) << "the next drag starts from the stored gap";
     EXPECT_EQ(pane.rightWindowPanView()->lastPoint, QPointF(8, 0));
+}
+
+// Drags a handle with the pointer: each position is on the screen, so the
+// handle moving under the pointer (the space between the handles grows) does
+// not change the drag.
+void dragHandle(QWidget *handle, QList<qreal> screenOffsets)
+{
+    const QPointF start = handle->mapToGlobal(QPointF(handle->rect().center()));
+    const auto send = [handle](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, handle->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+        // The layout moves the handles before the next motion arrives.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (const qreal dx : screenOffsets)
+        send(QEvent::MouseMove, start + QPointF(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(screenOffsets.last(), 0), Qt::NoButton);
+}
+
+TEST_F(SettingsPanesTest, TheGapShownIsTheGapStoredWhileTheHandlesMoveUnderThePointer)
+{
+    settings.setReduceAnimations(true);
+    DisplayPreferencesViewController pane(dependencies());
+    pane.resize(600, 700);
+    pane.show();
+    const auto stored = [this] { return displayManager()->currentConfiguration().value(screens[0].displayUUID).gap; };
+
+    dragHandle(pane.rightWindowPanView(), {1, 6, 12});
+    EXPECT_EQ(stored(), 24);
+    EXPECT_EQ(pane.distanceLabel()->text(), u"Distance between windows: 24px"_s);
+    EXPECT_TRUE(waitUntil([&] { return pane.gapAnimation()->state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_EQ(pane.spaceWidth(), 24) << "the handles stay where the drag left them";
+
+    // The next drag goes on from the stored gap, with the other handle.
+    dragHandle(pane.leftWindowPanView(), {-1, 3});
+    EXPECT_EQ(stored(), 18);
+    EXPECT_EQ(pane.distanceLabel()->text(), u"Distance between windows: 18px"_s);
+    EXPECT_TRUE(waitUntil([&] { return pane.gapAnimation()->state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_EQ(pane.spaceWidth(), 18);
 }
 
 TEST_F(SettingsPanesTest, APublishedGapMovesTheSpaceAtOnceWithReducedAnimations)
@@ -421,6 +523,96 @@ TEST_F(SettingsPanesTest, TheWindowShowsThePanesInToolbarOrderAndAnimatesItsHeig
 
     window->close();
     EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }, 2000)) << "a closed window goes with its panes";
+}
+
+TEST_F(SettingsPanesTest, ThePreviewShowsTheSelectedDisplaysOwnPictureAtItsSizeAndTheWindowFitsIt)
+{
+    // A second display of another shape, whose desktop picture cannot be read.
+    screens[1] = makeScreen(2, QRect(1440, 0, 1280, 1024));
+    SettingsDependencies made = dependencies();
+    made.gridPicker.captureDesktopImage = [capture = made.gridPicker.captureDesktopImage](
+                                              const ScreenInfo &screen, const std::optional<QSizeF> &size,
+                                              QObject *context, DesktopPictures::Completion completion) {
+        if (screen.displayID == 2)
+            QTimer::singleShot(0, [completion] { completion(std::nullopt); });
+        else
+            capture(screen, size, context, std::move(completion));
+    };
+    auto *window = new SettingsWindowController(made);
+    const std::unique_ptr<SettingsWindowController> owner(window);
+    auto *pane = qobject_cast<DisplayPreferencesViewController *>(window->pane(u"Display"_s));
+    ASSERT_TRUE(pane);
+    ScreenView *preview = pane->screenView();
+    const auto picture = [&] { return preview->desktopImageView()->pixmap(); };
+    window->show();
+    window->selectPane(u"Display"_s);
+
+    // The first picture fills the preview, as read at the preview's size.
+    ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
+    EXPECT_EQ(preview->size(), QSize(360, 225)) << "16:10, the first display's shape";
+    EXPECT_EQ(picture().deviceIndependentSize().toSize(), preview->size());
+    EXPECT_EQ(picture().toImage().pixelColor(10, 10), QColor(Qt::red));
+
+    QSignalSpy loaded(pane, &DisplayPreferencesViewController::previewLoaded);
+    pane->segments().at(1)->click();
+    ASSERT_TRUE(loaded.wait());
+    EXPECT_EQ(preview->size(), QSize(360, 288)) << "5:4";
+    EXPECT_TRUE(picture().isNull()) << "no picture of the other display";
+    EXPECT_TRUE(waitUntil([&] { return window->height() == window->heightFor(pane); }))
+        << "the window grows with the preview: " << window->height() << " for " << window->heightFor(pane);
+    EXPECT_LE(pane->openImageButton()->geometry().bottom(), pane->height());
+}
+
+TEST_F(SettingsPanesTest, TheDisplaysTipsShowOnceThePaneIsOnScreen)
+{
+    for (const char *tip : {"__Tooltip__preferencesDragToChageDistance", "__Tooltip__preferencesCustomImage"})
+        QSettings(platform::settingsFilePath(), QSettings::IniFormat).remove(QString::fromLatin1(tip));
+    LogCapture log("paneo.tooltip");
+    auto *window = new SettingsWindowController(dependencies());
+    const std::unique_ptr<SettingsWindowController> owner(window);
+    auto *pane = qobject_cast<DisplayPreferencesViewController *>(window->pane(u"Display"_s));
+    ASSERT_TRUE(pane && pane->dragTooltip() && pane->imageTooltip());
+    window->show();
+    window->selectPane(u"Display"_s);
+
+    EXPECT_TRUE(waitUntil([&] { return pane->dragTooltip()->isShown(); }));
+    EXPECT_TRUE(waitUntil([&] { return pane->imageTooltip()->isShown(); }));
+    EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(u'\n'));
+}
+
+TEST_F(SettingsPanesTest, TheKeyboardSwitchesPanesAndClosesTheWindow)
+{
+    settings.setReduceAnimations(true);
+    const auto open = [this] {
+        auto *window = new SettingsWindowController(dependencies());
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
+        return QPointer<SettingsWindowController>(window);
+    };
+    QPointer<SettingsWindowController> window = open();
+    const struct {
+        QKeyCombination keys;
+        const char16_t *shown;
+    } steps[] = {
+        {QKeyCombination(Qt::CTRL, Qt::Key_Tab), u"Display"},
+        {QKeyCombination(Qt::CTRL, Qt::Key_PageDown), u"Shortcuts"},
+        {QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Backtab), u"Display"},
+        {QKeyCombination(Qt::CTRL, Qt::Key_PageUp), u"Main"},
+        {QKeyCombination(Qt::CTRL, Qt::Key_PageUp), u"About"},
+        {QKeyCombination(Qt::CTRL, Qt::Key_Tab), u"Main"},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(window, step.keys.key(), step.keys.keyboardModifiers());
+        EXPECT_EQ(window->selectedPane()->paneIdentifier(), QString::fromUtf16(step.shown))
+            << QKeySequence(step.keys).toString().toStdString();
+    }
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); })) << "Escape closes";
+    window = open();
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); })) << "Ctrl+W closes";
 }
 
 TEST_F(SettingsPanesTest, TheAboutPaneOpensPagesOfTheConfiguredSiteOnly)
