@@ -5,6 +5,7 @@
 #include "config/ServiceSettings.h"
 #include "StoryboardScene.h"
 #include "Tooltip.h"
+#include "help/TutorialsManager.h"
 #include "updates/Updater.h"
 #include "Version.h"
 #include "WindowController.h"
@@ -12,7 +13,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -26,19 +29,68 @@ namespace {
 constexpr auto otherAppNameKey = "services/otherAppName";
 constexpr auto otherAppUrlKey = "services/otherAppUrl";
 
+constexpr auto symbolProperty = "paneoSymbol";
+
 QIcon icon(ui::Icon symbol)
 {
     return QIcon(ui::iconResourcePath(symbol));
+}
+
+// The menu's symbols take the colour of its text, light or dark.
+void tintSymbols(QMenu *menu)
+{
+    const QColor text = menu->palette().color(QPalette::Text);
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (const QVariant symbol = action->property(symbolProperty); symbol.isValid())
+            action->setIcon(QIcon(ui::symbolImage(ui::SymbolConfiguration{}, text, ui::Icon(symbol.toInt()))));
+        if (QMenu *submenu = action->menu())
+            tintSymbols(submenu);
+    }
 }
 
 QAction *addItem(QMenu *menu, const QString &title, ui::Icon symbol, MenuUtility *target, void (MenuUtility::*slot)(),
                  const QKeySequence &shortcut = {})
 {
     QAction *action = menu->addAction(icon(symbol), title);
+    action->setProperty(symbolProperty, int(symbol));
     action->setShortcut(shortcut);
     QObject::connect(action, &QAction::triggered, target, slot);
     return action;
 }
+
+// An open menu holds the keyboard, and the shortcuts shown beside its items
+// reach no window then: the menu carries them out itself.
+class MenuShortcuts : public QObject
+{
+public:
+    explicit MenuShortcuts(QMenu *menu)
+        : QObject(menu)
+        , m_menu(menu)
+    {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_menu || event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        const QList<QAction *> actions = m_menu->actions();
+        for (QAction *action : actions) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                m_menu->close();
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMenu *m_menu;
+};
 
 } // namespace
 
@@ -56,7 +108,10 @@ std::unique_ptr<QMenu> MenuUtility::appMenu()
 {
     auto menu = std::make_unique<QMenu>();
     menu->addActions(menuItems(menu.get()));
+    new MenuShortcuts(menu.get());
+    tintSymbols(menu.get());
     connect(menu.get(), &QMenu::aboutToShow, this, &MenuUtility::menuWillOpen);
+    connect(menu.get(), &QMenu::aboutToShow, menu.get(), [menu = menu.get()] { tintSymbols(menu); });
     return menu;
 }
 
@@ -65,10 +120,13 @@ QList<QAction *> MenuUtility::menuItems(QMenu *menu)
     // A scratch menu owns the actions while they are made; they move to the menu.
     QMenu scratch;
 
-    //: Menu bar context menu
-    addItem(&scratch, tr("Check for updates"), ui::Icon::arrowTriangleCirclepath, this,
-            &MenuUtility::onCheckForUpdates);
-    scratch.addSeparator();
+    // A build without an update feed can check nothing.
+    if (m_updater && m_updater->hasFeed()) {
+        //: Menu bar context menu
+        addItem(&scratch, tr("Check for updates"), ui::Icon::arrowTriangleCirclepath, this,
+                &MenuUtility::onCheckForUpdates);
+        scratch.addSeparator();
+    }
     //: Menu bar context menu
     addItem(&scratch, tr("Preferences"), ui::Icon::switches, this, &MenuUtility::onPreferences,
             QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -84,15 +142,21 @@ QList<QAction *> MenuUtility::menuItems(QMenu *menu)
     scratch.addSeparator();
     //: Menu bar context menu
     addItem(&scratch, tr("About"), ui::Icon::info, this, &MenuUtility::onAbout);
-    //: Menu bar context menu
-    addItem(&scratch, tr("Watch Tutorials..."), ui::Icon::questionmark, this, &MenuUtility::onTutorials);
+    // Without any video the window would be empty.
+    if (TutorialsManager *tutorials = sceneContext().tutorialsManager; tutorials && !tutorials->tutorials().isEmpty()) {
+        //: Menu bar context menu
+        addItem(&scratch, tr("Watch Tutorials..."), ui::Icon::questionmark, this, &MenuUtility::onTutorials);
+    }
 
     // A submenu with nothing in it would only be an arrow: the item is left out.
     if (const QString otherAppName = ServiceSettings::value(otherAppNameKey); !otherAppName.isEmpty()) {
         //: Menu bar context menu
         auto *otherApps = new QMenu(tr("My other apps"), menu);
         otherApps->setIcon(icon(ui::Icon::wrenchAndScrewdriver));
-        addItem(otherApps, otherAppName, ui::Icon::appEmblem, this, &MenuUtility::openOtherAppPage);
+        otherApps->menuAction()->setProperty(symbolProperty, int(ui::Icon::wrenchAndScrewdriver));
+        // The other app's picture keeps its own colours.
+        addItem(otherApps, otherAppName, ui::Icon::appEmblem, this, &MenuUtility::openOtherAppPage)
+            ->setProperty(symbolProperty, QVariant());
         scratch.addMenu(otherApps);
     }
 
@@ -183,9 +247,23 @@ void MenuUtility::onAbout()
 {
     Q_EMIT willPerformAction();
     //: Title of the About window
-    QMessageBox::about(nullptr, tr("About Paneo"),
-                       u"<b>Paneo</b><br>%1 (%2)"_s.arg(QString::fromLatin1(paneo::version),
+    const QString title = tr("About Paneo");
+    auto *about = new QMessageBox(QMessageBox::NoIcon, title, u"<b>Paneo</b>"_s, QMessageBox::Ok);
+    about->setIconPixmap(QApplication::windowIcon().pixmap(64));
+    //: About window. %1 is the version, %2 the build number
+    about->setInformativeText(tr("Version %1 (%2)").arg(QString::fromLatin1(paneo::version),
                                                         QString::fromLatin1(paneo::buildNumber)));
+    // A message box is as narrow as its text; the title bar needs room for the title and its buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(about->layout())) {
+        const int width = about->fontMetrics().horizontalAdvance(title) * 2 + 160;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    about->setObjectName(u"AboutBox"_s);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    about->raise();
+    about->activateWindow();
 }
 
 void MenuUtility::onTutorials()

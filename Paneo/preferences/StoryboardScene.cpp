@@ -43,7 +43,7 @@ QHash<StoryboardScene, SceneFactory> builtInScenes()
          [] {
              auto *content = new TutorialsViewController(&required(context().tutorialsManager, "tutorials"));
              return new WindowController(
-                 content, QCoreApplication::translate("StoryboardScene", "Paneo Tutorials", "Tutorials window title"));
+                 content, QCoreApplication::translate("StoryboardScene", "Tutorials", "Tutorials window title. The desktop adds \" — Paneo\""));
          }},
         {StoryboardScene::onboardingWindow, [] { return new OnboardingWindowController(context().settings); }},
         {StoryboardScene::onboardingWelcome,
@@ -56,9 +56,11 @@ QHash<StoryboardScene, SceneFactory> builtInScenes()
              const SceneContext &c = context();
              if (!c.toggleWidgetShortcut)
                  qFatal("The scenes need the main window's shortcut, which was not set");
-             return new OnboardingSetupViewController(OnboardingSetupViewController::Dependencies{
+             OnboardingSetupViewController::Dependencies dependencies{
                  required(c.displayManager, "display manager"), required(c.layoutStore, "layout store"),
-                 *c.toggleWidgetShortcut});
+                 *c.toggleWidgetShortcut};
+             dependencies.tutorials = c.tutorialsManager;
+             return new OnboardingSetupViewController(std::move(dependencies));
          }},
     };
 }

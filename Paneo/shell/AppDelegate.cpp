@@ -6,6 +6,7 @@
 #include "config/AppSettingsStream.h"
 #include "updates/AppUpdateDelegate.h"
 #include "desktop/AppearanceMonitor.h"
+#include "drawing/AppearancePalette.h"
 #include "HttpTrackingProvider.h"
 #include "services/InstallationIdentifier.h"
 #include "log/Log.h"
@@ -79,6 +80,8 @@ void registerAnalytics()
 // The scenes are made with the application's shared objects.
 void setupScenes(DisplayManager &displayManager, LayoutStore &layoutStore, TutorialsManager &tutorials)
 {
+    // One source of light and dark for every window: text stays readable on its background.
+    ui::followAppearance(AppearanceMonitor::shared());
     setSceneContext({AppearanceMonitor::shared(), &displayManager, &layoutStore, &tutorials,
                      MainWindowController::toggleWidgetShortcutName(), AppSettingsStream::shared()});
 }
@@ -283,11 +286,8 @@ void AppDelegate::setupMainWindow()
     controller->setGalleryFactory([this, controller, sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
         auto *gallery = new UsersLayoutViewController({layoutStore(),
             GridPickerContext::live(AppSettingsStream::shared(), m_displayManager.get(), Screen::shared()),
-            Display::onlineDisplays(), AppearanceMonitor::shared(), [this] {
-                if (!m_helpWindow)
-                    m_helpWindow = std::make_unique<HelpWindowController>(m_tutorials.get());
-                m_helpWindow->show(HelpTopic::createCustomLayouts);
-            }, sharing, &allowWindowSnapping});
+            Display::onlineDisplays(), AppearanceMonitor::shared(), showCustomLayoutsHelp(), sharing,
+            &allowWindowSnapping});
         gallery->selectedLayout = [controller](const Layout &layout, const std::optional<ScreenInfo> &screen) {
             controller->applyLayout(layout, screen);
         };
@@ -303,6 +303,18 @@ void AppDelegate::setupMainWindow()
     };
     connect(menus, &MenuUtility::willPerformAction, controller, &MainWindowController::closeWidget);
     setupSettingsWindow();
+}
+
+// Opens the video about custom layouts; none when this build has no such video.
+std::function<void()> AppDelegate::showCustomLayoutsHelp()
+{
+    if (!m_tutorials->tutorial(HelpTopic::createCustomLayouts))
+        return {};
+    return [this] {
+        if (!m_helpWindow)
+            m_helpWindow = std::make_unique<HelpWindowController>(m_tutorials.get());
+        m_helpWindow->show(HelpTopic::createCustomLayouts);
+    };
 }
 
 // "Preferences" makes a new settings window over the application's objects each time.
@@ -329,7 +341,8 @@ void AppDelegate::setupFeedback()
         [](const QString &directory, const QObject *context, Log::ExportCompletion completion) {
             Log::exportLogs(Log::sharedStore(), directory, context, std::move(completion));
         },
-        [] { return SystemProfile::current().text(); }});
+        [] { return SystemProfile::current().text(); },
+        ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Naming the web site for feedback"_s)});
     m_menus->openFeedback = [opener = QPointer(m_feedback.get())] {
         if (opener)
             opener->onFeedback();

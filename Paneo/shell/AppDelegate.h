@@ -4,6 +4,7 @@
 #include "desktop/SingleInstance.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -67,6 +68,7 @@ private:
     void updateStatusItemToolTip();
     void setupMainWindow();
     void setupSettingsWindow();
+    std::function<void()> showCustomLayoutsHelp();
     void setupFeedback();
 
     std::unique_ptr<AccessibilityHelper> m_accessibilityHelper;

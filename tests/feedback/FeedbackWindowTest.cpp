@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <LogCapture.h>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -127,9 +128,10 @@ TEST_F(FeedbackWindowTest, DragToRestoreStaysPausedWhileAWindowIsOpen)
 
 TEST_F(FeedbackWindowTest, WithoutTheBoardSettingsTheMenuItemExplains)
 {
-    // No window, no pause of drag-to-restore, one alert that names the settings.
+    // No window, no pause of drag-to-restore, one alert a user can act on; the settings it needs go to the log.
     makeOpener(false);
     QSignalSpy explained(opener.get(), &FeedbackWindowOpener::notConfigured);
+    LogCapture log("paneo.feedback");
     opener->onFeedback();
     EXPECT_EQ(explained.count(), 1);
     EXPECT_FALSE(opener->feedbackController());
@@ -140,6 +142,22 @@ TEST_F(FeedbackWindowTest, WithoutTheBoardSettingsTheMenuItemExplains)
             alert = qobject_cast<QMessageBox *>(widget);
     }
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), u"Feedback is not set up in this copy of Paneo."_s);
-    EXPECT_TRUE(alert->informativeText().contains(u"services/trelloKey"_s));
+    EXPECT_EQ(alert->text(), u"Sending feedback is not set up in this build of Paneo."_s);
+    EXPECT_TRUE(alert->informativeText().contains(u"where you got Paneo from"_s)) << qPrintable(alert->informativeText());
+    EXPECT_FALSE(alert->informativeText().contains(u"services/"_s)) << "no settings keys for a user";
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"services/trelloKey"_s)) << qPrintable(log.lines().join(u'\n'));
+    delete alert;
+
+    // With the maker's site configured the alert names it.
+    opener = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
+        &http, [] { return FeedbackConfiguration{}; }, [](bool) {}, {}, {}, QUrl(u"https://paneo.example.org"_s)});
+    opener->onFeedback();
+    alert = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"FeedbackNotConfiguredAlert")
+            alert = qobject_cast<QMessageBox *>(widget);
+    }
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->informativeText().contains(u"https://paneo.example.org"_s)) << qPrintable(alert->informativeText());
+    delete alert;
 }

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <SettingsFile.h>
 #include <gtest/gtest.h>
 
@@ -68,8 +69,9 @@ struct FlagCase {
 TEST(MenuUtilityTest, TheMenuFollowsTheTwoRemoteFlags)
 {
     const auto menus = makeMenus();
-    const QStringList head{u"Check for updates"_s, u"-"_s, u"Preferences"_s};
-    const QStringList tail{u"-"_s, u"About"_s, u"Watch Tutorials..."_s, u"Quit"_s};
+    // No updater and no tutorials: their items are left out.
+    const QStringList head{u"Preferences"_s};
+    const QStringList tail{u"-"_s, u"About"_s, u"Quit"_s};
     const FlagCase cases[] = {
         {FeatureState::Off, FeatureState::Off, head + tail},
         {FeatureState::On, FeatureState::Off, head + QStringList{u"Send feedback"_s} + tail},
@@ -164,8 +166,15 @@ TEST(MenuUtilityTest, WatchTutorialsOpensTheTutorialsWindow)
 {
     const auto menus = makeMenus();
     // Verifies the tray item end to end: its action opens the scene table's tutorials window.
-    TutorialsManager tutorials{u"/nonexistent/tutorials.plist"_s};
+    TutorialsManager none{u"/nonexistent/tutorials.plist"_s};
     SceneContext context;
+    context.tutorialsManager = &none;
+    setSceneContext(context);
+    EXPECT_FALSE(titles(*menus->appMenu()).contains(u"Watch Tutorials..."_s))
+        << "without videos the item would open an empty window";
+
+    TutorialsManager tutorials{QString::fromLatin1(TutorialsManager::defaultListPath),
+                               [](const QString &) { return u"file:///nonexistent/tutorial.mp4"_s; }};
     context.tutorialsManager = &tutorials;
     setSceneContext(context);
     const auto menu = menus->appMenu();
@@ -184,9 +193,27 @@ TEST(MenuUtilityTest, WatchTutorialsOpensTheTutorialsWindow)
     }
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(qobject_cast<TutorialsViewController *>(shown.first()->contentViewController()));
-    EXPECT_EQ(shown.first()->windowTitle(), u"Paneo Tutorials"_s);
+    EXPECT_EQ(shown.first()->windowTitle(), u"Tutorials"_s) << "the window system adds the application's name";
     delete shown.first();
     setSceneContext({});
+}
+
+TEST(MenuUtilityTest, TheShortcutsShownBesideTheItemsWorkWhileTheMenuIsOpen)
+{
+    const auto menus = makeMenus();
+    const auto menu = menus->appMenu();
+    QSignalSpy announced(menus.get(), &MenuUtility::willPerformAction);
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(menu->isVisible());
+
+    QTest::keyClick(menu.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(announced.size(), 1) << "Ctrl+, opens the preferences";
+    EXPECT_FALSE(menu->isVisible()) << "and the menu closes first";
+
+    menu->popup(QPoint(100, 100));
+    QTest::keyClick(menu.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(announced.size(), 1) << "a key no item shows does nothing";
+    menu->close();
 }
 
 TEST(AppDelegateTest, RemovesOnlyGlobalShortcutsWithoutAKey)

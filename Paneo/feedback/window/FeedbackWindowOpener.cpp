@@ -119,16 +119,24 @@ void FeedbackWindowOpener::showFeedbackErrorAlert(const FeedbackError &error)
 
 void FeedbackWindowOpener::showNotConfiguredAlert()
 {
+    Log::info(lcFeedback, u"Feedback is off: it needs services/trelloKey, services/trelloToken and "
+                          u"services/trelloMember in "_s + platform::settingsFilePath());
     auto *alert = new QMessageBox(
         QMessageBox::Information, u"Paneo"_s,
-        QCoreApplication::translate("Feedback", "Feedback is not set up in this copy of Paneo.", "Feedback alert"),
+        QCoreApplication::translate("Feedback", "Sending feedback is not set up in this build of Paneo.",
+                                    "Feedback alert"),
         QMessageBox::Ok);
+    const QString website = m_dependencies.website.toDisplayString();
     alert->setInformativeText(
-        QCoreApplication::translate("Feedback",
-                                    "Sending feedback needs the feedback board's key, token and member name "
-                                    "(services/trelloKey, services/trelloToken and services/trelloMember in %1).",
-                                    "Feedback alert")
-            .arg(platform::settingsFilePath()));
+        website.isEmpty()
+            ? QCoreApplication::translate("Feedback",
+                                          "Please report problems and wishes where you got Paneo from, such as "
+                                          "your distribution's bug tracker.",
+                                          "Feedback alert")
+            : QCoreApplication::translate("Feedback", "Please write to us through our web site: %1",
+                                          "Feedback alert. %1 is the address of the web site")
+                  .arg(website));
+    alert->setTextInteractionFlags(Qt::TextBrowserInteraction);
     alert->setObjectName(u"FeedbackNotConfiguredAlert"_s);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->show();

@@ -6,6 +6,7 @@
 #include "log/Log.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 
 #include <functional>
@@ -37,6 +38,8 @@ public:
         std::function<void(bool allowListening)> windowSnapping;
         LogExport exportLogs;
         std::function<QString()> systemProfile;
+        // The maker's web site, named as the place to write to while feedback is not set up.
+        QUrl website = {};
     };
 
     static constexpr auto boardName = "Paneo";

@@ -132,6 +132,8 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
     bar->addStretch();
     QToolButton *help = addBarButton(u"helpButton"_s, {});
     help->setIcon(symbol(ui::Icon::questionmark));
+    // Without a video the button would lead nowhere.
+    help->setVisible(bool(m_showHelp));
     //: Layouts gallery, button that plays the video about layouts
     help->setToolTip(localized("How to create layouts"));
     m_toolBarView->installEventFilter(this);
@@ -659,9 +661,14 @@ void UsersLayoutViewController::showEvent(QShowEvent *event)
     m_recordTip = std::make_unique<Tooltip>(
         TooltipIdentifier::layoutRecordTips,
         //: Users layout tooltip
-        localized("By clicking this button you can create your own layout. Try it out - click the \"Record\" button "
-                  "and draw the new layout. Click on the question mark button to see a quick tutorial.",
-                  "Users layout tooltip"),
+        m_showHelp ? localized("By clicking this button you can create your own layout. Try it out - click the "
+                               "\"Record\" button and draw the new layout. Click on the question mark button to see "
+                               "a quick tutorial.",
+                               "Users layout tooltip")
+                   //: Users layout tooltip, when there is no tutorial to point to
+                   : localized("By clicking this button you can create your own layout. Try it out - click the "
+                               "\"Record\" button and draw the new layout.",
+                               "Users layout tooltip"),
         nullptr, &m_settings, QMargins(kTipInset, kTipInset, kTipInset, kTipInset), true, true, kRecordTipWidth);
     m_recordTip->showTooltip(recordModeButton(), Qt::BottomEdge, kRecordTipDelay);
 }

@@ -42,7 +42,7 @@ HelpWindowController::HelpWindowController(TutorialsManager *tutorialsManager, Q
     , m_tutorialsManager(tutorialsManager)
     , m_content(new HelpViewController(this))
 {
-    setWindowTitle(tr("Paneo Help", "Help window title"));
+    setWindowTitle(tr("Help", "Help window title. The desktop adds \" — Paneo\""));
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_content);

@@ -6,6 +6,7 @@
 #include "PreferencesLog.h"
 #include "StoryboardScene.h"
 #include "WindowController.h"
+#include "help/TutorialsManager.h"
 #include "layouts/LayoutStore.h"
 #include "screens/DisplayManager.h"
 
@@ -96,6 +97,7 @@ OnboardingSetupViewController::OnboardingSetupViewController(Dependencies depend
     connect(skip, &QPushButton::clicked, this, &OnboardingSetupViewController::onSkip);
     connect(done, &QPushButton::clicked, this, &OnboardingSetupViewController::onNext);
     connect(m_tutorialsButton, &QPushButton::clicked, this, &OnboardingSetupViewController::onTutorials);
+    m_tutorialsButton->setVisible(dependencies.tutorials && !dependencies.tutorials->tutorials().isEmpty());
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(backButton());
     bottom->addStretch(1);

@@ -15,6 +15,7 @@ namespace paneo {
 
 class DisplayManager;
 class LayoutStore;
+class TutorialsManager;
 
 namespace ui {
 class ColumnsAndRowsView;
@@ -37,6 +38,8 @@ public:
         KeyboardShortcuts::Name toggleWidgetShortcut;
         // Where the layouts files of the other window tools are.
         QString layoutsFolder = QString::fromLatin1(defaultLayoutsFolder);
+        // The videos; without any the tutorials button is left out.
+        TutorialsManager *tutorials = nullptr;
     };
 
     explicit OnboardingSetupViewController(Dependencies dependencies, QWidget *parent = nullptr);

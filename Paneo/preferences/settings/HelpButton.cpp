@@ -2,6 +2,7 @@
 
 #include "PreferencesLog.h"
 #include "help/HelpWindowController.h"
+#include "help/TutorialsManager.h"
 
 #include <QCoreApplication>
 #include <QToolButton>
@@ -22,9 +23,11 @@ std::optional<HelpTopic> helpTopic(const QString &identifier)
     return std::nullopt;
 }
 
-QAbstractButton *makeHelpButton(HelpTopic topic, QWidget *parent)
+QAbstractButton *makeHelpButton(HelpTopic topic, TutorialsManager *tutorials, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
+    // A button with no video behind it would lead nowhere.
+    button->setVisible(tutorials && tutorials->tutorial(topic));
     button->setObjectName(tutorialIdentifier(topic));
     button->setText(u"?"_s);
     button->setAutoRaise(false);

@@ -16,8 +16,9 @@ class TutorialsManager;
 // The topic a help button names by its object name; none for another name.
 std::optional<HelpTopic> helpTopic(const QString &identifier);
 
-// A round "?" button that opens the help window at its topic.
-QAbstractButton *makeHelpButton(HelpTopic topic, QWidget *parent);
+// A round "?" button that opens the help window at its topic; hidden when
+// there is no video for the topic.
+QAbstractButton *makeHelpButton(HelpTopic topic, TutorialsManager *tutorials, QWidget *parent);
 
 // The help window of one pane, made on the first request and kept.
 class HelpWindowHolder

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
@@ -81,9 +83,14 @@ void MessageBoxLayoutImportPrompter::showShortcutProblems(const QStringList &pro
 
 std::optional<QString> MessageBoxLayoutImportPrompter::chooseExportFile()
 {
-    // A file dialog has no message line: the title carries the message.
-    QFileDialog dialog(m_parent, tr("Save your current layout", "Export layout dialog") + u" — "_s
-                                     + tr("Choose a folder and a name to store current layout.", "Export layout dialog"));
+    QFileDialog dialog(m_parent, tr("Export Layouts", "Export layout dialog title"));
+    // Qt's own dialog takes the explanation as a line of its own; a desktop's dialog has no room for one.
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        auto *explanation = new QLabel(
+            tr("Choose a folder and a name to store your current layouts.", "Export layout dialog"), &dialog);
+        explanation->setWordWrap(true);
+        grid->addWidget(explanation, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (QMimeDatabase().mimeTypeForName(u"application/x-paneo-layouts"_s).isValid())

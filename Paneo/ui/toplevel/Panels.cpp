@@ -38,11 +38,23 @@ std::optional<QUrl> selectImage(QFileDialog &panel)
 {
     //: Select image dialog
     panel.setWindowTitle(QApplication::translate("Panels", "Select Image"));
-    QStringList types;
+    // Every format Qt reads, together first, then each on its own.
+    const QMimeDatabase mimeTypes;
+    QStringList patterns;
+    QStringList filters;
     const QList<QByteArray> supported = QImageReader::supportedMimeTypes();
-    for (const QByteArray &type : supported)
-        types << QString::fromLatin1(type);
-    panel.setMimeTypeFilters(types);
+    for (const QByteArray &name : supported) {
+        const QMimeType type = mimeTypes.mimeTypeForName(QString::fromLatin1(name));
+        if (!type.isValid() || type.globPatterns().isEmpty())
+            continue;
+        patterns += type.globPatterns();
+        filters += type.filterString();
+    }
+    patterns.removeDuplicates();
+    //: Select image dialog. The filter of every picture format
+    filters.prepend(QApplication::translate("Panels", "All images (%1)").arg(patterns.join(u' ')));
+    panel.setNameFilters(filters);
+    panel.selectNameFilter(filters.constFirst());
     return runOpenPanel(panel);
 }
 

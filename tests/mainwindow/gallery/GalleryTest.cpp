@@ -452,7 +452,7 @@ TEST_F(Gallery, FilePanelsPauseDragToRestoreAlsoWhenCancelled)
     answerNextDialog(std::nullopt, &title);
     gallery->onExportLayout();
     EXPECT_EQ(posted(), (QList<bool>{false, true})) << "a cancelled export";
-    EXPECT_TRUE(title.contains(u"Choose a folder and a name to store current layout."_s)) << qPrintable(title);
+    EXPECT_EQ(title, u"Export Layouts"_s) << "a title; the explanation is in the dialog";
 
     QTemporaryDir folder;
     const QString file = folder.filePath(u"mine.paneo"_s);

@@ -74,7 +74,9 @@ struct OnboardingTestObjects {
     DisplayManager displayManager;
     ScriptedImportPrompter *prompter = nullptr;
     LayoutStore layoutStore;
-    TutorialsManager tutorials{QStringLiteral("/nonexistent/tutorials.plist")};
+    // The shipped list, every video at an address that plays nothing.
+    TutorialsManager tutorials{QString::fromLatin1(TutorialsManager::defaultListPath),
+                               [](const QString &) { return QStringLiteral("file:///nonexistent/tutorial.mp4"); }};
 };
 
 } // namespace paneo::test

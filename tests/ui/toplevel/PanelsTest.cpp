@@ -49,7 +49,12 @@ TEST_F(PanelsTest, ChosenPictureIsReturned)
     EXPECT_EQ(selectImage(panel), QUrl::fromLocalFile(dir.filePath(u"picture.png"_s)));
     EXPECT_EQ(panel.windowTitle(), u"Select Image"_s);
     EXPECT_EQ(panel.fileMode(), QFileDialog::ExistingFile);
-    EXPECT_TRUE(panel.mimeTypeFilters().contains(u"image/png"_s));
+    const QStringList filters = panel.nameFilters();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.constFirst().startsWith(u"All images ("_s)) << qPrintable(filters.constFirst());
+    EXPECT_TRUE(filters.constFirst().contains(u"*.png"_s) && filters.constFirst().contains(u"*.jpg"_s));
+    EXPECT_EQ(panel.selectedNameFilter(), filters.constFirst()) << "the panel starts with every format";
+    EXPECT_GT(filters.size(), 2) << "then each format on its own";
 }
 
 TEST_F(PanelsTest, CancelledOrEmptyPanelGivesNothing)
