@@ -3,6 +3,7 @@
 #include <Key.h>
 #include <LocalKeyboardShortcuts.h>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ ShortcutRecorder::ShortcutRecorder(QWidget *parent)
     QPalette orange = palette();
     orange.setColor(QPalette::Text, QColor(0xff, 0x95, 0x00));
     setPalette(orange);
+    connect(this, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         // The clear button empties the field.
         if (text.isEmpty())
@@ -51,11 +53,20 @@ void ShortcutRecorder::setStringsConfig(const std::optional<Strings> &strings)
 {
     m_strings = strings;
     setPlaceholderText(m_strings ? m_strings->placeholderNormalMode : u"record_shortcut"_s);
+    updateGeometry();
 }
 
 QSize ShortcutRecorder::sizeHint() const
 {
-    return {minimumWidth, QLineEdit::sizeHint().height()};
+    // Room for the shortcut and either hint, beside the clear button.
+    const QFontMetrics metrics = fontMetrics();
+    int textWidth = metrics.horizontalAdvance(text());
+    if (m_strings) {
+        for (const QString &hint : {m_strings->placeholderRecordMode, m_strings->placeholderNormalMode})
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(hint));
+    }
+    const int height = QLineEdit::sizeHint().height();
+    return {std::max(minimumWidth, textWidth + 2 * height), height};
 }
 
 QSize ShortcutRecorder::minimumSizeHint() const
