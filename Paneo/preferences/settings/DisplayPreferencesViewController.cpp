@@ -326,6 +326,16 @@ void DisplayPreferencesViewController::paneDidAppear()
     QTimer::singleShot(1000, this, [this] { showTip(m_imageTooltip, m_previewArea, Qt::TopEdge); });
 }
 
+void DisplayPreferencesViewController::hideEvent(QHideEvent *event)
+{
+    SettingsPane::hideEvent(event);
+    // A tip points at this pane: it goes with it (another pane, the window closed).
+    for (Tooltip *tip : {dragTooltip(), imageTooltip()}) {
+        if (tip)
+            tip->close();
+    }
+}
+
 void DisplayPreferencesViewController::showTip(Tooltip *tip, QWidget *view, Qt::Edge edge)
 {
     if (tip && isVisible())

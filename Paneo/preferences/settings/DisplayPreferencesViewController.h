@@ -89,6 +89,9 @@ Q_SIGNALS:
     // The preview shows the selected display with its picture.
     void previewLoaded();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void onPan(ui::PanGestureView::State state);
     void onColumnsAndRows(std::optional<int> columns, std::optional<int> rows);

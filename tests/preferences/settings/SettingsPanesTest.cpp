@@ -578,6 +578,10 @@ TEST_F(SettingsPanesTest, TheDisplaysTipsShowOnceThePaneIsOnScreen)
     EXPECT_TRUE(waitUntil([&] { return pane->dragTooltip()->isShown(); }));
     EXPECT_TRUE(waitUntil([&] { return pane->imageTooltip()->isShown(); }));
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(u'\n'));
+
+    window->selectPane(u"Updates"_s);
+    EXPECT_FALSE(pane->dragTooltip()->isShown()) << "the tips go with their pane";
+    EXPECT_FALSE(pane->imageTooltip()->isShown());
 }
 
 TEST_F(SettingsPanesTest, TheKeyboardSwitchesPanesAndClosesTheWindow)
