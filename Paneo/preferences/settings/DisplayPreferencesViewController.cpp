@@ -321,9 +321,10 @@ void DisplayPreferencesViewController::paneDidAppear()
 {
     SettingsPane::paneDidAppear();
     // A tip points at a view on the screen: after its delay, while the pane is
-    // still shown (else at its next appearance). Each shows once per user.
+    // still shown (else at its next appearance). Each shows once per user. The
+    // picture's tip stands beside the preview, clear of the handles' tip.
     QTimer::singleShot(500, this, [this] { showTip(m_dragTooltip, m_rightWindowPanView, Qt::BottomEdge); });
-    QTimer::singleShot(1000, this, [this] { showTip(m_imageTooltip, m_previewArea, Qt::TopEdge); });
+    QTimer::singleShot(1000, this, [this] { showTip(m_imageTooltip, m_previewArea, Qt::RightEdge); });
 }
 
 void DisplayPreferencesViewController::hideEvent(QHideEvent *event)
