@@ -19,7 +19,8 @@ QIcon SettingsPane::toolbarIcon() const
     if (!QFile::exists(path))
         qFatal("The toolbar icon %s of the %s pane is missing", qPrintable(ui::iconName(m_icon)),
                qPrintable(m_paneIdentifier));
-    return QIcon(path);
+    // Drawn in the toolbar's text colour, light or dark.
+    return QIcon(ui::symbolImage(ui::SymbolConfiguration{24, {}}, palette().color(QPalette::ButtonText), m_icon));
 }
 
 void SettingsPane::paneDidAppear()
