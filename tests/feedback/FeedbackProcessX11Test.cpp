@@ -97,10 +97,8 @@ TEST_F(FeedbackProcessTest, SendFeedbackFromTheTrayMenuMakesACard)
     const QPoint icon = iconCentre(windows.first());
     bed->click(icon.x(), icon.y());
     ASSERT_TRUE(waitUntil([&] { return visibleWindows().size() == 2; })) << "a click opens the tray menu";
-    // Check for updates, Preferences, Send feedback.
-    for (int i = 0; i < 3; ++i)
-        pressKeys({XK_Down});
-    pressKeys({XK_Return});
+    // The open menu holds the keyboard and carries out the shortcut shown beside "Send feedback".
+    pressKeys({XK_Control_L, XK_f});
 
     QString window;
     ASSERT_TRUE(waitUntil([&] { return !(window = feedbackWindow()).isEmpty(); }, kStartTimeoutMs))
