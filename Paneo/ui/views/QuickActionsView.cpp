@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace paneo {
@@ -46,7 +47,13 @@ void QuickActionsView::setAction(QuickAction action)
     }
     m_titleLabel->setText(action.title());
     m_subtitleLabel->setText(action.subtitle());
-    m_iconView->setPixmap(action.icon().pixmap(iconSize, iconSize));
+    // The one-colour picture in the text's colour, so it reads on a light or a dark window.
+    QPixmap picture = action.icon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), palette().color(QPalette::WindowText));
+    painter.end();
+    m_iconView->setPixmap(picture);
 }
 
 void QuickActionsView::onSwitch()
