@@ -14,11 +14,17 @@ PanGestureView::PanGestureView(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+QPointF PanGestureView::screenPosition(const QMouseEvent *event) const
+{
+    // The view's own place on the screen plus the event's exact (fractional) place in it.
+    return event->position() + QPointF(mapToGlobal(QPoint(0, 0)));
+}
+
 void PanGestureView::mousePressEvent(QMouseEvent *event)
 {
     TrackingAreaView::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_pressPosition = event->globalPosition();
+        m_pressPosition = screenPosition(event);
 }
 
 void PanGestureView::mouseMoveEvent(QMouseEvent *event)
@@ -30,11 +36,11 @@ void PanGestureView::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging) {
         m_dragging = true;
         m_origin = *m_pressPosition - lastPoint;
-        m_translation = event->globalPosition() - m_origin;
+        m_translation = screenPosition(event) - m_origin;
         handlePan(Phase::began);
         return;
     }
-    m_translation = event->globalPosition() - m_origin;
+    m_translation = screenPosition(event) - m_origin;
     handlePan(Phase::changed);
 }
 
@@ -46,7 +52,7 @@ void PanGestureView::mouseReleaseEvent(QMouseEvent *event)
     m_pressPosition.reset();
     if (!std::exchange(m_dragging, false))
         return;
-    m_translation = event->globalPosition() - m_origin;
+    m_translation = screenPosition(event) - m_origin;
     handlePan(Phase::ended);
 }
 

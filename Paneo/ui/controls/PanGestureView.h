@@ -59,6 +59,7 @@ protected:
 
 private:
     enum class Phase { began, changed, ended, cancelled };
+    QPointF screenPosition(const QMouseEvent *event) const;
     void handlePan(Phase phase);
     qreal valueFor(QPointF translation) const;
     QPointF restingPoint(QPointF translation) const;
