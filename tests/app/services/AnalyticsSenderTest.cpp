@@ -154,24 +154,29 @@ TEST_F(AnalyticsSenderTest, HostileAnswersEndWithinTheLimits)
     using Framing = LoopbackHttpServer::Framing;
     LoopbackHttpServer::Answer trickling{200, {}, R"({"ok":true})", 0, false};
     trickling.trickleMs = 50;
+    // Only the trickling answer meets the short deadline: on a loaded machine the
+    // others could reach it too, and whether the trickle's status line arrived
+    // before it is up to the scheduler.
+    const std::chrono::milliseconds relaxed{30000}, shortDeadline{300};
     const struct {
         const char *name;
         LoopbackHttpServer::Answer answer;
+        std::chrono::milliseconds deadline;
         QString error;
         QString text;
     } cases[] = {
-        {"huge", LoopbackHttpServer::huge(qint64(1) << 30, Framing::Chunked), u"UnknownContentError | 200"_s,
+        {"huge", LoopbackHttpServer::huge(qint64(1) << 30, Framing::Chunked), relaxed, u"UnknownContentError | 200"_s,
          u"The answer is larger than 65536 bytes."_s},
-        {"trickling", trickling, u"TimeoutError | 200"_s, u"The request did not end within 0.3 seconds."_s},
-        {"redirect", LoopbackHttpServer::redirect(307, "http://192.0.2.2/learn"), u"InsecureRedirectError | 307"_s,
-         u"The redirect to http://192.0.2.2/learn is refused"_s},
+        {"trickling", trickling, shortDeadline, u"TimeoutError | "_s, u"The request did not end within 0.3 seconds."_s},
+        {"redirect", LoopbackHttpServer::redirect(307, "http://192.0.2.2/learn"), relaxed,
+         u"InsecureRedirectError | 307"_s, u"The redirect to http://192.0.2.2/learn is refused"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         paneo::test::MessageCapture log;
         m_server.enqueue(c.answer);
         AnalyticsSender sender(host(), &m_settings);
-        sender.setLimits({64 * 1024, std::chrono::seconds(30), std::chrono::milliseconds(300)});
+        sender.setLimits({64 * 1024, std::chrono::seconds(30), c.deadline});
         sender.sendLayoutUsage(usage(std::nullopt, u"NONE"_s));
         ASSERT_TRUE(paneo::test::waitUntil([&] { return log.contains(u"AnalyticsSender > "_s + c.error); }, 20000))
             << qPrintable(log.messages().join(u'\n'));
