@@ -1,0 +1,136 @@
+// The welcome step's star field on a real X server with openbox: its frames
+// run only while someone can see them move. A window over all of it, a
+// minimised or hidden window, reduced motion: each stops them, and they go
+// on once it is over. A frame repaints parts of the view, and what is on
+// screen after frames is what a full paint of the moment gives.
+
+#include "OnboardingTestObjects.h"
+
+#include "onboarding/WelcomeSceneView.h"
+
+#include <QtPrinters.h>
+#include <x11/XConnection.h>
+#include <WaitUntil.h>
+#include <X11Test.h>
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace paneo;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class WelcomeSceneX11Test : public test::X11Test
+{
+protected:
+    void SetUp() override
+    {
+        test::X11Test::SetUp();
+        objects = std::make_unique<test::OnboardingTestObjects>();
+        view = std::make_unique<WelcomeSceneView>(&objects->settings);
+        view->setGeometry(100, 100, 720, 560);
+        view->show();
+        ASSERT_TRUE(test::waitUntil([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        objects.reset();
+        test::X11Test::TearDown();
+    }
+
+    std::unique_ptr<test::OnboardingTestObjects> objects;
+    std::unique_ptr<WelcomeSceneView> view;
+};
+
+// Collects the regions the view is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WelcomeSceneX11Test, theFramesStopWhileTheViewIsCoveredMinimisedOrHidden)
+{
+    EXPECT_TRUE(view->isAnimating()) << "the stars move while the view is in sight";
+
+    auto cover = client({.geometry = QRect(0, 0, 1280, 800)});
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(test::waitUntil([&] { return !view->isAnimating(); })) << "a window over all of it stops them";
+    cover->kill();
+    EXPECT_TRUE(test::waitUntil([&] { return view->isAnimating(); })) << "they go on once it has gone";
+
+    auto corner = client({.geometry = QRect(0, 0, 300, 200)});
+    ASSERT_TRUE(corner);
+    // Whatever the server said of the view up to now has been read.
+    x11::XConnection *connection = x11::XConnection::validInstance();
+    ASSERT_TRUE(connection);
+    connection->serverTime();
+    connection->dispatchPendingEvents();
+    EXPECT_TRUE(view->isAnimating()) << "a window over a corner leaves the rest in sight";
+
+    view->showMinimized();
+    EXPECT_TRUE(test::waitUntil([&] { return !view->isAnimating(); })) << "minimised";
+    view->showNormal();
+    EXPECT_TRUE(test::waitUntil([&] { return view->isAnimating(); })) << "restored";
+
+    view->hide();
+    EXPECT_FALSE(view->isAnimating()) << "hidden";
+    view->show();
+    EXPECT_TRUE(test::waitUntil([&] { return view->isAnimating(); })) << "shown again";
+}
+
+TEST_F(WelcomeSceneX11Test, reducedMotionStopsTheStarsWhereTheStillSceneHasThem)
+{
+    const QRegion moving = view->starsRegion();
+    objects->settings.setReduceAnimations(true);
+    objects->settings.publish(AppSettingsKey::reduceAnimations);
+    EXPECT_FALSE(view->isAnimating());
+    const QRegion still = view->starsRegion();
+    EXPECT_NE(still, moving) << "the stars stand at the still scene's moment";
+
+    objects->settings.setReduceAnimations(false);
+    objects->settings.publish(AppSettingsKey::reduceAnimations);
+    EXPECT_TRUE(view->isAnimating());
+}
+
+TEST_F(WelcomeSceneX11Test, framesRepaintPartsOfTheViewAndLeaveThePictureAFullPaintGives)
+{
+    PaintRecorder recorder;
+    view->installEventFilter(&recorder);
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.regions.size() >= 6; }));
+    view->removeEventFilter(&recorder);
+    // The first paints after the show may take all of it; frames follow.
+    for (const QRegion &painted : recorder.regions.mid(2)) {
+        qint64 area = 0;
+        for (const QRect &part : painted)
+            area += qint64(part.width()) * part.height();
+        EXPECT_LT(area, qint64(view->width()) * view->height() * 9 / 10) << "a frame leaves most of the sky as it is";
+    }
+
+    // The stars jump to the still scene through one more partial repaint.
+    objects->settings.setReduceAnimations(true);
+    objects->settings.publish(AppSettingsKey::reduceAnimations);
+    WelcomeSceneView fresh(&objects->settings);
+    fresh.resize(view->size());
+    const QImage whole = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto onScreen = [&] {
+        return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return onScreen() == whole; })) << "no streak of an earlier frame is left behind";
+    objects->settings.setReduceAnimations(false);
+}
