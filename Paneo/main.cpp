@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QThread>
 #include <QTimer>
+#include <FileName.h>
 #include <TerminationSignals.h>
 #include <x11/XActiveClient.h>
 #include <x11/XConnection.h>
@@ -167,6 +168,21 @@ void describeGuiApplication()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+// The files named on the command line as their bytes came: Qt's arguments
+// hold U+FFFD where a name is not UTF-8, which names another file. Each
+// positional argument is found again among the remaining arguments in order.
+QStringList fileArguments(const QStringList &positional, int argc, char **argv)
+{
+    QStringList files;
+    int next = 1;
+    for (const QString &argument : positional) {
+        while (next < argc && QString::fromLocal8Bit(argv[next]) != argument)
+            ++next;
+        files.append(next < argc ? paneo::platform::decodeFileName(argv[next++]) : argument);
+    }
+    return files;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -190,7 +206,7 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addPositionalArgument(u"files"_s, u"Layouts files (.paneo) to import."_s, u"[files...]"_s);
     parser.process(*application);
-    const QStringList files = parser.positionalArguments();
+    const QStringList files = fileArguments(parser.positionalArguments(), argc, argv);
 
     if (!hasDisplay) {
         const QString display = qEnvironmentVariable("DISPLAY");

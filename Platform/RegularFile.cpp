@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "FileName.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -42,7 +44,7 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
     if (path.startsWith(QLatin1String(":/")))
         return readResource(path, maximumSize);
     RegularFile result;
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         result.status = errno == ENOENT ? Status::Missing : Status::Unreadable;
         result.error = QString::fromLocal8Bit(std::strerror(errno));

@@ -23,6 +23,7 @@ struct RegularFile {
     // Opens without blocking (a FIFO never stalls the caller), checks the type
     // of what was opened rather than of the path, and reads one byte past
     // maximumSize: the size of a file that grows is not known up front. The
+    // path may hold bytes that are not UTF-8 (FileName.h). The
     // application's own resources (":/...") are read as they are.
     static RegularFile read(const QString &path, qint64 maximumSize);
 };

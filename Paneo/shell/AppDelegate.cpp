@@ -39,6 +39,7 @@
 #include "window/SystemProfile.h"
 #include "windows/AccessibilityHelper.h"
 
+#include <FileName.h>
 #include <HTTPClient.h>
 #include <KeyboardShortcuts.h>
 #include <QApplication>
@@ -178,7 +179,7 @@ SingleInstance::Answer importAnswer(const QList<LayoutImporterExporter::FileImpo
     for (const auto &import : imports) {
         if (import.result == Result::Imported)
             parts.append(AppDelegate::tr("imported %n layout(s) from %1", nullptr, int(import.layouts))
-                             .arg(QFileInfo(import.filePath).fileName()));
+                             .arg(platform::displayFileName(QFileInfo(import.filePath).fileName())));
         else if (import.result == Result::Declined)
             cancelled = true;
         else

@@ -3,7 +3,7 @@
 // startup id on it), and says on stderr what became of them, with its exit
 // status; a later start killed while the question is open leaves the
 // instance running and the import going on; two starts at the same moment
-// leave one instance.
+// leave one instance; a file whose name is not UTF-8 is opened by its bytes.
 
 #include "PaneoProcess.h"
 #include "WaitUntil.h"
@@ -20,6 +20,8 @@
 #include <x11/XEventMask.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -268,4 +270,37 @@ TEST_F(SecondInstanceTest, TwoStartsAtTheSameMomentLeaveOneInstance)
         survivor.kill();
         EXPECT_FALSE(survivor.log().contains("taken by another program")) << survivor.log().constData();
     }
+}
+
+// A file name is bytes, and "\xff\xfe" is not UTF-8: the running instance opens
+// the file those bytes name, and names it with U+FFFD for each such byte.
+TEST_F(SecondInstanceTest, AFileNameThatIsNotUtf8IsOpenedByItsBytes)
+{
+    const std::string base = QFile::encodeName(directory.path()).toStdString();
+    std::filesystem::copy_file(PANEO_GOLDEN_LAYOUTS, base + "/\xff\xfe.paneo");
+    std::ofstream(base + "/\xff\xfe-broken.paneo") << "not layouts";
+    startFirst();
+
+    // The shell hands the name over as it is in the folder.
+    const struct {
+        const char *pattern;
+        int exitCode;
+        QString said;
+    } cases[] = {
+        {"[!g]*[!n].paneo", 0, u"paneo: imported 3 layouts from \ufffd\ufffd.paneo"_s},
+        {"*-broken.paneo", 2, u"“\ufffd\ufffd-broken.paneo” is not a Paneo layouts file"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        focusTerminal();
+        second.emplace(PaneoProcessOptions{
+            .arguments = {u"-c"_s, u"exec \"$0\" "_s + QLatin1StringView(c.pattern), PaneoProcess::executable()},
+            .program = u"/bin/sh"_s,
+            .workingDirectory = directory.path()});
+        ASSERT_TRUE(second->start());
+        const Outcome outcome = answerWith(XK_Return);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_TRUE(outcome.said.contains(c.said)) << outcome.said.toStdString();
+    }
+    EXPECT_TRUE(storedLayouts().contains(goldenId));
 }

@@ -17,7 +17,8 @@ namespace paneo::test {
 PaneoProcess::PaneoProcess(PaneoProcessOptions options)
     : m_options(std::move(options))
 {
-    m_process.setProgram(executable());
+    m_process.setProgram(m_options.program.isEmpty() ? executable() : m_options.program);
+    m_process.setWorkingDirectory(m_options.workingDirectory);
     m_process.setArguments(m_options.arguments);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     if (!m_options.environment.isEmpty()) {

@@ -18,6 +18,10 @@ struct PaneoProcessOptions
     bool firstLaunch = false;
     // Variables set on top of the test process's environment.
     QList<std::pair<QString, QString>> environment = {};
+    // Another program that ends in paneo (a shell that names files as bytes),
+    // and where it starts; empty: paneo itself, in the test's folder.
+    QString program = {};
+    QString workingDirectory = {};
 };
 
 // The real `paneo` executable as a child of the test: its stderr is collected

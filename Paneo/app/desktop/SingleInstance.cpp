@@ -5,7 +5,7 @@
 #include "RuntimeDirectory.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
@@ -260,8 +260,12 @@ SingleInstance::Forwarding SingleInstance::forward(const Request &request, const
     }
 
     Request absolute = request;
-    for (QString &path : absolute.paths)
-        path = QFileInfo(path).absoluteFilePath();
+    // Put together as text: QFileInfo goes through the local 8-bit name, where
+    // a byte that is not UTF-8 (kept as in FileName.h) would be lost.
+    for (QString &path : absolute.paths) {
+        if (QDir::isRelativePath(path))
+            path = QDir::currentPath() + u'/' + path;
+    }
     const QByteArray bytes = encodeRequest(absolute);
     Answer received;
     if (bytes.size() > maximumRequestSize) {

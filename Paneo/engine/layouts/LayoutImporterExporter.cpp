@@ -3,13 +3,16 @@
 #include "EngineLog.h"
 #include "layouts/LayoutImportPrompter.h"
 
+#include <FileName.h>
 #include <RegularFile.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,7 +53,7 @@ QList<LayoutImporterExporter::FileImport> LayoutImporterExporter::importFiles(co
         if (layouts) {
             import.layouts = layouts->size();
         } else {
-            Log::error(layoutImporterExporterLog, u"Cannot import "_s + filePath + u": "_s + import.reason);
+            Log::error(layoutImporterExporterLog, u"Cannot import "_s + platform::displayFileName(filePath) + u": "_s + import.reason);
             reasons.append(import.reason);
         }
         imports.append(import);
@@ -68,7 +71,7 @@ QList<LayoutImporterExporter::FileImport> LayoutImporterExporter::importFiles(co
 void LayoutImporterExporter::importRead(const QList<Layout> &layouts, bool promptToDeleteFile, FileImport *import)
 {
     import->result = m_handler({layouts, import->filePath, promptToDeleteFile});
-    const QString url = QUrl::fromLocalFile(import->filePath).toString();
+    const QString url = QUrl::fromLocalFile(platform::displayFileName(import->filePath)).toString();
     switch (import->result) {
     case ImportResult::Imported:
         Log::debug(lcLayouts, u"User layouts were imported from "_s + url);
@@ -87,7 +90,7 @@ void LayoutImporterExporter::importRead(const QList<Layout> &layouts, bool promp
 std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &filePath, ImportResult *failure,
                                                                  QString *reason) const
 {
-    const QString name = QFileInfo(filePath).fileName();
+    const QString name = platform::displayFileName(QFileInfo(filePath).fileName());
     const auto fail = [&](ImportResult result, const QString &text) {
         *failure = result;
         *reason = text;
@@ -148,8 +151,8 @@ std::optional<QList<Layout>> LayoutImporterExporter::parseLayouts(const QByteArr
 
 void LayoutImporterExporter::deleteFile(const QString &filePath)
 {
-    if (QFileInfo::exists(filePath))
-        QFile::remove(filePath);
+    std::error_code ignored;
+    std::filesystem::remove(platform::encodeFileName(filePath).toStdString(), ignored);
 }
 
 } // namespace paneo
