@@ -47,6 +47,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
@@ -160,6 +161,19 @@ void allowWindowSnapping(bool allow)
     WindowSnapping::shared()->post(allow);
 }
 
+// Said once at the start: the settings of this run are not kept.
+void tellAboutStandInSettings()
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, AppDelegate::tr("Paneo cannot use its settings file"),
+                                AppDelegate::tr("“%1” is not a regular file, so Paneo cannot read its settings from it. "
+                                                "Paneo starts with the default settings, does not keep changes, and "
+                                                "leaves that file as it is. Replace it with a regular file or remove "
+                                                "it, then start Paneo again.")
+                                    .arg(platform::configuredSettingsFilePath()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 // The onboarding comes once, however the user leaves it.
 void showOnboarding(AppSettingsStream &settings)
 {
@@ -257,6 +271,9 @@ void AppDelegate::continueLaunch()
     AppSettingsStream *settings = AppSettingsStream::shared();
     if (settings->firstLaunch())
         showOnboarding(*settings);
+    // Over the onboarding, which such a start always shows.
+    if (platform::settingsFileIsStandIn())
+        tellAboutStandInSettings();
     if (settings->restoreFrame())
         m_snappingManager->updateMonitor();
     if (!settings->hideMenuBarIcon())

@@ -163,6 +163,11 @@ AppSettingsStream::AppSettingsStream(QObject *parent)
     , m_settings(std::make_unique<QSettings>(platform::settingsFilePath(), QSettings::IniFormat))
     , m_launchAtLogin(platform::isAutostartEnabled(QString::fromLatin1(helperBundleName)))
 {
+    // The first value read parses the file and sets the status.
+    m_settings->value(rawValue(AppSettingsKey::firstLaunch));
+    if (m_settings->status() == QSettings::FormatError)
+        Log::warning(settingsLog, u"Ignoring what cannot be read in "_s + m_settings->fileName()
+                                      + u": it is not a settings file; the settings it should hold have their defaults"_s);
     makeKeyValueSync();
     if (iCloudPreferences())
         startSynchronisation();
@@ -207,9 +212,30 @@ bool AppSettingsStream::boolValue(AppSettingsKey key) const
 
 int AppSettingsStream::intValue(AppSettingsKey key, int minimum, int maximum) const
 {
+    const int fallback = findSetting(key)->defaultValue.toInt();
+    const QVariant stored = m_settings->value(rawValue(key));
+    if (!stored.isValid())
+        return fallback;
     bool ok = false;
-    const int stored = value(key).toInt(&ok);
-    return ok && stored >= minimum && stored <= maximum ? stored : findSetting(key)->defaultValue.toInt();
+    const int number = stored.toInt(&ok);
+    if (ok && number >= minimum && number <= maximum)
+        return number;
+    reportIgnored(key, stored.toString(), u"not a whole number from %1 to %2"_s.arg(minimum).arg(maximum),
+                  QString::number(fallback));
+    return fallback;
+}
+
+// Once per value: the getters are read on every redraw.
+void AppSettingsStream::reportIgnored(AppSettingsKey key, const QString &stored, const QString &reason,
+                                      const QString &fallback) const
+{
+    constexpr qsizetype shownLength = 40;
+    const QString name = rawValue(key);
+    if (const auto reported = m_reportedValues.constFind(name); reported != m_reportedValues.cend() && *reported == stored)
+        return;
+    m_reportedValues.insert(name, stored);
+    const QString shown = stored.size() > shownLength ? stored.left(shownLength) + u"…"_s : stored;
+    Log::warning(settingsLog, u"Ignoring the stored %1 \"%2\": %3; using %4"_s.arg(name, shown, reason, fallback));
 }
 
 void AppSettingsStream::store(AppSettingsKey key, const QVariant &value)
@@ -234,8 +260,8 @@ void AppSettingsStream::setRestoreFrame(bool on) { store(AppSettingsKey::restore
 UpdateChannel AppSettingsStream::updateChannel() const
 {
     // A number this version does not know reads as the default channel.
-    return intValue(AppSettingsKey::updateChannel) == int(UpdateChannel::beta) ? UpdateChannel::beta
-                                                                               : UpdateChannel::defaultChannel;
+    const int stored = intValue(AppSettingsKey::updateChannel, int(UpdateChannel::defaultChannel), int(UpdateChannel::beta));
+    return stored == int(UpdateChannel::beta) ? UpdateChannel::beta : UpdateChannel::defaultChannel;
 }
 
 void AppSettingsStream::setUpdateChannel(UpdateChannel channel)
@@ -251,8 +277,8 @@ void AppSettingsStream::setFirstLaunch(bool on) { store(AppSettingsKey::firstLau
 
 ContentMode AppSettingsStream::contentMode() const
 {
-    return intValue(AppSettingsKey::contentMode) == int(ContentMode::layouts) ? ContentMode::layouts
-                                                                              : ContentMode::grid;
+    const int stored = intValue(AppSettingsKey::contentMode, int(ContentMode::grid), int(ContentMode::layouts));
+    return stored == int(ContentMode::layouts) ? ContentMode::layouts : ContentMode::grid;
 }
 
 void AppSettingsStream::setContentMode(ContentMode mode) { store(AppSettingsKey::contentMode, int(mode)); }

@@ -152,6 +152,8 @@ private:
     // The stored number when it is one within [minimum, maximum], else the default.
     int intValue(AppSettingsKey key, int minimum = std::numeric_limits<int>::min(),
                  int maximum = std::numeric_limits<int>::max()) const;
+    // Logs a stored value that reads as its default, once per value.
+    void reportIgnored(AppSettingsKey key, const QString &stored, const QString &reason, const QString &fallback) const;
     void store(AppSettingsKey key, const QVariant &value);
     void keepUnreadableDisplayConfigurationAside();
     void makeKeyValueSync();
@@ -166,6 +168,8 @@ private:
     bool m_launchAtLogin = false;
     bool m_recordMode = false;
     bool m_desktopReducesMotion = false;
+    // Setting name -> the stored text last reported as ignored.
+    mutable QHash<QString, QString> m_reportedValues;
 };
 
 } // namespace paneo

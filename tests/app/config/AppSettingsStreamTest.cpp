@@ -2,13 +2,16 @@
 // published, reset, and the autostart entry it follows.
 
 #include "config/AppSettingsStream.h"
+#include <LogCapture.h>
 #include <SettingsFile.h>
 #include <WaitUntil.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -195,6 +198,49 @@ TEST_F(AppSettingsStreamTest, UnknownStoredNumbersReadAsDefaults)
     EXPECT_EQ(reread.updateChannel(), UpdateChannel::defaultChannel);
     EXPECT_EQ(reread.columns(), 4);
     EXPECT_EQ(reread.displayConfiguration(), std::nullopt);
+}
+
+// A stored value that reads as its default is said in the log, once per value
+// however often it is read, and a file that is no settings file once too.
+TEST_F(AppSettingsStreamTest, IgnoredValuesAreLoggedOncePerValue)
+{
+    struct Case {
+        QByteArray line;
+        QString name;
+        int (AppSettingsStream::*read)() const;
+        int fallback;
+    };
+    const Case cases[] = {
+        {"columns=0", u"columns"_s, &AppSettingsStream::columns, 4},
+        {"columns=100000", u"columns"_s, &AppSettingsStream::columns, 4},
+        {"rows=1e23", u"rows"_s, &AppSettingsStream::rows, 4},
+        {"gap=-10", u"gap"_s, &AppSettingsStream::gap, 0},
+        {"gap=wide", u"gap"_s, &AppSettingsStream::gap, 0},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(paneo::platform::settingsFilePath()).absolutePath()));
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.line.toStdString());
+        QFile file(paneo::platform::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\n" + testCase.line + "\n");
+        file.close();
+        paneo::test::LogCapture log("paneo.app");
+        const AppSettingsStream reread;
+        EXPECT_EQ((reread.*testCase.read)(), testCase.fallback);
+        EXPECT_EQ((reread.*testCase.read)(), testCase.fallback);
+        EXPECT_EQ(log.count(u"Ignoring the stored "_s + testCase.name), 1) << log.lines().join(u'\n').toStdString();
+    }
+
+    QFile file(paneo::platform::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QRandomGenerator random(42);
+    for (int i = 0; i < 4096; ++i)
+        file.putChar(char(random.generate()));
+    file.close();
+    paneo::test::LogCapture log("paneo.app");
+    const AppSettingsStream reread;
+    EXPECT_EQ(reread.columns(), 4);
+    EXPECT_EQ(log.count(u"it is not a settings file"_s), 1) << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(AppSettingsStreamTest, ResetRestoresDefaultsAndKeepsOtherData)
