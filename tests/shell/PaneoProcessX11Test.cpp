@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
@@ -165,8 +166,8 @@ TEST_F(PaneoProcessTest, ImportedShortcutsAreStoredInTheSettingsFile)
     const QString id = u"6F1D8C7A-3B2E-4C59-9A1E-2D4B7C8E9F01"_s;
     // The layouts are stored once their shortcuts are.
     ASSERT_TRUE(waitUntil([] { return settings().contains(u"user-layouts"_s); }, 10000));
-    EXPECT_TRUE(settings().contains(u"KeyboardShortcuts_"_s + id));
-    EXPECT_TRUE(settings().contains(u"LocalKeyboardShortcuts_"_s + id));
+    EXPECT_TRUE(settings().contains(u"KeyboardShortcuts_layout-"_s + id));
+    EXPECT_TRUE(settings().contains(u"LocalKeyboardShortcuts_layout-"_s + id));
     const QString configFolder = QFileInfo(paneo::platform::settingsFilePath()).absolutePath();
     EXPECT_EQ(QDir(configFolder).entryList({u"*.ini"_s, u"*.conf"_s}, QDir::Files), QStringList{u"paneo.conf"_s});
     QFile::remove(layouts);
@@ -254,4 +255,29 @@ TEST_F(PaneoProcessTest, ASyncFileThatIsNoRegularFileIsIgnored)
     QSettings stored = settings();
     stored.remove(u"syncFolder"_s);
     stored.remove(u"iCloudPreferences"_s);
+}
+
+// A FIFO where the settings file belongs would block the start forever, and
+// the signals that end paneo with it. Paneo starts with the default settings,
+// says why, ends on SIGTERM and leaves the FIFO as it was.
+TEST_F(PaneoProcessTest, ASettingsFileThatIsNoRegularFileIsLeftAlone)
+{
+    const QString configured = paneo::platform::configuredSettingsFilePath();
+    const QByteArray path = QFile::encodeName(configured);
+    QFile::remove(configured);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(configured).absolutePath()));
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&configured] { QFile::remove(configured); });
+
+    paneo.emplace(PaneoProcessOptions{.firstLaunch = true});
+    ASSERT_TRUE(paneo->start());
+    EXPECT_TRUE(paneo->waitForSocket()) << "paneo starts";
+    EXPECT_TRUE(paneo->waitForLog("because it is not a regular file"));
+    ::kill(pid_t(paneo->processId()), SIGTERM);
+    ASSERT_TRUE(paneo->waitForEnd());
+    EXPECT_EQ(paneo->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(paneo->process().exitCode(), 0);
+    struct stat status {};
+    ASSERT_EQ(::lstat(path.constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO is still there, not replaced by a file";
 }

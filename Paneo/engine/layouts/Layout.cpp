@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <charconv>
@@ -269,6 +270,16 @@ QString Layout::description() const
         .arg(rows)
         .arg(date.toString(Qt::ISODateWithMs), describeShortcut(shortcut), describeShortcut(localShortcut),
              pin ? u"true"_s : u"false"_s);
+}
+
+QString Layout::shortcutName() const
+{
+    return shortcutName(id);
+}
+
+QString Layout::shortcutName(const QString &id)
+{
+    return u"layout-"_s + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 std::optional<Layout> Layout::fromJson(const QJsonObject &object, QString *error)

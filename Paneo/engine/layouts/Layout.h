@@ -49,6 +49,13 @@ struct Layout {
 
     QString description() const;
 
+    // The name its global and in-app shortcuts are stored and grabbed under:
+    // "layout-" and the id with every character but letters, digits and
+    // "-._~" percent-encoded. One per id (the settings fold runs of "/"
+    // and drop a trailing one), and apart from the application's own names.
+    QString shortcutName() const;
+    static QString shortcutName(const QString &id);
+
     // Missing "id" gives a fresh one; a missing or malformed required key fails.
     static std::optional<Layout> fromJson(const QJsonObject &object, QString *error);
 

@@ -37,8 +37,8 @@ bool LayoutShortcutHandler::link(QSettings &settings, const Layout &layout,
                                  const std::optional<Layout::LocalShortcut> &localShortcut)
 {
     Log::info(lcLayouts, u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
-    const bool linked = KeyboardShortcuts::storeShortcut(settings, shortcut, KeyboardShortcuts::Name(layout.id));
-    LocalKeyboardShortcuts::storeShortcut(settings, localShortcut, LocalKeyboardShortcuts::Name(layout.id));
+    const bool linked = KeyboardShortcuts::storeShortcut(settings, shortcut, KeyboardShortcuts::Name(layout.shortcutName()));
+    LocalKeyboardShortcuts::storeShortcut(settings, localShortcut, LocalKeyboardShortcuts::Name(layout.shortcutName()));
     return linked;
 }
 
@@ -53,8 +53,8 @@ void LayoutShortcutHandler::unlink(const Layout &layout)
 void LayoutShortcutHandler::unlink(QSettings &settings, const Layout &layout)
 {
     Log::info(lcLayouts, u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
-    KeyboardShortcuts::storeShortcut(settings, std::nullopt, KeyboardShortcuts::Name(layout.id));
-    LocalKeyboardShortcuts::storeShortcut(settings, std::nullopt, LocalKeyboardShortcuts::Name(layout.id));
+    KeyboardShortcuts::storeShortcut(settings, std::nullopt, KeyboardShortcuts::Name(layout.shortcutName()));
+    LocalKeyboardShortcuts::storeShortcut(settings, std::nullopt, LocalKeyboardShortcuts::Name(layout.shortcutName()));
 }
 
 } // namespace paneo

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QSettings>
@@ -63,6 +64,68 @@ QString refusalText(KeyboardShortcuts::Refusal refusal)
     return {};
 }
 
+// Why a global shortcut that the name holds already was left out.
+QString takenText(const QString &holder, const QHash<QString, qsizetype> &indexOfName)
+{
+    if (const auto index = indexOfName.constFind(holder); index != indexOfName.cend())
+        return tr("layout %1 already uses it, so it was left out").arg(*index + 1);
+    return tr("Paneo already uses it for one of its own actions, so it was left out");
+}
+
+// A shortcut as the import's report names it: its keys, or the code of a key
+// that does not exist, which has no glyph to show.
+QString shortcutText(const Layout::GlobalShortcut &shortcut)
+{
+    if (!shortcut.key().evdevCode())
+        return tr("shortcut with key code %1").arg(shortcut.carbonKeyCode);
+    return shortcut.description();
+}
+
+QString localShortcutText(const Layout::LocalShortcut &shortcut)
+{
+    if (!shortcut.key().evdevCode())
+        return tr("in-app shortcut with key code %1").arg(shortcut.carbonKeyCode);
+    return tr("in-app shortcut %1").arg(shortcut.description());
+}
+
+// An in-app shortcut needs a key as a global one does, though no modifier.
+KeyboardShortcuts::Refusal validateLocal(const Layout::LocalShortcut &shortcut)
+{
+    return !shortcut.key().evdevCode() || shortcut.key().isModifier() ? KeyboardShortcuts::Refusal::NoKey
+                                                                      : KeyboardShortcuts::Refusal::None;
+}
+
+// The global shortcuts stored under each name in the settings, changes not yet written included.
+QHash<Layout::GlobalShortcut, QString> storedGlobalShortcuts(const QSettings &settings)
+{
+    QHash<Layout::GlobalShortcut, QString> holders;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys) {
+        if (!key.startsWith(KeyboardShortcuts::storagePrefix))
+            continue;
+        if (const auto shortcut = Layout::GlobalShortcut::fromJsonText(settings.value(key).toString().toUtf8()))
+            holders.insert(*shortcut, key.mid(std::size(KeyboardShortcuts::storagePrefix) - 1));
+    }
+    return holders;
+}
+
+// Layout shortcuts were once stored under the bare id, where ids with "/" met
+// in one settings key and an id could be the name of one of Paneo's own
+// shortcuts. Each moves to its layout's name when the entry under the id is
+// the layout's own; an entry that is not stays for whoever owns it, and the
+// layout's name gets what the layout holds.
+template<typename Shortcut>
+void moveToLayoutName(QSettings &settings, QStringView prefix, const Layout &layout,
+                      const std::optional<Shortcut> &own)
+{
+    if (!own)
+        return;
+    const QString formerKey = prefix.toString() + layout.id;
+    if (Shortcut::fromJsonText(settings.value(formerKey).toString().toUtf8()) == own)
+        settings.remove(formerKey);
+    settings.setValue(prefix.toString() + layout.shortcutName(), QString::fromUtf8(own->toJsonText()));
+}
+
 } // namespace
 
 LayoutStore::LayoutStore(std::unique_ptr<LayoutImportPrompter> prompter, QObject *parent)
@@ -99,11 +162,26 @@ void LayoutStore::load(bool shouldResetHandler)
             keepAside(bytes);
         }
     }
+    if (!settings.contains(shortcutNamesKey))
+        moveShortcutsToLayoutNames(settings, layouts);
     std::stable_partition(layouts.begin(), layouts.end(), [](const Layout &layout) { return layout.pin; });
     Log::info(lcLayouts, u"[LayoutStore] Retrieved layouts:\n"_s + Layout::describeList(layouts));
     m_layouts = layouts;
     m_shouldResetHandler = shouldResetHandler;
     Q_EMIT layoutsChanged(m_layouts, shouldResetHandler);
+}
+
+void LayoutStore::moveShortcutsToLayoutNames(QSettings &settings, const QList<Layout> &layouts)
+{
+    for (const Layout &layout : layouts) {
+        moveToLayoutName(settings, KeyboardShortcuts::storagePrefix, layout, layout.shortcut);
+        moveToLayoutName(settings, LocalKeyboardShortcuts::storagePrefix, layout, layout.localShortcut);
+    }
+    settings.setValue(shortcutNamesKey, true);
+    settings.sync();
+    if (!layouts.isEmpty())
+        Log::info(lcLayouts, u"[LayoutStore] The layouts' shortcuts are stored under their layout names"_s);
+    KeyboardShortcuts::refreshGrabs();
 }
 
 bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
@@ -217,9 +295,9 @@ void LayoutStore::clear(QSettings &settings)
     QStringList localNames;
     for (const Layout &layout : std::as_const(m_layouts)) {
         if (layout.shortcut)
-            globalNames.append(layout.id);
+            globalNames.append(layout.shortcutName());
         if (layout.localShortcut)
-            localNames.append(layout.id);
+            localNames.append(layout.shortcutName());
     }
     Log::info(lcLayouts, u"[LayoutStore] Resetting shortcuts: "_s + describeNames(globalNames));
     for (const QString &name : std::as_const(globalNames))
@@ -298,33 +376,49 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(QSettings &settings,
     const QScopedValueRollback importing(m_importing, true);
     QList<Layout> layouts = import.layouts;
     QStringList problems;
-    const auto report = [&layouts, &problems](const QString &id, const QString &problem) {
-        const auto found = std::find_if(layouts.cbegin(), layouts.cend(), [&id](const Layout &layout) { return layout.id == id; });
-        if (found == layouts.cend() || !found->shortcut)
-            return;
-        const QString text = tr("Layout %1, %2: %3.").arg(found - layouts.cbegin() + 1).arg(found->shortcut->description(), problem);
+    const auto report = [&problems](qsizetype index, const QString &shortcut, const QString &problem) {
+        const QString text = tr("Layout %1, %2: %3.").arg(index + 1).arg(shortcut, problem);
         if (!problems.contains(text))
             problems.append(text);
     };
+    QHash<QString, qsizetype> indexOfName;
+    for (qsizetype i = 0; i < layouts.size(); ++i)
+        indexOfName.insert(layouts.at(i).shortcutName(), i);
     // Hot keys are grabbed as the shortcuts are linked and the observers register
     // their handlers again: a combination another application holds fails there.
     QMetaObject::Connection grabFailures;
     if (auto *registry = KeyboardShortcuts::HotKeyRegistry::existing()) {
         grabFailures = connect(registry, &KeyboardShortcuts::HotKeyRegistry::registrationFailed, this,
-                               [&report](const QString &name, const KeyboardShortcuts::Shortcut &, KeyboardShortcuts::Refusal reason) {
-                                   report(name, refusalText(reason));
+                               [&](const QString &name, const KeyboardShortcuts::Shortcut &, KeyboardShortcuts::Refusal reason) {
+                                   const auto index = indexOfName.constFind(name);
+                                   if (index != indexOfName.cend() && layouts.at(*index).shortcut)
+                                       report(*index, shortcutText(*layouts.at(*index).shortcut), refusalText(reason));
                                });
     }
-    for (Layout &layout : layouts) {
-        // Imported global shortcuts meet the same rules as recorded ones.
+    // One press runs one action: a global shortcut that a name outside the
+    // import (Paneo's own) or an earlier layout of the file holds is taken.
+    QHash<Layout::GlobalShortcut, QString> holders = storedGlobalShortcuts(settings);
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        Layout &layout = layouts[i];
+        // Imported shortcuts meet the same rules as recorded ones.
         if (layout.shortcut) {
-            if (const QString refusal = refusalText(KeyboardShortcuts::validate(*layout.shortcut)); !refusal.isEmpty()) {
-                report(layout.id, refusal);
+            QString refusal = refusalText(KeyboardShortcuts::validate(*layout.shortcut));
+            if (const auto holder = holders.constFind(*layout.shortcut); refusal.isEmpty() && holder != holders.cend())
+                refusal = takenText(*holder, indexOfName);
+            if (!refusal.isEmpty()) {
+                report(i, shortcutText(*layout.shortcut), refusal);
                 layout.shortcut.reset();
+            } else {
+                holders.insert(*layout.shortcut, layout.shortcutName());
             }
         }
+        if (layout.localShortcut && validateLocal(*layout.localShortcut) != KeyboardShortcuts::Refusal::None) {
+            report(i, localShortcutText(*layout.localShortcut), refusalText(KeyboardShortcuts::Refusal::NoKey));
+            layout.localShortcut.reset();
+        }
         if (!m_layoutShortcutHandler.link(settings, layout, layout.shortcut, layout.localShortcut)) {
-            report(layout.id, tr("it could not be stored"));
+            if (layout.shortcut)
+                report(i, shortcutText(*layout.shortcut), tr("it could not be stored"));
             layout.shortcut.reset();
         }
     }
@@ -336,6 +430,8 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(QSettings &settings,
         m_prompter->showImportFailure(tr("Your layouts could not be saved in the settings file."));
         return ImportResult::NotStored;
     }
+    for (const QString &problem : std::as_const(problems))
+        Log::warning(lcLayouts, u"[LayoutStore] Imported shortcut not used: "_s + problem);
     if (!problems.isEmpty())
         m_prompter->showShortcutProblems(problems);
     return ImportResult::Imported;

@@ -16,7 +16,7 @@ class LayoutImportPrompter;
 
 // The user's saved layouts: one JSON array in the settings under "user-layouts",
 // published sorted (pinned first) after every change, with every layout's
-// shortcuts kept in the shortcut registries under its id.
+// shortcuts kept in the shortcut registries under its shortcut name.
 class LayoutStore : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ public:
     // Where a stored list that no longer decodes, or holds a layout no grid can
     // show, is kept before anything replaces it.
     static inline const QString backupKey = QStringLiteral("user-layouts-backup");
+    // Set once the layouts' shortcuts are stored under their layout names
+    // (Layout::shortcutName) instead of their bare ids.
+    static inline const QString shortcutNamesKey = QStringLiteral("user-layouts-shortcut-names");
 
     // Loads and publishes the stored list with shouldResetHandler true.
     explicit LayoutStore(std::unique_ptr<LayoutImportPrompter> prompter, QObject *parent = nullptr);
@@ -73,6 +76,7 @@ private:
     void clear(QSettings &settings);
     qsizetype indexOf(const Layout &layout) const;
     void keepAside(const QByteArray &unusable);
+    void moveShortcutsToLayoutNames(QSettings &settings, const QList<Layout> &layouts);
 
     QList<Layout> m_layouts;
     bool m_shouldResetHandler = false;

@@ -56,19 +56,19 @@ LayoutShortcutView::LayoutShortcutView(QWidget *parent)
 void LayoutShortcutView::configure(const Layout &layout)
 {
     QPointer<LayoutShortcutView> self(this);
-    const KeyboardShortcuts::Name name(layout.id);
+    const KeyboardShortcuts::Name name(layout.shortcutName());
     m_recorder = new KeyboardShortcuts::Recorder(name, [self, layout](const std::optional<Layout::GlobalShortcut> &shortcut) {
-        Log::info(lcMainWindow, u"Updating layout: "_s + layout.description() + u" with shortcut name: "_s + layout.id);
+        Log::info(lcMainWindow, u"Updating layout: "_s + layout.description() + u" with shortcut name: "_s + layout.shortcutName());
         if (self && self->onUpdate)
             self->onUpdate(layout, shortcut);
     });
     ui::pin(m_recorder, m_shortcutContainer);
 
-    const LocalKeyboardShortcuts::Name localName(layout.id);
+    const LocalKeyboardShortcuts::Name localName(layout.shortcutName());
     m_localRecorder = new LocalKeyboardShortcuts::RecorderCocoa(
         localName, [self, layout](const std::optional<Layout::LocalShortcut> &shortcut) {
             Log::info(lcMainWindow,
-                      u"Updating layout: "_s + layout.description() + u" with local shortcut name: "_s + layout.id);
+                      u"Updating layout: "_s + layout.description() + u" with local shortcut name: "_s + layout.shortcutName());
             if (self && self->onUpdateLocal)
                 self->onUpdateLocal(layout, shortcut);
         });

@@ -18,7 +18,7 @@ namespace paneo {
 // The editor of one layout's two shortcuts, side by side: the global one,
 // which works in every application, and the in-app one, which works while
 // the main window has the keyboard. Each recorder stores its shortcut under
-// the layout's id by itself; the view tells its owner every change.
+// the layout's shortcut name by itself; the view tells its owner every change.
 class LayoutShortcutView : public QWidget
 {
     Q_OBJECT

@@ -114,7 +114,7 @@ void MainWindowController::registerShortcutHandlers(const QList<Layout> &layouts
     }
     for (const Layout &layout : std::as_const(withShortcut)) {
         Log::info(lcMainWindow, u"... shortcut: "_s + layout.shortcut->description());
-        KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.id), this, [self, layout] {
+        KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.shortcutName()), this, [self, layout] {
             if (self)
                 self->applyLayoutFromGlobalShortcut(layout);
         });

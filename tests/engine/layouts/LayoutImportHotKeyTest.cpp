@@ -59,7 +59,7 @@ TEST_F(LayoutImportHotKeyTest, ImportReportsShortcutsAnotherApplicationHolds)
                          if (!shouldResetHandler)
                              return;
                          for (const Layout &layout : layouts)
-                             KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.id), &mainWindow, [] {});
+                             KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.shortcutName()), &mainWindow, [] {});
                      });
 
     // Control+option+J (held by the other client) and control+option+K (free).
@@ -75,8 +75,8 @@ TEST_F(LayoutImportHotKeyTest, ImportReportsShortcutsAnotherApplicationHolds)
 
     EXPECT_EQ(store.importExport().importLayouts(path, false), paneo::LayoutImporterExporter::ImportResult::Imported);
 
-    EXPECT_FALSE(KeyboardShortcuts::isRegistered(KeyboardShortcuts::Name(u"TAKEN"_s)));
-    EXPECT_TRUE(KeyboardShortcuts::isRegistered(KeyboardShortcuts::Name(u"FREE"_s)));
+    EXPECT_FALSE(KeyboardShortcuts::isRegistered(KeyboardShortcuts::Name(Layout::shortcutName(u"TAKEN"_s))));
+    EXPECT_TRUE(KeyboardShortcuts::isRegistered(KeyboardShortcuts::Name(Layout::shortcutName(u"FREE"_s))));
     ASSERT_EQ(alerts->shortcutProblems.size(), 1);
     EXPECT_TRUE(alerts->shortcutProblems.first().startsWith(u"Layout 1"_s)) << alerts->shortcutProblems.first().toStdString();
     EXPECT_TRUE(alerts->shortcutProblems.first().contains(u"another application"_s));

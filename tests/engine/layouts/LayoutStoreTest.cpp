@@ -26,6 +26,7 @@ using paneo::Layout;
 using paneo::LayoutImporterExporter;
 using paneo::LayoutStore;
 using ImportResult = LayoutImporterExporter::ImportResult;
+using Shortcut = Layout::GlobalShortcut;
 
 namespace {
 
@@ -34,6 +35,10 @@ constexpr qint64 option = 0x800;
 
 const Layout::GlobalShortcut commandK(40, command);
 const Layout::LocalShortcut digitOne(18, 0);
+constexpr qint64 control = 0x1000;
+constexpr qint64 shift = 0x200;
+const Shortcut controlOptionLeft(123, control | option);
+const Shortcut shiftCommandSpace(49, shift | command);
 
 // Answers the import's questions as a test scripts them, and records what was asked.
 struct ScriptedPrompter : paneo::LayoutImportPrompter {
@@ -111,13 +116,26 @@ QByteArray storedBytes()
 
 std::optional<Layout::GlobalShortcut> globalShortcut(const QString &id)
 {
-    return KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(id));
+    return KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(Layout::shortcutName(id)));
 }
 
 std::optional<Layout::LocalShortcut> localShortcut(const QString &id)
 {
-    return LocalKeyboardShortcuts::getShortcut(LocalKeyboardShortcuts::Name(id));
+    return LocalKeyboardShortcuts::getShortcut(LocalKeyboardShortcuts::Name(Layout::shortcutName(id)));
 }
+
+// One layout of a layouts file, with the shortcuts given as their JSON members.
+QByteArray fileElement(const QByteArray &id, int column, const QByteArray &shortcut, const QByteArray &localShortcut = {})
+{
+    QByteArray element = "{\"id\":\"" + id + "\",\"minIndexPath\":{\"indexes\":[" + QByteArray::number(column)
+        + ",0]},\"maxIndexPath\":{\"indexes\":[" + QByteArray::number(column) + ",0]},\"columns\":4,\"rows\":1,\"updatedDate\":1";
+    if (!shortcut.isEmpty())
+        element += ",\"shortcut\":" + shortcut;
+    if (!localShortcut.isEmpty())
+        element += ",\"localShortcut\":" + localShortcut;
+    return element + '}';
+}
+
 
 class LayoutStoreTest : public testing::Test
 {
@@ -457,6 +475,124 @@ TEST_F(LayoutStoreTest, ImportGivesRepeatedIdsFreshOnesAndChecksGlobalShortcuts)
     EXPECT_EQ(localShortcut(second), Layout::LocalShortcut(0, 0));
     ASSERT_EQ(prompter->shortcutProblems.size(), 1);
     EXPECT_TRUE(prompter->shortcutProblems.first().contains(u"Layout 1"_s));
+}
+
+// Ids are outside input: those the settings would fold into one key ("/"
+// runs, a trailing "/") and one that names a shortcut of Paneo's own keep
+// shortcuts of their own, and Paneo's stays as it was.
+TEST_F(LayoutStoreTest, EveryLayoutIdKeepsShortcutsOfItsOwn)
+{
+    const Shortcut paneoOwn = shiftCommandSpace;
+    settings().setValue(u"KeyboardShortcuts_toggleWidget"_s, QString::fromUtf8(paneoOwn.toJsonText()));
+    const QList<QByteArray> hostileIds = {"X/Y", "X//Y", "X/Y/", "toggleWidget"};
+    QByteArray file = "[";
+    for (qsizetype i = 0; i < hostileIds.size(); ++i) {
+        const Shortcut global(18 + i, control | option);
+        const Layout::LocalShortcut local(18 + i, command);
+        file += (i ? "," : "") + fileElement(hostileIds.at(i), int(i), global.toJsonText(), local.toJsonText());
+    }
+    writeFile(files.filePath(u"ids.paneo"_s), file + "]");
+
+    ASSERT_EQ(store->importExport().importLayouts(files.filePath(u"ids.paneo"_s), false), ImportResult::Imported);
+
+    EXPECT_TRUE(prompter->shortcutProblems.isEmpty()) << prompter->shortcutProblems.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < hostileIds.size(); ++i) {
+        const QString id = QString::fromUtf8(hostileIds.at(i));
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(globalShortcut(id), Shortcut(18 + i, control | option));
+        EXPECT_EQ(localShortcut(id), Layout::LocalShortcut(18 + i, command));
+    }
+    EXPECT_EQ(KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(u"toggleWidget"_s)), paneoOwn);
+    EXPECT_FALSE(LocalKeyboardShortcuts::getShortcut(LocalKeyboardShortcuts::Name(u"toggleWidget"_s)));
+}
+
+// One press runs one action: a global shortcut that an earlier layout of the
+// file or one of Paneo's own actions holds is left out and said, the layout
+// kept; an in-app shortcut on a key that does not exist is treated as a global
+// one is.
+TEST_F(LayoutStoreTest, ImportLeavesOutTakenGlobalShortcutsAndInAppOnesWithoutAKey)
+{
+    settings().setValue(u"KeyboardShortcuts_toggleWidget"_s, QString::fromUtf8(shiftCommandSpace.toJsonText()));
+    const QByteArray impossible = R"({"carbonModifiers":256,"carbonKeyCode":9223372036854775807})";
+    writeFile(files.filePath(u"taken.paneo"_s),
+              "[" + fileElement("FIRST", 0, controlOptionLeft.toJsonText()) + ","
+                  + fileElement("SECOND", 1, controlOptionLeft.toJsonText()) + ","
+                  + fileElement("THIRD", 2, shiftCommandSpace.toJsonText()) + ","
+                  + fileElement("FOURTH", 3, {}, impossible) + "]");
+
+    ASSERT_EQ(store->importExport().importLayouts(files.filePath(u"taken.paneo"_s), false), ImportResult::Imported);
+
+    ASSERT_EQ(store->layouts().size(), 4) << "every layout is kept";
+    EXPECT_EQ(globalShortcut(u"FIRST"_s), controlOptionLeft);
+    for (const QString &id : {u"SECOND"_s, u"THIRD"_s})
+        EXPECT_FALSE(globalShortcut(id)) << id.toStdString();
+    EXPECT_FALSE(localShortcut(u"FOURTH"_s));
+    for (const Layout &stored : store->layouts())
+        EXPECT_TRUE(stored.id == u"FIRST"_s || !(stored.shortcut || stored.localShortcut)) << stored.id.toStdString();
+    const QString problems = prompter->shortcutProblems.join(u'\n');
+    ASSERT_EQ(prompter->shortcutProblems.size(), 3) << problems.toStdString();
+    EXPECT_TRUE(prompter->shortcutProblems.at(0).startsWith(u"Layout 2"_s) && problems.contains(u"layout 1 already uses it"_s))
+        << problems.toStdString();
+    EXPECT_TRUE(prompter->shortcutProblems.at(1).startsWith(u"Layout 3"_s) && problems.contains(u"Paneo already uses it"_s))
+        << problems.toStdString();
+    EXPECT_TRUE(prompter->shortcutProblems.at(2).startsWith(u"Layout 4, in-app shortcut with key code 9223372036854775807"_s))
+        << problems.toStdString();
+    EXPECT_FALSE(problems.contains(QChar::ReplacementCharacter)) << problems.toStdString();
+}
+
+// A settings file of an earlier version kept layout shortcuts under the bare
+// id. Each layout's moves to its name and keeps working; an entry under an id
+// that holds something else than the layout (the shortcut of another layout
+// whose id folds into the same key, or of Paneo itself) is not moved from.
+TEST_F(LayoutStoreTest, ShortcutsStoredUnderBareIdsMoveToTheLayoutsNames)
+{
+    const QString uuid = u"6F1D8C7A-3B2E-4C59-9A1E-2D4B7C8E9F01"_s;
+    Layout plain = layout(uuid, {0, 0}, {0, 0}, 4, 1);
+    plain.shortcut = commandK;
+    plain.localShortcut = digitOne;
+    Layout slash = layout(u"X/Y"_s, {1, 0}, {1, 0}, 4, 1);
+    slash.shortcut = Shortcut(19, control | option);
+    Layout doubled = layout(u"X//Y"_s, {2, 0}, {2, 0}, 4, 1);
+    doubled.shortcut = Shortcut(20, control | option);
+    Layout named = layout(u"maximize"_s, {3, 0}, {3, 0}, 4, 1);
+    named.shortcut = controlOptionLeft;
+    Layout paneoNamed = layout(u"center"_s, {0, 0}, {1, 0}, 4, 1);
+    paneoNamed.shortcut = Shortcut(21, control | option);
+    store.reset();
+    settings().clear();
+    {
+        QSettings old = settings();
+        QString error;
+        old.setValue(LayoutStore::storageKey, *Layout::encodeList({plain, slash, doubled, named, paneoNamed}, &error));
+        old.setValue(u"KeyboardShortcuts_"_s + uuid, QString::fromUtf8(commandK.toJsonText()));
+        old.setValue(u"LocalKeyboardShortcuts_"_s + uuid, QString::fromUtf8(digitOne.toJsonText()));
+        // The last of the two folded ids written wins the one key they share.
+        old.setValue(u"KeyboardShortcuts_X/Y"_s, QString::fromUtf8(doubled.shortcut->toJsonText()));
+        old.setValue(u"KeyboardShortcuts_maximize"_s, QString::fromUtf8(controlOptionLeft.toJsonText()));
+        // The user recorded Paneo's own shortcut after the layout took it.
+        old.setValue(u"KeyboardShortcuts_center"_s, QString::fromUtf8(shiftCommandSpace.toJsonText()));
+    }
+
+    store = std::make_unique<LayoutStore>(std::make_unique<ScriptedPrompter>());
+
+    EXPECT_EQ(globalShortcut(uuid), commandK);
+    EXPECT_EQ(localShortcut(uuid), digitOne);
+    EXPECT_EQ(globalShortcut(u"X/Y"_s), slash.shortcut);
+    EXPECT_EQ(globalShortcut(u"X//Y"_s), doubled.shortcut);
+    EXPECT_EQ(globalShortcut(u"maximize"_s), controlOptionLeft);
+    EXPECT_EQ(globalShortcut(u"center"_s), paneoNamed.shortcut);
+    const QStringList keys = settings().allKeys();
+    for (const QString &gone : QStringList{u"KeyboardShortcuts_"_s + uuid, u"LocalKeyboardShortcuts_"_s + uuid,
+                                           u"KeyboardShortcuts_X/Y"_s, u"KeyboardShortcuts_maximize"_s})
+        EXPECT_FALSE(keys.contains(gone)) << gone.toStdString();
+    EXPECT_EQ(KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(u"center"_s)), shiftCommandSpace)
+        << "Paneo's own shortcut stays";
+
+    // Once moved, an entry under a bare id is nobody's business of the store's.
+    settings().setValue(u"KeyboardShortcuts_"_s + uuid, QString::fromUtf8(shiftCommandSpace.toJsonText()));
+    store->load(true);
+    EXPECT_EQ(globalShortcut(uuid), commandK);
+    EXPECT_TRUE(settings().contains(u"KeyboardShortcuts_"_s + uuid));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // first one (a pinned one) to the focused client, and a global shortcut
 // recorded in a layout's shortcut editor fires and moves the client, and the
 // Record button stores a span drawn on the grid once however often it is
-// drawn. Keys and the mouse go through XTest; frames are read from the X server.
+// drawn. Imported layouts with hostile ids and shortcuts, and shortcuts kept
+// in the settings file of an earlier version, each move the client where
+// their own layout says. Keys and the mouse go through XTest; frames are read
+// from the X server.
 
 #include "PaneoProcess.h"
 #include "WaitUntil.h"
@@ -66,12 +69,13 @@ protected:
         return path;
     }
 
-    void startPaneoImporting(const QString &file)
+    // Starts paneo with the file; `stored` is a text of the stored list once imported.
+    void startPaneoImporting(const QString &file, const QString &stored = u"BBBBBBBB"_s)
     {
         paneo.emplace(PaneoProcessOptions{.arguments = {file}});
         ASSERT_TRUE(paneo->start());
         ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
-        ASSERT_TRUE(waitUntil([] { return storedLayouts().contains(u"BBBBBBBB"_s); }, kStartTimeoutMs))
+        ASSERT_TRUE(waitUntil([&stored] { return storedLayouts().contains(stored); }, kStartTimeoutMs))
             << "the layouts were imported";
         // The import then asks whether to keep the file; Return keeps it.
         ASSERT_TRUE(waitUntil([&] { return !paneoWindows().isEmpty(); })) << "paneo asks about the file";
@@ -304,4 +308,73 @@ TEST_F(GalleryProcessTest, RecordModeStoresTheSameSpanOnce)
     EXPECT_TRUE(paneo->log().contains("There is already layout with the sameparameters"));
     EXPECT_EQ(spansStored(), 1) << qPrintable(storedLayouts());
     EXPECT_EQ(QJsonDocument::fromJson(storedLayouts().toUtf8()).array().size(), 1) << "nothing else was stored";
+}
+
+TEST_F(GalleryProcessTest, EveryImportedLayoutKeepsItsOwnGlobalShortcut)
+{
+    // Verifies ids the settings would fold into one key, an id that is the
+    // name of Paneo's own shortcut, and a shortcut that two layouts of the
+    // file carry: each press moves the client once, to its own layout.
+    const QString file = folder.filePath(u"hostile.paneo"_s);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    // A 4 x 2 grid; Control+Alt+1 to 4 (kVK 18 to 21) on the top row's cells,
+    // and once more Control+Alt+1 on the bottom row's first cell.
+    const auto element = [](const char *id, int column, int row, int keyCode) -> QByteArray {
+        return "{\"id\":\""_ba + id + "\",\"minIndexPath\":{\"indexes\":[" + QByteArray::number(column) + ","
+            + QByteArray::number(row) + "]},\"maxIndexPath\":{\"indexes\":[" + QByteArray::number(column) + ","
+            + QByteArray::number(row) + "]},\"columns\":4,\"rows\":2,\"updatedDate\":1,\"shortcut\":{\"carbonKeyCode\":"
+            + QByteArray::number(keyCode) + ",\"carbonModifiers\":6144}}";
+    };
+    out.write("[" + element("X/Y", 0, 0, 18) + "," + element("X//Y", 1, 0, 19) + "," + element("X/Y/", 2, 0, 20) + ","
+              + element("toggleWidget", 3, 0, 21) + "," + element("AGAIN", 0, 1, 18) + "]");
+    out.close();
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneoImporting(file, u"AGAIN"_s);
+    ASSERT_TRUE(paneo->waitForLog("layout 1 already uses it")) << "the second Control+Alt+1 is refused and said";
+
+    // The widget starts following the pointer each time it shows.
+    const auto widgetShows = [this] { return paneo->log().count("Srating GlobalMonitor"); };
+    const qsizetype shownBefore = widgetShows();
+    const uint32_t keys[] = {XK_1, XK_2, XK_3, XK_4};
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        activate(*client);
+        const QRect cell(column * 320, 0, 320, 400);
+        ASSERT_NE(bed->frameGeometry(client->window()), cell);
+        pressKeys({XK_Control_L, XK_Alt_L, keys[column]});
+        EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == cell; }))
+            << "frame " << qPrintable(frameText(*client));
+    }
+    EXPECT_EQ(widgetShows(), shownBefore) << "no layout's shortcut shows the widget";
+    // Paneo's own shortcut still shows it.
+    pressKeys({XK_Shift_L, XK_Super_L, XK_space});
+    EXPECT_TRUE(waitUntil([&] { return widgetShows() > shownBefore; }, kStartTimeoutMs)) << "the widget shows";
+}
+
+TEST_F(GalleryProcessTest, ShortcutsOfASettingsFileOfAnEarlierVersionKeepWorking)
+{
+    // Verifies that layouts whose shortcuts an earlier version stored under
+    // their bare ids still answer their global shortcut.
+    const QString id = u"6F1D8C7A-3B2E-4C59-9A1E-2D4B7C8E9F01"_s;
+    {
+        QSettings settings(paneo::platform::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(u"user-layouts"_s,
+                          QByteArray(R"([{"id":")" + id.toLatin1() + R"(","minIndexPath":{"indexes":[1,0]},)"
+                                     R"("maxIndexPath":{"indexes":[1,0]},"columns":2,"rows":1,"updatedDate":1,)"
+                                     R"("shortcut":{"carbonKeyCode":40,"carbonModifiers":6144},)"
+                                     R"("localShortcut":{"carbonModifiers":256,"carbonKeyCode":18},"pin":false}])"));
+        settings.setValue(u"KeyboardShortcuts_"_s + id, uR"({"carbonKeyCode":40,"carbonModifiers":6144})"_s);
+        settings.setValue(u"LocalKeyboardShortcuts_"_s + id, uR"({"carbonKeyCode":18,"carbonModifiers":256})"_s);
+    }
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    paneo.emplace();
+    ASSERT_TRUE(paneo->start());
+    ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
+    activate(*client);
+    pressKeys({XK_Control_L, XK_Alt_L, XK_k});
+    EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == kRightHalf; }))
+        << "frame " << qPrintable(frameText(*client));
 }
