@@ -24,7 +24,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +108,7 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
     , m_horizontalLine(new QFrame)
     , m_scrollView(new ui::ScrollView)
     , m_gridView(new QWidget)
-    , m_grid(new QGridLayout)
+    , m_cellArea(new QWidget)
     , m_noDataLabel(new QLabel)
     , m_currentWallpaperImage(new CurrentImage(this))
     , m_exportPrompter(std::make_unique<MessageBoxLayoutImportPrompter>(this))
@@ -151,13 +150,14 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
     m_noDataLabel->setText(localized("No layouts yet. Press Record and draw a layout on the grid, or import a "
                                      "layouts file."));
 
-    m_grid->setContentsMargins(kContentInset, kContentInset, kContentInset, kContentInset);
-    m_grid->setSpacing(kCellSpacing);
-    for (int column = 0; column < columnCount; ++column)
-        m_grid->setColumnStretch(column, 1);
+    // Cells exist only for the rows in view: a store of thousands of layouts
+    // costs the gallery no more widgets, pictures or time than a few rows.
+    m_cellArea->setObjectName(u"cellArea"_s);
+    m_cellArea->installEventFilter(this);
     auto *gridColumn = new QVBoxLayout(m_gridView);
     gridColumn->setContentsMargins(0, 0, 0, 0);
-    gridColumn->addLayout(m_grid);
+    gridColumn->setSpacing(0);
+    gridColumn->addWidget(m_cellArea);
     gridColumn->addWidget(m_noDataLabel, 1);
     gridColumn->addStretch();
     m_scrollView->setWidget(m_gridView);
@@ -169,6 +169,8 @@ UsersLayoutViewController::UsersLayoutViewController(Dependencies dependencies, 
         if (line)
             line->setVisible(passed);
     };
+    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, &UsersLayoutViewController::placeCells);
+    m_scrollView->viewport()->installEventFilter(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -302,36 +304,63 @@ void UsersLayoutViewController::didUpdateLayouts(const QList<Layout> &layouts, b
         button->setEnabled(!layouts.isEmpty());
     m_horizontalLine->hide();
 
-    // Cells follow their layout's id, so focus and hover stay where they were.
+    m_layouts = layouts;
+    const int rows = int((layouts.size() + columnCount - 1) / columnCount);
+    m_cellArea->setFixedHeight(layouts.isEmpty() ? 0 : rows * rowHeight + 2 * kContentInset - kCellSpacing);
+    placeCells();
+    QTimer::singleShot(0, this, &UsersLayoutViewController::updateWallpaper);
+}
+
+QRect UsersLayoutViewController::cellGeometry(qsizetype index) const
+{
+    const int width = std::max(0, m_cellArea->width() - 2 * kContentInset - (columnCount - 1) * kCellSpacing) / columnCount;
+    const int column = int(index % columnCount);
+    const int row = int(index / columnCount);
+    return QRect(kContentInset + column * (width + kCellSpacing), kContentInset + row * rowHeight, width,
+                 rowHeight - kCellSpacing);
+}
+
+// Cells follow their layout's id, so focus and hover stay where they were;
+// the rows in view and one on either side have cells, the others none.
+void UsersLayoutViewController::placeCells()
+{
+    const int top = m_scrollView->verticalScrollBar()->value() - m_cellArea->y() - kContentInset;
+    const int height = m_scrollView->viewport()->height();
+    const qsizetype firstRow = std::max(0, top / rowHeight - 1);
+    const qsizetype lastRow = std::max(0, top + height) / rowHeight + 1;
+    const qsizetype first = std::min(m_layouts.size(), firstRow * columnCount);
+    const qsizetype end = std::min(m_layouts.size(), (lastRow + 1) * columnCount);
+
     QHash<QString, LayoutCell *> byId;
     for (LayoutCell *cell : std::as_const(m_cells)) {
-        m_grid->removeWidget(cell);
         if (const auto &layout = cell->layoutView()->currentLayout())
             byId.insert(layout->id, cell);
     }
-    m_cells.clear();
-    for (qsizetype i = 0; i < layouts.size(); ++i) {
-        const Layout &layout = layouts.at(i);
+    QList<LayoutCell *> placed;
+    for (qsizetype i = first; i < end; ++i) {
+        const Layout &layout = m_layouts.at(i);
         LayoutCell *cell = byId.take(layout.id);
         if (!cell)
             cell = makeCell();
         configureCell(cell, layout);
-        m_grid->addWidget(cell, int(i / columnCount), int(i % columnCount));
+        cell->setGeometry(cellGeometry(i));
         cell->show();
-        m_cells << cell;
+        placed << cell;
     }
     for (LayoutCell *gone : std::as_const(byId)) {
+        // Hiding the focused cell would pass the focus on, and the scroll area
+        // would scroll back to wherever it went.
+        if (gone->hasFocus())
+            m_cellArea->setFocus(Qt::OtherFocusReason);
         gone->hide();
         gone->deleteLater();
     }
-    QTimer::singleShot(0, this, &UsersLayoutViewController::updateWallpaper);
+    m_cells = placed;
 }
 
 LayoutCell *UsersLayoutViewController::makeCell()
 {
-    auto *cell = new LayoutCell(m_settings, m_appearanceMonitor, m_gridView);
-    cell->setFixedHeight(rowHeight - kCellSpacing);
-    cell->setMinimumWidth(100);
+    auto *cell = new LayoutCell(m_settings, m_appearanceMonitor, m_cellArea);
     cell->subscribeToImage(m_currentWallpaperImage);
     QPointer<UsersLayoutViewController> self(this);
     QPointer<LayoutCell> weakCell(cell);
@@ -357,6 +386,8 @@ LayoutCell *UsersLayoutViewController::makeCell()
 
 void UsersLayoutViewController::configureCell(LayoutCell *cell, const Layout &layout)
 {
+    if (const auto &current = cell->layoutView()->currentLayout(); current && current->id == layout.id && *current == layout)
+        return;
     cell->configure(layout);
     cell->setPinned(layout.pin);
     cell->setAccessibleName(layout.description());
@@ -437,9 +468,9 @@ void UsersLayoutViewController::didSelectDelete()
     if (!layout)
         return;
     if (layout->shortcut)
-        KeyboardShortcuts::reset(KeyboardShortcuts::Name(layout->id));
+        KeyboardShortcuts::reset(KeyboardShortcuts::Name(layout->shortcutName()));
     if (layout->localShortcut)
-        LocalKeyboardShortcuts::reset(LocalKeyboardShortcuts::Name(layout->id));
+        LocalKeyboardShortcuts::reset(LocalKeyboardShortcuts::Name(layout->shortcutName()));
     const auto cell = std::find_if(m_cells.cbegin(), m_cells.cend(), [&layout](LayoutCell *candidate) {
         return candidate->layoutView()->currentLayout() && candidate->layoutView()->currentLayout()->id == layout->id;
     });
@@ -642,6 +673,8 @@ bool UsersLayoutViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_toolBarView && event->type() == QEvent::Enter)
         endCellHovers();
+    if ((watched == m_cellArea || watched == m_scrollView->viewport()) && event->type() == QEvent::Resize)
+        placeCells();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -14,7 +14,6 @@
 
 class QAbstractButton;
 class QFrame;
-class QGridLayout;
 class QLabel;
 class QMenu;
 class QNetworkAccessManager;
@@ -34,7 +33,8 @@ class MessageBoxLayoutImportPrompter;
 class Tooltip;
 
 // The gallery of saved layouts, the main window's second content: every
-// layout of the store as a cell in four columns (pinned first), a menu per
+// layout of the store as a cell in four columns (pinned first; cells are made
+// for the rows in view only), a menu per
 // layout (pin, shortcuts, apply to a display, delete) and a bar that records
 // new layouts, imports, exports, shares and clears them and opens help.
 class UsersLayoutViewController : public QWidget
@@ -68,7 +68,7 @@ public:
     std::function<void(const Layout &, const std::optional<ScreenInfo> &)> selectedLayout;
     std::function<void(const SelectionState &, const Layout &, const std::optional<ScreenInfo> &)> selectionHandler;
 
-    // The cells in the store's order.
+    // The cells of the rows in view and the row on either side, in the store's order.
     QList<LayoutCell *> cells() const;
     // Opens the menu of the cell's layout at the point (global coordinates).
     void showContextMenu(LayoutCell *cell, const QPoint &globalPosition);
@@ -105,6 +105,8 @@ protected:
 private:
     QToolButton *addBarButton(const QString &objectName, const QString &text);
     void didUpdateLayouts(const QList<Layout> &layouts, bool shouldResetHandler);
+    void placeCells();
+    QRect cellGeometry(qsizetype index) const;
     LayoutCell *makeCell();
     void configureCell(LayoutCell *cell, const Layout &layout);
     void rebuildApplyToMenu();
@@ -140,7 +142,10 @@ private:
     QFrame *m_horizontalLine;
     ui::ScrollView *m_scrollView;
     QWidget *m_gridView;
-    QGridLayout *m_grid;
+    // Holds the cells, as high as all rows of cells would be.
+    QWidget *m_cellArea;
+    // The published layouts, in the store's order.
+    QList<Layout> m_layouts;
     QLabel *m_noDataLabel;
     QList<LayoutCell *> m_cells;
     CurrentImage *m_currentWallpaperImage;

@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -256,6 +258,39 @@ TEST_F(Gallery, PinnedLayoutsComeFirstInFourColumnsAndPinMovesALayoutFirst)
     EXPECT_FALSE(stored(u"L5"_s)->pin);
 }
 
+TEST_F(Gallery, ThousandsOfLayoutsHaveCellsOnlyForTheRowsInView)
+{
+    // Verifies that 4,000 layouts (what a 1 MiB file holds) get cells, and with
+    // them pictures, for the rows in view and one on either side only, at the
+    // top and scrolled to the last row.
+    QList<Layout> layouts;
+    for (int i = 0; i < 4000; ++i)
+        layouts << makeLayout(u"L%1"_s.arg(i), {i % 20, 0}, {i % 20, 0}, 20, 1 + i % 20);
+    store.store(layouts, true);
+    makeGallery();
+    const auto cellsMade = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return gallery->findChildren<LayoutCell *>().size();
+    };
+    QScrollBar *scrollBar = gallery->findChild<QScrollArea *>()->verticalScrollBar();
+    const int viewHeight = gallery->findChild<QScrollArea *>()->viewport()->height();
+    const qsizetype rowsInView = viewHeight / UsersLayoutViewController::rowHeight + 2;
+    const qsizetype bound = (rowsInView + 2) * UsersLayoutViewController::columnCount;
+
+    EXPECT_LE(cellsMade(), bound);
+    ASSERT_FALSE(gallery->cells().isEmpty());
+    EXPECT_EQ(gallery->cells().first()->layoutView()->currentLayout()->id, u"L0"_s);
+
+    scrollBar->setValue(scrollBar->maximum());
+    EXPECT_LE(cellsMade(), bound);
+    ASSERT_FALSE(gallery->cells().isEmpty());
+    LayoutCell *last = gallery->cells().last();
+    EXPECT_EQ(last->layoutView()->currentLayout()->id, u"L3999"_s);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->geometry().bottom() + 1 + 2, last->parentWidget()->height()) << "the last row closes the list";
+    EXPECT_GE(last->geometry().bottom(), scrollBar->value() + viewHeight - 3 - last->parentWidget()->y()) << "in view";
+}
+
 TEST_F(Gallery, TheMenuOffersApplyToOnlyWithSeveralScreensLastScreenFirst)
 {
     // Verifies the menu with one screen and with three, the screen names with diagonals, and the previews of its items.
@@ -326,14 +361,14 @@ TEST_F(Gallery, DeleteResetsBothShortcutsBeforeTheRemovalAndPoofsAtTheCell)
         layout.localShortcut = Layout::LocalShortcut(40, LocalKeyboardShortcuts::CarbonCommand);
         store.store({layout, makeLayout(u"T"_s, {1, 0}, {1, 0}, 2, 1)}, true);
         store.updateShortcuts(*stored(u"S"_s), layout.shortcut, layout.localShortcut);
-        ASSERT_TRUE(LocalKeyboardShortcuts::Name(u"S"_s).shortcut());
+        ASSERT_TRUE(LocalKeyboardShortcuts::Name(Layout::shortcutName(u"S"_s)).shortcut());
         makeGallery();
 
         std::optional<bool> resetBeforeRemoval;
         const auto connection = QObject::connect(&store, &LayoutStore::layoutsChanged, [&](const QList<Layout> &layouts) {
             if (!std::any_of(layouts.cbegin(), layouts.cend(), [](const Layout &l) { return l.id == u"S"_s; }))
-                resetBeforeRemoval = !KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(u"S"_s))
-                    && !LocalKeyboardShortcuts::Name(u"S"_s).shortcut();
+                resetBeforeRemoval = !KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(Layout::shortcutName(u"S"_s)))
+                    && !LocalKeyboardShortcuts::Name(Layout::shortcutName(u"S"_s)).shortcut();
         });
         const QPoint centre = cellOf(u"S"_s)->mapToGlobal(cellOf(u"S"_s)->rect().center());
         openMenu(u"S"_s);
