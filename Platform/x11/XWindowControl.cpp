@@ -152,7 +152,7 @@ bool windowManagerSupports(XConnection *connection, xcb_atom_t atom)
 
 MoveHandover windowManagerMoveHandover(XConnection *connection)
 {
-    if (!windowManagerSupports(connection, connection ? connection->atoms().netWmMoveresize : XCB_ATOM_NONE))
+    if (!windowManagerSupports(connection, connection ? connection->atoms().netWmMoveresize : xcb_atom_t(XCB_ATOM_NONE)))
         return MoveHandover::None;
     xcb_connection_t *c = connection->xcb();
     const Atoms &atoms = connection->atoms();
