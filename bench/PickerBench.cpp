@@ -1,8 +1,8 @@
 // What drawing costs the real `paneo`. Runs its own X server with openbox
 // and one focused client, and measures:
 //   first   the toggle shortcut pressed through XTest until the picker's first
-//           pixels reach the screen, in a paneo that has been idle since its
-//           start (several starts, one first showing each)
+//           pixels reach the screen, 3 s after a start and once paneo is idle
+//           (several starts, one first showing each)
 //   later   the same for the showings after the first, each once paneo is idle
 //   drag    paneo's CPU time over the wall time while the left button, held
 //           down on a cell, moves over the cells at 60 Hz for 3 s
@@ -49,6 +49,7 @@ constexpr int laterShowings = 5;
 constexpr int dragMs = 3000;
 constexpr int welcomeMs = 10000;
 constexpr int timeoutMs = 10000;
+constexpr int afterStartMs = 3000;
 constexpr auto frame = std::chrono::microseconds(16667);
 // The pointer rests here, so the picker shows in the same place every time.
 const QPoint restingPointer(640, 400);
@@ -287,6 +288,8 @@ bool measureShowings(test::XTestBed &bed, Bench &bench, const QRect &grid, Showi
             return false;
         }
         bed.movePointer(restingPointer.x(), restingPointer.y());
+        // As a user, who opens the picker a while after the start.
+        test::spinEventLoop(afterStartMs);
         waitForQuiet(paneo.pid());
         for (int showing = 0; showing <= laterShowings; ++showing) {
             const std::optional<double> ms = bench.timeShowing(grid);

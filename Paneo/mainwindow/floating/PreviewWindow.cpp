@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QRegion>
+#include <QtMath>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +113,15 @@ void PreviewWindow::showBehind(QWidget *widget)
     m_fade->stop();
     m_fade->disconnect(this);
     m_translucent = ui::Window::isCompositing();
+    // Without a compositor the window is shaped and opaque: a window with an
+    // alpha channel would have its whole backing store cleared before every
+    // paint, which each step of a resize is. Its visual is chosen when the
+    // window is made, so a change of compositor makes it anew.
+    if (m_translucent != testAttribute(Qt::WA_TranslucentBackground)) {
+        if (internalWinId())
+            destroy();
+        setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    }
     setLabelColors(m_labelBackground, m_labelText);
     updateShape();
     show();
@@ -296,9 +306,15 @@ void PreviewWindow::paintEvent(QPaintEvent *)
         return;
     }
     // Opaque: the frame in the appearance's tint, the icon on a panel as the
-    // glass would show it, the name on its plate in the icon's colours.
+    // glass would show it, the name on its plate in the icon's colours. Only
+    // the frame and its corners are filled: the shape hides the middle.
+    const int edge = outlineWidth + 1;
+    const int corner = edge + qCeil(m_blurLayer.cornerRadius);
+    const QRegion middle = QRegion(rect().adjusted(corner, edge, -corner, -edge))
+        + QRegion(rect().adjusted(edge, corner, -edge, -corner));
+    for (const QRect &band : QRegion(rect()) - middle)
+        painter.fillRect(band, outlineColor());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), outlineColor());
     const QRect plate = namePlate();
     if (plate.isEmpty())
         return;

@@ -51,6 +51,8 @@ constexpr int kAppIconSize = 32;
 constexpr int kPreviewIconSize = 64;
 // Long enough for the window manager to have taken the focus from the widget.
 constexpr int kReactivationDelayMs = 150;
+// Long enough for the rest of the start (the tray icon, the grabs) to be done.
+constexpr int kFirstShowingPreparationDelayMs = 1500;
 constexpr int kTipInset = 16;
 constexpr double kLayoutsTipDelay = 1.0;
 constexpr qreal kLayoutsTipWidth = 260;
@@ -162,6 +164,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     m_window->setDeprecationContainer(new DeprecationView(m_settings.updaterController()));
     updateDeprecationBanner();
     applyContentMode();
+    QTimer::singleShot(kFirstShowingPreparationDelayMs, this, &MainWindowController::prepareFirstShowing);
 }
 
 MainWindowController::~MainWindowController() = default;
@@ -281,6 +284,17 @@ void MainWindowController::showWidget()
         activateWidgetWindow();
     showLayoutsTip();
     Q_EMIT widgetVisibilityChanged(true);
+}
+
+void MainWindowController::prepareFirstShowing()
+{
+    if (m_window->isVisible())
+        return;
+    m_window->adjustSize();
+    m_window->winId();
+    // A paint into a picture lays out every view and fills the caches of fonts,
+    // shadows and style that the first paint on screen would fill.
+    m_window->grab();
 }
 
 void MainWindowController::showLayoutsTip()

@@ -134,6 +134,10 @@ Q_SIGNALS:
 private:
     void updateWidgetVisibility();
     void showWidget();
+    // Builds, once and while nothing else runs, what the first showing would
+    // otherwise build while the user waits: the native window, the layout and
+    // the pictures its first paint caches.
+    void prepareFirstShowing();
     void hideWidget();
     void applyContentMode();
     void onSettingsChange(AppSettingsKey key);

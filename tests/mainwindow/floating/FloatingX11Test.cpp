@@ -1,7 +1,8 @@
 // The toast and the selection preview on a real X server under openbox:
 // where the toast lands on a monitor with panels, that repeated shows reuse
 // one window, that neither overlay takes the focus or the pointer, and that
-// the preview sits directly below the widget window.
+// the preview sits directly below the widget window; without a compositor
+// it is an opaque shaped frame that follows a fast run of selections to the last.
 
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
@@ -186,3 +187,41 @@ TEST_F(FloatingX11Test, PreviewSitsDirectlyBelowTheWidgetWindowWithoutFocusOrCli
 }
 
 } // namespace
+
+TEST_F(FloatingX11Test, WithoutACompositorThePreviewIsAnOpaqueShapedFrameThatEndsWhereTheLastSelectionIs)
+{
+    QWidget widget;
+    widget.setGeometry(1000, 600, 200, 150);
+    widget.show();
+    ASSERT_TRUE(bed->waitForManaged(xcb_window_t(widget.winId())));
+
+    PreviewWindow preview(x11::XConnection::instance());
+    preview.updateFrame(QRectF(100, 100, 400, 300), false);
+    preview.showBehind(&widget);
+    const auto previewXid = xcb_window_t(preview.winId());
+    ASSERT_TRUE(test::waitUntil([&] { return isViewable(previewXid); }));
+    const auto geometry = takeReply(c(), xcb_get_geometry(c(), previewXid), &xcb_get_geometry_reply);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->depth, xcb_setup_roots_iterator(xcb_get_setup(c())).data->root_depth)
+        << "no alpha channel to clear before each paint";
+
+    // A fast drag: each new span starts a new glide before the last has ended.
+    const QRectF last(300, 200, 640, 400);
+    for (const QRectF &frame : {QRectF(100, 100, 480, 300), QRectF(100, 100, 640, 400), QRectF(200, 100, 640, 400), last})
+        preview.updateFrame(frame, true);
+    EXPECT_TRUE(test::waitUntil([&] { return rootGeometry(previewXid) == last.toRect(); }))
+        << "the preview ends on the last span";
+
+    const auto pixel = [&](QPoint point) {
+        const auto image = takeReply(
+            c(), xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, bed->root(), int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+            &xcb_get_image_reply);
+        return image ? *reinterpret_cast<const QRgb *>(xcb_get_image_data(image.get())) & 0xffffff : 0u;
+    };
+    const QRgb background = pixel(QPoint(10, 10));
+    ASSERT_TRUE(test::waitUntil([&] { return pixel(QPoint(302, 400)) != background; })) << "the frame's left edge";
+    const QRgb outline = pixel(QPoint(302, 400));
+    for (const QPoint &onFrame : {QPoint(620, 201), QPoint(937, 400), QPoint(620, 598), QPoint(306, 206)})
+        EXPECT_EQ(pixel(onFrame), outline) << "the frame and its rounded corners are drawn";
+    EXPECT_EQ(pixel(QPoint(340, 240)), background) << "the middle shows what is below";
+}
