@@ -32,8 +32,10 @@ QPixmap warningImage()
 
 } // namespace
 
-Toast::Toast(double dismissInterval, AppearanceMonitor *appearanceMonitor, QObject *parent)
+Toast::Toast(double dismissInterval, const AppSettingsStream &settings, AppearanceMonitor *appearanceMonitor,
+             QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_appearanceMonitor(appearanceMonitor)
     , m_debouncer(dismissInterval)
 {
@@ -61,7 +63,7 @@ QRectF Toast::frame(const ScreenInfo &screen, qreal side)
 
 ToastWindow *Toast::makeWindow()
 {
-    return new ToastWindow(m_appearanceMonitor);
+    return new ToastWindow(m_settings, m_appearanceMonitor);
 }
 
 void Toast::show(const State &state, const ScreenInfo &screen)

@@ -14,6 +14,7 @@
 namespace paneo {
 
 class AppearanceMonitor;
+class AppSettingsStream;
 
 // The on-screen display that confirms an action without taking the focus: a
 // small square panel near the bottom of a screen showing the applied layout
@@ -42,7 +43,9 @@ public:
 
     static constexpr int fadeOutMs = 500;
 
-    Toast(double dismissInterval, AppearanceMonitor *appearanceMonitor, QObject *parent = nullptr);
+    // Its fades follow the settings' motionReduced().
+    Toast(double dismissInterval, const AppSettingsStream &settings, AppearanceMonitor *appearanceMonitor,
+          QObject *parent = nullptr);
     ~Toast() override;
 
     double dismissInterval() const { return m_debouncer.timeInterval(); }
@@ -74,6 +77,7 @@ private:
     void present(ToastWindow *window, const ScreenInfo &screen, std::function<void()> shown = {});
     void dismiss(ToastWindow *window);
 
+    const AppSettingsStream &m_settings;
     AppearanceMonitor *m_appearanceMonitor;
     Debouncer m_debouncer;
     quint64 m_shows = 0;

@@ -3,6 +3,8 @@
 #include "floating/FloatingWindow.h"
 #include "floating/ToastLayoutView.h"
 
+#include "animation/Animation.h"
+#include "config/AppSettingsStream.h"
 #include "toplevel/Window.h"
 
 #include <QLabel>
@@ -35,8 +37,9 @@ QLabel *makeLabel(qreal pointSize, QWidget *parent)
 
 } // namespace
 
-ToastWindow::ToastWindow(AppearanceMonitor *appearanceMonitor, QWidget *parent)
+ToastWindow::ToastWindow(const AppSettingsStream &settings, AppearanceMonitor *appearanceMonitor, QWidget *parent)
     : QWidget(parent)
+    , m_settings(settings)
     , m_layoutView(new ToastLayoutView(appearanceMonitor, this))
     , m_titleLabel(makeLabel(kTitlePointSize, this))
     , m_subtitleLabel(makeLabel(10, this))
@@ -109,7 +112,7 @@ void ToastWindow::fadeTo(qreal opacity, int milliseconds, std::function<void()> 
     m_fade->setDuration(milliseconds);
     if (done)
         connect(m_fade, &QAbstractAnimation::finished, this, std::move(done));
-    m_fade->start();
+    ui::startAnimation(m_fade, m_settings.motionReduced());
 }
 
 void ToastWindow::showEvent(QShowEvent *event)

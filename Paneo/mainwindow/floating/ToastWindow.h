@@ -9,6 +9,7 @@ class QPropertyAnimation;
 
 namespace paneo {
 
+class AppSettingsStream;
 class ToastLayoutView;
 
 // The toast's 170 x 170 overlay: a layout preview (150 x 120) with an image
@@ -21,7 +22,8 @@ class ToastWindow : public QWidget
 public:
     static constexpr int side = 170;
 
-    explicit ToastWindow(AppearanceMonitor *appearanceMonitor, QWidget *parent = nullptr);
+    // `settings` says whether motion is reduced: then the fades end at once.
+    ToastWindow(const AppSettingsStream &settings, AppearanceMonitor *appearanceMonitor, QWidget *parent = nullptr);
 
     ToastLayoutView *layoutView() const { return m_layoutView; }
     QLabel *titleLabel() const { return m_titleLabel; }
@@ -36,7 +38,8 @@ public:
     void setTitle(const QString &title);
 
     // Fades the window's opacity to the value; a fade already running stops
-    // where it is. `done` runs only when this fade reaches its end.
+    // where it is. `done` runs only when this fade reaches its end (at once
+    // while motion is reduced).
     void fadeTo(qreal opacity, int milliseconds, std::function<void()> done = {});
 
 protected:
@@ -46,6 +49,7 @@ protected:
 private:
     void applyAppearance(AppearanceMonitor::Appearance appearance);
 
+    const AppSettingsStream &m_settings;
     ToastLayoutView *m_layoutView;
     QLabel *m_titleLabel;
     QLabel *m_subtitleLabel;

@@ -80,7 +80,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     , m_appMenu(std::move(dependencies.appMenu))
     , m_sizesMenu(dependencies.sizesMenu)
     , m_window(std::make_unique<MainWindow>(m_settings, dependencies.appearanceMonitor))
-    , m_toast(std::make_unique<Toast>(1.0, dependencies.appearanceMonitor))
+    , m_toast(std::make_unique<Toast>(1.0, m_settings, dependencies.appearanceMonitor))
     , m_previewWindow(std::make_unique<PreviewWindow>(x11::XConnection::validInstance()))
     , m_widgetPresenter(std::make_unique<WindgetPresenter>(&m_settings))
 {

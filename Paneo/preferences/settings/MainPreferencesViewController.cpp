@@ -268,7 +268,7 @@ void MainPreferencesViewController::onSwitch(QCheckBox *control)
     // The demonstration shows each time the box ends on, changed or not.
     if (control == m_osdButton && m_osdButton->isChecked() && m_dependencies.appearanceMonitor) {
         if (!m_toast)
-            m_toast = std::make_unique<Toast>(2.0, m_dependencies.appearanceMonitor);
+            m_toast = std::make_unique<Toast>(2.0, m_settings, m_dependencies.appearanceMonitor);
         m_toast->showDemo();
     }
 }

@@ -203,7 +203,8 @@ TEST(Toast, SitsCentredAboveTheBottomOfTheUsableArea)
 TEST(Toast, StatesShowTheirViewsAndTheIconClearsAStaleWarning)
 {
     auto monitor = paletteMonitor();
-    Toast toast(30, monitor.get());
+    AppSettingsStream settings;
+    Toast toast(30, settings, monitor.get());
     const ScreenInfo display = screen({0, 0, 1280, 800}, {0, 0, 1280, 800});
     const Layout layout = makeLayout(4, 4, {0, 0}, {1, 1});
 
@@ -238,7 +239,8 @@ TEST(Toast, ATitleFitsTheToastWhole)
     // Verifies that a quick action's long title is shown whole, smaller when
     // it must be, and that a short one keeps the title's own size.
     auto monitor = paletteMonitor();
-    ToastWindow window(monitor.get());
+    AppSettingsStream settings;
+    ToastWindow window(settings, monitor.get());
     const int width = ToastWindow::side - 2 * 10;
     const qreal ownSize = window.titleLabel()->font().pointSizeF();
     for (const QuickAction action : QuickAction::mainScreenActions()) {
@@ -257,7 +259,8 @@ TEST(Toast, ATitleFitsTheToastWhole)
 TEST(Toast, FadesOutAfterTheIntervalFromTheLastShow)
 {
     auto monitor = paletteMonitor();
-    Toast toast(0.3, monitor.get());
+    AppSettingsStream settings;
+    Toast toast(0.3, settings, monitor.get());
     QSignalSpy dismissed(&toast, &Toast::dismissed);
     const ScreenInfo display = screen({0, 0, 1280, 800}, {0, 0, 1280, 800});
     const Layout layout = makeLayout(4, 4, {0, 0}, {1, 1});
@@ -279,10 +282,44 @@ TEST(Toast, FadesOutAfterTheIntervalFromTheLastShow)
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST(Toast, WithMotionReducedItAppearsAndGoesAtOnce)
+{
+    // Either the user's setting or the desktop's wish reduces motion.
+    const struct {
+        const char *name;
+        bool userSetting;
+        bool desktopWish;
+    } cases[] = {{"the user's setting", true, false}, {"the desktop's wish", false, true}};
+    const ScreenInfo display = screen({0, 0, 1280, 800}, {0, 0, 1280, 800});
+    const Layout layout = makeLayout(4, 4, {0, 0}, {1, 1});
+    for (const auto &c : cases) {
+        auto monitor = paletteMonitor();
+        AppSettingsStream settings;
+        settings.setReduceAnimations(c.userSetting);
+        settings.setDesktopReducesMotion(c.desktopWish);
+        Toast toast(0.2, settings, monitor.get());
+        QSignalSpy dismissed(&toast, &Toast::dismissed);
+
+        toast.show(Toast::State::layout(layout), display);
+        EXPECT_EQ(toast.window()->windowOpacity(), 1.0) << c.name << ": shown without a fade";
+
+        bool faded = false;
+        toast.window()->fadeTo(0, 60'000, [&] { faded = true; });
+        EXPECT_TRUE(faded) << c.name << ": a fade ends at once";
+        EXPECT_EQ(toast.window()->windowOpacity(), 0.0) << c.name;
+
+        // The interval still starts once the toast is shown.
+        toast.show(Toast::State::layout(layout), display);
+        ASSERT_TRUE(test::waitUntil([&] { return !dismissed.isEmpty(); })) << c.name;
+        EXPECT_TRUE(toast.window()->isHidden()) << c.name;
+    }
+}
+
 TEST(Toast, EachDemonstrationHasItsOwnWindowDismissedAfterTheInterval)
 {
     auto monitor = paletteMonitor();
-    Toast toast(0.2, monitor.get());
+    AppSettingsStream settings;
+    Toast toast(0.2, settings, monitor.get());
     const ScreenInfo display = screen({0, 0, 1280, 800}, {0, 0, 1280, 800});
     toast.showDemo(display);
     toast.showDemo(display);

@@ -8,6 +8,7 @@
 #include "floating/Toast.h"
 #include "floating/ToastWindow.h"
 
+#include "config/AppSettingsStream.h"
 #include "desktop/AppearanceMonitor.h"
 #include <WaitUntil.h>
 #include <X11Test.h>
@@ -114,7 +115,8 @@ TEST_F(FloatingX11Test, ToastSitsAboveThePanelsReusesItsWindowAndNeverTakesFocus
         << "openbox did not focus the test client";
 
     AppearanceMonitor appearance{QDBusConnection(u"none"_s)};
-    Toast toast(1.0, &appearance);
+    AppSettingsStream settings;
+    Toast toast(1.0, settings, &appearance);
     QSignalSpy dismissed(&toast, &Toast::dismissed);
     Layout layout;
     layout.id = Layout::newId();
