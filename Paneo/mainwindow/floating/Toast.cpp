@@ -30,6 +30,12 @@ QPixmap warningImage()
                            ui::Icon::warning);
 }
 
+// The shortcut the demonstration shows, written as every other shortcut.
+LocalKeyboardShortcuts::Shortcut demoShortcut()
+{
+    return {LocalKeyboardShortcuts::Key::c, Qt::ControlModifier | Qt::MetaModifier};
+}
+
 } // namespace
 
 Toast::Toast(double dismissInterval, const AppSettingsStream &settings, AppearanceMonitor *appearanceMonitor,
@@ -133,7 +139,7 @@ void Toast::showDemo(const ScreenInfo &screen)
 
     ToastWindow *window = makeWindow();
     window->layoutView()->setLayout(demo);
-    window->setTitle(u"⌘⌃C"_s);
+    window->setTitle(demoShortcut().description());
     window->subtitleLabel()->setText(tr("This is a demo OSD", "Preferences screen"));
     window->subtitleLabel()->show();
     present(window, screen);

@@ -249,7 +249,7 @@ TEST(Toast, ATitleFitsTheToastWhole)
         EXPECT_EQ(window.titleLabel()->text(), title);
         EXPECT_LE(QFontMetrics(window.titleLabel()->font()).horizontalAdvance(title), width) << qPrintable(title);
     }
-    window.setTitle(u"⌘⌃C"_s);
+    window.setTitle(u"Ctrl+C"_s);
     EXPECT_EQ(window.titleLabel()->font().pointSizeF(), ownSize) << "a short title at the title's size";
     const QString endless(200, u'W');
     window.setTitle(endless);
@@ -331,7 +331,9 @@ TEST(Toast, EachDemonstrationHasItsOwnWindowDismissedAfterTheInterval)
     ASSERT_EQ(demos.size(), 2);
     EXPECT_EQ(toast.window(), nullptr) << "the demonstration keeps out of the toast's own window";
     EXPECT_EQ(demos[0]->subtitleLabel()->text(), u"This is a demo OSD"_s);
-    EXPECT_EQ(demos[0]->titleLabel()->text(), u"⌘⌃C"_s);
+    const LocalKeyboardShortcuts::Shortcut demoShortcut(LocalKeyboardShortcuts::Key::c,
+                                                        Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_EQ(demos[0]->titleLabel()->text(), demoShortcut.description()) << "written as every other shortcut";
     EXPECT_EQ(demos[0]->layoutView()->currentLayout()->columns, 6);
     ASSERT_TRUE(test::waitUntil([&] { return !demos[0] && !demos[1]; }));
 }

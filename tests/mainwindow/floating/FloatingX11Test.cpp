@@ -1,8 +1,9 @@
 // The toast and the selection preview on a real X server under openbox:
 // where the toast lands on a monitor with panels, that repeated shows reuse
-// one window, that neither overlay takes the focus or the pointer, and that
-// the preview sits directly below the widget window; without a compositor
-// it is an opaque shaped frame that follows a fast run of selections to the last.
+// one window, that neither overlay takes the focus or the pointer, that the
+// preview sits directly below the widget window (without a compositor an
+// opaque shaped frame that follows a fast run of selections to the last), and
+// that the demonstration writes its shortcut with the names of the server's keymap.
 
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
@@ -16,7 +17,10 @@
 #include <XReply.h>
 #include <screens/Screens.h>
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -186,6 +190,22 @@ TEST_F(FloatingX11Test, PreviewSitsDirectlyBelowTheWidgetWindowWithoutFocusOrCli
     preview.hide(true, [&] { completed = true; });
     ASSERT_TRUE(test::waitUntil([&] { return completed; }));
     EXPECT_FALSE(isViewable(previewXid));
+}
+
+TEST_F(FloatingX11Test, TheDemonstrationWritesItsShortcutAsTheDesktopDoes)
+{
+    AppearanceMonitor appearance{QDBusConnection(u"none"_s)};
+    AppSettingsStream settings;
+    Toast toast(0.2, settings, &appearance);
+    toast.showDemo(*screenNamed(u"M1"_s));
+    QPointer<ToastWindow> demo;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<ToastWindow *>(widget))
+            demo = window;
+    }
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->titleLabel()->text(), u"Ctrl+Super+C"_s) << "the key's name comes from the server's keymap";
+    ASSERT_TRUE(test::waitUntil([&] { return !demo; }));
 }
 
 } // namespace
