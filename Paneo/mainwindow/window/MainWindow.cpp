@@ -1,5 +1,6 @@
 #include "window/MainWindow.h"
 
+#include "controls/ActionSegment.h"
 #include "drawing/Icon.h"
 #include "drawing/ViewHelpers.h"
 
@@ -83,7 +84,8 @@ MainWindow::MainWindow(const AppSettingsStream &settings, AppearanceMonitor *app
     header->addWidget(grid);
     header->addWidget(layouts);
 
-    m_preferencesButton->setIcon(QIcon(ui::symbolImage(ui::paletteConfiguration(), std::nullopt, ui::Icon::gearshape)));
+    paintSymbol(m_preferencesButton);
+    m_preferencesButton->installEventFilter(this);
     //: Main window, button that opens the application menu
     m_preferencesButton->setToolTip(localized("Preferences"));
     m_preferencesButton->setAutoRaise(true);
@@ -123,6 +125,7 @@ void MainWindow::setQuickActionSegmentCount(int count)
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
         m_quickActionSegments->addButton(button);
+        button->installEventFilter(this);
         // Between the two stretches, so the row stays centred.
         bar->insertWidget(bar->count() - 1, button);
     }
@@ -195,8 +198,25 @@ bool MainWindow::event(QEvent *event)
     return handled;
 }
 
+void MainWindow::paintSymbol(QAbstractButton *button)
+{
+    if (button == m_preferencesButton) {
+        const QColor text = button->palette().color(QPalette::ButtonText);
+        button->setIcon(QIcon(ui::symbolImage(ui::SymbolConfiguration{}, text, ui::Icon::gearshape)));
+        return;
+    }
+    const int index = int(m_quickActionSegments->buttons().indexOf(button));
+    // A segment not yet given its action has no picture to paint.
+    if (const auto action = QuickAction::fromRawValue(m_quickActionSegments->id(button)); action && index >= 0)
+        ui::setActionSegment(m_quickActionSegments, index, *action);
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange) {
+        if (auto *button = qobject_cast<QAbstractButton *>(watched))
+            paintSymbol(button);
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
         Q_EMIT exposed();
     return ui::Window::eventFilter(watched, event);

@@ -67,6 +67,9 @@ protected:
 
 private:
     static void replaceContent(QWidget *host, QWidget *content);
+    // The gear and the quick actions' pictures in their button's text colour,
+    // light or dark; again whenever a button's colours change.
+    void paintSymbol(QAbstractButton *button);
 
     QLabel *m_appIcon;
     QLabel *m_appName;

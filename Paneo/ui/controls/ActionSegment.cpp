@@ -1,5 +1,7 @@
 #include "controls/ActionSegment.h"
 
+#include "drawing/Icon.h"
+
 #include <KeyboardShortcuts.h>
 
 #include <QAbstractButton>
@@ -24,7 +26,8 @@ void setActionSegment(QButtonGroup *segments, int index, QuickAction action)
     if (index < 0 || index >= buttons.size())
         qFatal("setActionSegment: no segment %d", index);
     QAbstractButton *segment = buttons[index];
-    segment->setIcon(action.icon());
+    segment->setIcon(QIcon(tintedPixmap(action.icon(), segment->iconSize(), segment->devicePixelRatioF(),
+                                        segment->palette().color(QPalette::ButtonText))));
     segment->setToolTip(actionSegmentToolTip(action));
     segment->setFixedWidth(18);
     segments->setId(segment, action.rawValue());

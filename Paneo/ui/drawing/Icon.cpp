@@ -173,6 +173,13 @@ QPixmap symbolImage(const SymbolConfiguration &configuration, const std::optiona
     return QPixmap::fromImage(image);
 }
 
+QPixmap tintedPixmap(const QIcon &icon, QSize size, qreal devicePixelRatio, const QColor &color)
+{
+    QImage image = icon.pixmap(size, devicePixelRatio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    tint(image, color);
+    return QPixmap::fromImage(image);
+}
+
 QImage bundleImage(const QString &name)
 {
     for (const QString &folder : {u":/images/"_s, u":/icons/"_s}) {

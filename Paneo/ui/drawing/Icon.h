@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -89,6 +90,10 @@ const SymbolConfiguration &mediumSymbolConfiguration();
 // ratio); with a tint, only the symbol's own pixels keep the tint colour.
 // An icon missing from the resources is a programming error.
 QPixmap symbolImage(const SymbolConfiguration &configuration, const std::optional<QColor> &tint, Icon icon);
+
+// A one-colour picture (a quick action's, say) at the size in points for the
+// pixel ratio, its own pixels in the colour: it reads on a light or a dark window.
+QPixmap tintedPixmap(const QIcon &icon, QSize size, qreal devicePixelRatio, const QColor &color);
 
 // A picture of the application's resources by name ("name.png" or
 // "name.svg" under :/images or :/icons); null when there is none.

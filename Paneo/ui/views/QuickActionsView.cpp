@@ -1,9 +1,10 @@
 #include "views/QuickActionsView.h"
 
+#include "drawing/Icon.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace paneo {
@@ -48,12 +49,8 @@ void QuickActionsView::setAction(QuickAction action)
     m_titleLabel->setText(action.title());
     m_subtitleLabel->setText(action.subtitle());
     // The one-colour picture in the text's colour, so it reads on a light or a dark window.
-    QPixmap picture = action.icon().pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(picture.rect(), palette().color(QPalette::WindowText));
-    painter.end();
-    m_iconView->setPixmap(picture);
+    m_iconView->setPixmap(
+        ui::tintedPixmap(action.icon(), QSize(iconSize, iconSize), devicePixelRatioF(), palette().color(QPalette::WindowText)));
 }
 
 void QuickActionsView::onSwitch()
