@@ -304,8 +304,9 @@ TEST_F(GalleryProcessTest, RecordModeStoresTheSameSpanOnce)
         ASSERT_TRUE(waitUntil([&] { return paneoWindows().isEmpty(); })) << "the widget hides after the selection";
         ASSERT_TRUE(waitUntil([&] { return spansStored() >= 1; })) << "the span is stored";
     }
-    // The store logs the duplicate before the widget hides: the file is final now.
-    EXPECT_TRUE(paneo->log().contains("There is already layout with the sameparameters"));
+    // The store logs the duplicate before the widget hides, so the file is final once
+    // the line has come through the pipe.
+    EXPECT_TRUE(waitUntil([&] { return paneo->log().contains("There is already layout with the sameparameters"); }));
     EXPECT_EQ(spansStored(), 1) << qPrintable(storedLayouts());
     EXPECT_EQ(QJsonDocument::fromJson(storedLayouts().toUtf8()).array().size(), 1) << "nothing else was stored";
 }
