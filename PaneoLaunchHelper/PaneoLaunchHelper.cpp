@@ -1,14 +1,15 @@
 // The login item: starts Paneo at login unless it already runs. Paneo runs
 // when its single-instance socket answers; then nothing is done. Otherwise
-// the `paneo` beside this program is started on its own and the helper
-// exits. A missing or failing `paneo` is not reported to the user.
+// `paneo` is started on its own, from beside this program (installed) or from
+// its folder of the same build tree, and the helper exits. A missing or
+// failing `paneo` is not reported to the user.
 
 #include <PeerCredentials.h>
+#include <ProgramLocation.h>
 #include <RuntimeDirectory.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -50,10 +51,11 @@ int main(int argc, char *argv[])
         qCDebug(lcLaunchHelper) << applicationBundleIdentifier << "is already running";
         return 0;
     }
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(u"paneo"_s);
-    const QFileInfo info(program);
-    if (!info.isFile() || !info.isExecutable()) {
-        qCDebug(lcLaunchHelper) << "No application at" << program;
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString program = paneo::platform::findProgram(folder, paneo::platform::applicationProgram);
+    if (program.isEmpty()) {
+        qCDebug(lcLaunchHelper) << "No application at"
+                                << paneo::platform::programCandidates(folder, paneo::platform::applicationProgram);
         return 0;
     }
     qint64 pid = 0;

@@ -1,12 +1,14 @@
 // The login item, run as a process from a folder of its own beside a stub
 // `paneo` that notes each start: it starts the stub once when nothing answers
-// on the instance socket, not at all when Paneo answers, and exits quietly
-// when there is no paneo beside it.
+// on the instance socket, not at all when Paneo answers, finds paneo where an
+// installation or a build tree puts it, and exits quietly when there is none.
+// scripts/test runs these once more as an ordinary user.
 
 #include <RuntimeDirectory.h>
 #include <WaitUntil.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
@@ -33,21 +35,33 @@ protected:
 
     QString startsFile() const { return m_folder.filePath(u"starts"_s); }
 
-    // A paneo that writes a line for each start.
-    void installStub()
+    // A paneo (beside the helper unless told) that writes its own path for each start.
+    void installStub(const QString &path = u"paneo"_s)
     {
-        QFile stub(m_folder.filePath(u"paneo"_s));
+        QDir().mkpath(QFileInfo(m_folder.filePath(path)).absolutePath());
+        QFile stub(m_folder.filePath(path));
         ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\necho started >> '" + startsFile().toUtf8() + "'\n");
+        stub.write("#!/bin/sh\necho \"$0\" >> '" + startsFile().toUtf8() + "'\n");
         stub.close();
         stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    int stubStarts() const
+    // A copy of the real helper at `path` inside the test's folder.
+    QString installHelper(const QString &path)
+    {
+        const QString helper = m_folder.filePath(path);
+        QDir().mkpath(QFileInfo(helper).absolutePath());
+        EXPECT_TRUE(QFile::copy(QStringLiteral(PANEO_LAUNCH_HELPER), helper));
+        return helper;
+    }
+
+    QStringList stubStarted() const
     {
         QFile file(startsFile());
-        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
     }
+    int stubStarts() const { return int(stubStarted().size()); }
 
     struct Run {
         int exitCode = -1;
@@ -55,7 +69,8 @@ protected:
     };
 
     // Runs the helper to its end; its log shows what it did.
-    Run runHelper(bool verbose = true)
+    Run runHelper(bool verbose = true) { return runHelper(m_helper, verbose); }
+    Run runHelper(const QString &program, bool verbose = true)
     {
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -63,7 +78,7 @@ protected:
             environment.insert(u"QT_LOGGING_RULES"_s, u"paneo.launchhelper.debug=true"_s);
         helper.setProcessEnvironment(environment);
         helper.setProcessChannelMode(QProcess::MergedChannels);
-        helper.start(m_helper, {});
+        helper.start(program, {});
         EXPECT_TRUE(helper.waitForFinished(10000));
         EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
         return {helper.exitCode(), QString::fromUtf8(helper.readAll())};
@@ -124,4 +139,30 @@ TEST_F(LaunchHelperTest, exitsQuietlyWithoutPaneo)
 
     const Run verbose = runHelper();
     EXPECT_TRUE(verbose.output.contains(u"No application at"_s)) << verbose.output.toStdString();
+}
+
+TEST_F(LaunchHelperTest, findsPaneoInstalledOrInTheBuildTree)
+{
+    // The helper and paneo side by side in <prefix>/bin, or each in its own
+    // target's folder of a build tree; beside the helper comes first.
+    const struct {
+        const char *name;
+        QString helper;
+        QStringList paneos;
+        QString started;
+    } cases[] = {
+        {"installed", u"prefix/bin/PaneoLaunchHelper"_s, {u"prefix/bin/paneo"_s}, u"prefix/bin/paneo"_s},
+        {"build tree", u"build/PaneoLaunchHelper/PaneoLaunchHelper"_s, {u"build/Paneo/paneo"_s}, u"build/Paneo/paneo"_s},
+        {"both", u"both/PaneoLaunchHelper/PaneoLaunchHelper"_s,
+         {u"both/Paneo/paneo"_s, u"both/PaneoLaunchHelper/paneo"_s}, u"both/PaneoLaunchHelper/paneo"_s},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(startsFile());
+        for (const QString &paneo : c.paneos)
+            installStub(paneo);
+        const Run run = runHelper(installHelper(c.helper));
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return stubStarts() > 0; }, 10000)) << c.name << ": " << run.output.toStdString();
+        EXPECT_EQ(stubStarted(), QStringList{m_folder.filePath(c.started)}) << c.name;
+    }
 }

@@ -3,6 +3,7 @@
 #include "config/AppSettingsStream.h"
 
 #include <Autostart.h>
+#include <ProgramLocation.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,10 +40,27 @@ LaunchAtLogin::LaunchAtLogin(QString desktopId, QString helperProgram)
 {
 }
 
+LaunchAtLogin LaunchAtLogin::forProgramIn(const QString &folder)
+{
+    const QString helper = platform::findProgram(folder, platform::launchHelperProgram);
+    return LaunchAtLogin(QString::fromLatin1(AppSettingsStream::helperBundleName),
+                         helper.isEmpty() ? platform::programCandidates(folder, platform::launchHelperProgram).constFirst()
+                                          : helper);
+}
+
 LaunchAtLogin LaunchAtLogin::installed()
 {
-    return LaunchAtLogin(QString::fromLatin1(AppSettingsStream::helperBundleName),
-                         QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(u"PaneoLaunchHelper"_s));
+    return forProgramIn(QCoreApplication::applicationDirPath());
+}
+
+QString LaunchAtLogin::helperProblem() const
+{
+    const QFileInfo helper(m_helperProgram);
+    if (helper.isFile() && helper.isExecutable())
+        return {};
+    return QCoreApplication::translate("Preferences", "Paneo cannot start when you log in: its login helper %1 is "
+                                                      "missing. Reinstall Paneo and try again.")
+        .arg(QDir::toNativeSeparators(m_helperProgram));
 }
 
 QString LaunchAtLogin::entryPath() const
@@ -85,6 +103,10 @@ bool LaunchAtLogin::setEnabled(bool on, QString *error)
         *error = QCoreApplication::translate("Preferences", "The login helper's location %1 cannot be written to "
                                                               "an autostart entry.")
                      .arg(m_helperProgram);
+        return false;
+    }
+    if (const QString problem = helperProblem(); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     QSaveFile file(path);

@@ -12,8 +12,16 @@ public:
     // helperProgram: the absolute path of the PaneoLaunchHelper to start.
     LaunchAtLogin(QString desktopId, QString helperProgram);
 
-    // The entry for the installed PaneoLaunchHelper beside the running executable.
+    // The entry for the PaneoLaunchHelper of the installation or build tree
+    // that `folder` (the folder of `paneo`) belongs to; when there is none,
+    // for the place beside it, which setEnabled(true) refuses.
+    static LaunchAtLogin forProgramIn(const QString &folder);
+    // The same for the running executable.
     static LaunchAtLogin installed();
+
+    QString helperProgram() const { return m_helperProgram; }
+    // Why the helper cannot run, as a sentence for the user; empty when it can.
+    QString helperProblem() const;
 
     QString entryPath() const;
     bool isEnabled() const;
