@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <FileName.h>
+#include <SettingsFile.h>
 #include <TerminationSignals.h>
 #include <x11/XActiveClient.h>
 #include <x11/XConnection.h>
@@ -223,6 +224,8 @@ int main(int argc, char *argv[])
         return *status;
     // Followed from the start, so the first shortcut finds the active window read.
     paneo::x11::XActiveClient::instance();
+
+    paneo::platform::createSettingsFile();
 
     // A signal to end ends the event loop, so the socket, the lock and the
     // settings are put away as on a quit from the menu.

@@ -1,6 +1,7 @@
 #include "FolderKeyValueSync.h"
 #include "RegularFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ void FolderKeyValueSync::monitor(const QStringList &keys)
 void FolderKeyValueSync::sync(const QJsonObject &localValues)
 {
     auto file = readFile();
-    if (!file)
+    if (!file || !writePending(*file))
         return;
     QJsonObject remote;
     bool filled = false;
@@ -57,22 +58,41 @@ void FolderKeyValueSync::localValueChanged(const QString &key, const QJsonValue 
 {
     if (!m_keys.contains(key))
         return;
-    auto file = readFile();
-    if (!file)
-        return;
-    if (file->value(key) != value) {
-        file->insert(key, value);
-        if (!writeFile(*file))
-            return;
+    m_pending.insert(key, {value, QDateTime::currentDateTimeUtc()});
+    if (auto file = readFile())
+        writePending(*file);
+}
+
+// Writes the local changes still waiting into the file, unless the file's
+// value changed after ours (another machine's newer change, reported as
+// remote). False, keeping them waiting, when the file cannot be written.
+bool FolderKeyValueSync::writePending(QJsonObject &file)
+{
+    const QDateTime fileChangedAt = QFileInfo(filePath()).lastModified().toUTC();
+    QJsonObject updated = file;
+    QStringList ours;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        const QJsonValue there = file.value(it.key());
+        if (there != m_lastSeen.value(it.key()) && fileChangedAt > it->changed)
+            continue;
+        updated.insert(it.key(), it->value);
+        ours.append(it.key());
     }
-    m_lastSeen.insert(key, value);
+    if (updated != file && !writeFile(updated))
+        return false;
+    for (const QString &key : std::as_const(ours))
+        m_lastSeen.insert(key, updated.value(key));
+    m_pending.clear();
+    file = updated;
+    setProblem({});
+    return true;
 }
 
 void FolderKeyValueSync::fileChanged()
 {
     watch();
-    const auto file = readFile();
-    if (!file)
+    auto file = readFile();
+    if (!file || !writePending(*file))
         return;
     QJsonObject changed;
     for (const QString &key : std::as_const(m_keys)) {
@@ -103,10 +123,11 @@ std::optional<QJsonObject> FolderKeyValueSync::parse(const QByteArray &bytes, QS
 // tool may be halfway through writing it) reads as nothing, so it is
 // neither used nor overwritten. So does anything but a regular file of a
 // sane size: a FIFO or a device there must not stall or exhaust the program.
-std::optional<QJsonObject> FolderKeyValueSync::readFile() const
+std::optional<QJsonObject> FolderKeyValueSync::readFile()
 {
+    const QString path = QDir::toNativeSeparators(filePath());
     if (!QFileInfo(m_folder).isDir()) {
-        qCWarning(lcKeyValueSync) << "The sync folder" << m_folder << "is missing";
+        fail(tr("The sync folder %1 is missing.").arg(QDir::toNativeSeparators(m_folder)));
         return std::nullopt;
     }
     const RegularFile file = RegularFile::read(filePath(), maximumFileSize);
@@ -116,32 +137,43 @@ std::optional<QJsonObject> FolderKeyValueSync::readFile() const
     case RegularFile::Status::Missing:
         return QJsonObject();
     case RegularFile::Status::NotRegular:
-        qCWarning(lcKeyValueSync).noquote() << "Ignoring" << filePath() << "because it is not a regular file";
+        fail(tr("The sync file %1 is not a regular file.").arg(path));
         return std::nullopt;
     case RegularFile::Status::TooLarge:
-        qCWarning(lcKeyValueSync).noquote() << "Ignoring" << filePath() << "because it is larger than"
-                                            << maximumFileSize << "bytes";
+        fail(tr("The sync file %1 is larger than %n bytes.", nullptr, int(maximumFileSize)).arg(path));
         return std::nullopt;
     case RegularFile::Status::Unreadable:
-        qCWarning(lcKeyValueSync).noquote() << "Cannot read" << filePath() << file.error;
+        fail(tr("Paneo cannot read the sync file %1: %2").arg(path, file.error));
         return std::nullopt;
     }
     QString error;
     auto values = parse(file.bytes, &error);
     if (!values)
-        qCWarning(lcKeyValueSync).noquote() << "Ignoring" << filePath() << "for now:" << error;
+        fail(tr("The sync file %1 cannot be read for now: %2").arg(path, error));
     return values;
 }
 
+// A new file is made 0600 (the values are the user's own); a file that is
+// there keeps the permissions it has.
 bool FolderKeyValueSync::writeFile(const QJsonObject &values)
 {
+    const bool creating = !QFileInfo::exists(filePath());
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(values).toJson()) < 0 || !file.commit()) {
-        qCWarning(lcKeyValueSync) << "Cannot write" << file.fileName() << file.errorString();
+    if (!file.open(QIODevice::WriteOnly)
+        || (creating && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) || file.write(QJsonDocument(values).toJson()) < 0 || !file.commit()) {
+        fail(tr("Paneo cannot write the sync file %1: %2")
+                 .arg(QDir::toNativeSeparators(filePath()), file.errorString()));
         return false;
     }
     watch();
     return true;
+}
+
+void FolderKeyValueSync::fail(const QString &problem)
+{
+    if (problem != this->problem())
+        qCWarning(lcKeyValueSync).noquote() << problem;
+    setProblem(problem);
 }
 
 void FolderKeyValueSync::watch()

@@ -2,7 +2,9 @@
 
 #include "KeyValueSync.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QSet>
 
 namespace paneo::platform {
@@ -10,7 +12,9 @@ namespace paneo::platform {
 // Synchronises through one JSON file in a folder that the user's own sync
 // tool carries between machines. Changes of the file, ours or theirs, are
 // seen through a file-system watcher; only values that differ from what the
-// file held before are reported.
+// file held before are reported. A local change that cannot be written (the
+// file unreadable, the folder read-only) waits and is written once the file
+// can be; the file's value replaces it only when the file changed after it.
 class FolderKeyValueSync : public KeyValueSync
 {
     Q_OBJECT
@@ -32,14 +36,22 @@ public:
     void localValueChanged(const QString &key, const QJsonValue &value) override;
 
 private:
-    std::optional<QJsonObject> readFile() const;
+    struct Pending {
+        QJsonValue value;
+        QDateTime changed;
+    };
+
+    std::optional<QJsonObject> readFile();
     bool writeFile(const QJsonObject &values);
+    bool writePending(QJsonObject &file);
     void watch();
     void fileChanged();
+    void fail(const QString &problem);
 
     const QString m_folder;
     QSet<QString> m_keys;
     QJsonObject m_lastSeen;
+    QHash<QString, Pending> m_pending;
     QFileSystemWatcher m_watcher;
 };
 

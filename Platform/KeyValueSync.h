@@ -25,8 +25,27 @@ public:
 
     virtual void localValueChanged(const QString &key, const QJsonValue &value) = 0;
 
+    // What keeps values from going through, as a sentence for the user;
+    // empty while they do. A local value that could not go out is kept and
+    // goes out once they do again.
+    QString problem() const { return m_problem; }
+
 Q_SIGNALS:
     void remoteValuesChanged(const QJsonObject &values);
+    // Sent once when a problem starts or changes, and once when it ends (empty).
+    void problemChanged(const QString &problem);
+
+protected:
+    void setProblem(const QString &problem)
+    {
+        if (problem == m_problem)
+            return;
+        m_problem = problem;
+        Q_EMIT problemChanged(problem);
+    }
+
+private:
+    QString m_problem;
 };
 
 } // namespace paneo::platform

@@ -1,12 +1,16 @@
 #include "SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSettingsFile, "paneo.platform", QtInfoMsg)
 
@@ -62,6 +66,16 @@ QString settingsFilePath()
 bool settingsFileIsStandIn()
 {
     return settingsFilePath() != configuredSettingsFilePath();
+}
+
+void createSettingsFile()
+{
+    const QString path = settingsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // O_EXCL: never opens what is there, whatever it is.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
 } // namespace paneo::platform

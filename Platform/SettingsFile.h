@@ -17,4 +17,9 @@ QString configuredSettingsFilePath();
 // True when this run does not use the configured settings file (see above).
 bool settingsFileIsStandIn();
 
+// Makes an empty settings file, 0600, when there is nothing at its path.
+// QSettings keeps the permissions of the file it replaces, so the settings
+// never become readable to others; anything already there is left alone.
+void createSettingsFile();
+
 } // namespace paneo::platform

@@ -155,9 +155,11 @@ TEST_F(PaneoProcessTest, UnconfiguredServicesAreOneInfoLineEach)
     }
 }
 
-// Global and in-app shortcuts live in the one settings file with everything else.
+// Global and in-app shortcuts live in the one settings file with everything
+// else, which paneo makes readable by the user alone.
 TEST_F(PaneoProcessTest, ImportedShortcutsAreStoredInTheSettingsFile)
 {
+    QFile::remove(paneo::platform::settingsFilePath());
     const QString layouts = QDir::temp().filePath(u"paneo-process-%1.paneo"_s.arg(QCoreApplication::applicationPid()));
     QFile::remove(layouts);
     ASSERT_TRUE(QFile::copy(QStringLiteral(PANEO_GOLDEN_LAYOUTS), layouts));
@@ -170,6 +172,7 @@ TEST_F(PaneoProcessTest, ImportedShortcutsAreStoredInTheSettingsFile)
     EXPECT_TRUE(settings().contains(u"LocalKeyboardShortcuts_layout-"_s + id));
     const QString configFolder = QFileInfo(paneo::platform::settingsFilePath()).absolutePath();
     EXPECT_EQ(QDir(configFolder).entryList({u"*.ini"_s, u"*.conf"_s}, QDir::Files), QStringList{u"paneo.conf"_s});
+    EXPECT_EQ(QFileInfo(paneo::platform::settingsFilePath()).permissions() & 0x0077, 0) << "0600";
     QFile::remove(layouts);
 }
 
@@ -250,7 +253,7 @@ TEST_F(PaneoProcessTest, ASyncFileThatIsNoRegularFileIsIgnored)
         ::kill(pid_t(paneo->processId()), SIGTERM);
         ASSERT_TRUE(paneo->waitForEnd());
         EXPECT_EQ(paneo->process().exitCode(), 0);
-        EXPECT_TRUE(paneo->log().contains("because it is not a regular file"));
+        EXPECT_TRUE(paneo->log().contains("is not a regular file"));
     }
     QSettings stored = settings();
     stored.remove(u"syncFolder"_s);

@@ -413,13 +413,22 @@ void AppSettingsStream::setSyncFolder(const QString &folder)
 
 void AppSettingsStream::makeKeyValueSync()
 {
+    const QString problem = syncProblem();
     delete m_sync;
     m_sync = nullptr;
+    if (!problem.isEmpty())
+        Q_EMIT syncProblemChanged({});
     const QString folder = syncFolder();
     if (folder.isEmpty())
         return;
     m_sync = new platform::FolderKeyValueSync(folder, this);
     connect(m_sync, &platform::KeyValueSync::remoteValuesChanged, this, &AppSettingsStream::applyRemoteValues);
+    connect(m_sync, &platform::KeyValueSync::problemChanged, this, &AppSettingsStream::syncProblemChanged);
+}
+
+QString AppSettingsStream::syncProblem() const
+{
+    return m_sync ? m_sync->problem() : QString();
 }
 
 void AppSettingsStream::startSynchronisation()

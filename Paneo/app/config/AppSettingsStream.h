@@ -121,6 +121,9 @@ public:
 
     // Monitors the synchronised settings and brings them into agreement now.
     void startSynchronisation();
+    // What keeps the synchronised settings from going through the folder, as
+    // a sentence for the user; empty while they do (or nothing is synced).
+    QString syncProblem() const;
 
     // Removes every setting (not the other data kept in the same file, such
     // as layouts, shortcuts or tooltips shown) and publishes `all`.
@@ -145,6 +148,8 @@ public:
 
 Q_SIGNALS:
     void objectDidChange(paneo::AppSettingsKey key, paneo::AppSettingsStream *settings);
+    // Once when a sync problem starts, changes or ends (empty).
+    void syncProblemChanged(const QString &problem);
 
 private:
     QVariant value(AppSettingsKey key) const;

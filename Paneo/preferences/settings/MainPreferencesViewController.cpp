@@ -58,6 +58,7 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
     , m_windowFollowsMouse(addSwitch(text("&Open the main window where the mouse is")))
     , m_syncPreferences(new QCheckBox(text("&Keep settings in step through a synced folder"), this))
     , m_syncFolderLabel(new QLabel(this))
+    , m_syncProblem(new QLabel(this))
     , m_reduceAnimations(addSwitch(text("Reduce &animations")))
     , m_systemWideReduceMotionLabel(noteLabel(text("Your desktop asks for fewer animations, so Paneo keeps them "
                                                    "to a minimum whatever this box says."),
@@ -79,9 +80,11 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
                                                          self->updateResetShortcutVisibility();
                                                  },
                                                  this);
-    m_launchAtLoginError->setWordWrap(true);
-    m_launchAtLoginError->setStyleSheet(u"color: #c0392b;"_s);
-    m_launchAtLoginError->hide();
+    for (QLabel *error : {m_launchAtLoginError, m_syncProblem}) {
+        error->setWordWrap(true);
+        error->setStyleSheet(u"color: #c0392b;"_s);
+        error->hide();
+    }
     m_syncFolderLabel->setWordWrap(true);
     m_syncFolderLabel->setEnabled(false);
     m_resetShortcuts->setToolTip(text("Back to Shift+Super+Space"));
@@ -101,6 +104,7 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
     behaviourLayout->addWidget(m_osdButton);
     behaviourLayout->addWidget(m_syncPreferences);
     behaviourLayout->addWidget(m_syncFolderLabel);
+    behaviourLayout->addWidget(m_syncProblem);
 
     // The main window
     auto *mainWindow = new QGroupBox(text("Main window"), this);
@@ -148,6 +152,7 @@ MainPreferencesViewController::MainPreferencesViewController(const SettingsDepen
         connect(radio, &QRadioButton::clicked, this, [this] { onSwitch(nullptr); });
     connect(m_launchAtLogin, &QCheckBox::clicked, this, &MainPreferencesViewController::onLaunchAtLogin);
     connect(m_syncPreferences, &QCheckBox::clicked, this, &MainPreferencesViewController::onSyncPreferences);
+    connect(&m_settings, &AppSettingsStream::syncProblemChanged, this, &MainPreferencesViewController::updateSyncProblem);
     connect(m_resetShortcuts, &QPushButton::clicked, this, &MainPreferencesViewController::onResetShortcut);
     connect(m_resetSettingsButton, &QPushButton::clicked, this, &MainPreferencesViewController::resetSettings);
     for (QAbstractButton *help : {shortcutHelp, mouseHelp})
@@ -211,6 +216,7 @@ void MainPreferencesViewController::reloadControls()
     m_hideMenuBarIcon->setChecked(values.hideMenuBarIcon);
     m_windowFollowsMouse->setChecked(values.windowFollowsMouse);
     m_syncPreferences->setChecked(m_settings.iCloudPreferences());
+    updateSyncProblem();
     m_frontMostRadioButton->setChecked(values.frontMostWindow);
     m_underCursorRadioButton->setChecked(!values.frontMostWindow);
     m_dimmInactiveScreens->setChecked(values.dimmInactiveScreens);
@@ -295,6 +301,7 @@ void MainPreferencesViewController::onSyncPreferences()
     if (!m_syncPreferences->isChecked()) {
         m_settings.setICloudPreferences(false);
         updateSyncFolderLabel();
+        updateSyncProblem();
         return;
     }
     const QString folder = m_dependencies.chooseSyncFolder
@@ -308,6 +315,15 @@ void MainPreferencesViewController::onSyncPreferences()
     m_settings.setSyncFolder(folder);
     m_settings.setICloudPreferences(true);
     updateSyncFolderLabel();
+    updateSyncProblem();
+}
+
+// Shown while the sync is on and cannot read or write its file.
+void MainPreferencesViewController::updateSyncProblem()
+{
+    const QString problem = m_syncPreferences->isChecked() ? m_settings.syncProblem() : QString();
+    m_syncProblem->setText(problem);
+    m_syncProblem->setHidden(problem.isEmpty());
 }
 
 void MainPreferencesViewController::onResetShortcut()

@@ -40,6 +40,7 @@ public:
     QCheckBox *restoreFrame() const { return m_restoreFrame; }
     QCheckBox *launchAtLogin() const { return m_launchAtLogin; }
     QLabel *launchAtLoginError() const { return m_launchAtLoginError; }
+    QLabel *syncProblem() const { return m_syncProblem; }
     QCheckBox *hideMenuBarIcon() const { return m_hideMenuBarIcon; }
     QCheckBox *windowFollowsMouse() const { return m_windowFollowsMouse; }
     QCheckBox *syncPreferences() const { return m_syncPreferences; }
@@ -69,6 +70,7 @@ private:
     void onSwitch(QCheckBox *control);
     void onLaunchAtLogin();
     void onSyncPreferences();
+    void updateSyncProblem();
     void onResetShortcut();
     void resetSettings();
 
@@ -85,6 +87,7 @@ private:
     QCheckBox *m_windowFollowsMouse;
     QCheckBox *m_syncPreferences;
     QLabel *m_syncFolderLabel;
+    QLabel *m_syncProblem;
     QCheckBox *m_reduceAnimations;
     QLabel *m_systemWideReduceMotionLabel;
     QCheckBox *m_dimmInactiveScreens;

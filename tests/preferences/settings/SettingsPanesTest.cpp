@@ -1,7 +1,8 @@
 // The settings window and its panes, offscreen: each pane's values round trip
 // through the settings (only what changed is written and announced), launch
-// at login writes and removes the autostart entry and puts the box back when
-// it cannot, resetting refills the panes, the update interval table, the gap
+// at login writes and removes the autostart entry, finds its helper in an
+// installed layout or a build tree and puts the box back when it cannot (no
+// helper, no folder), resetting refills the panes, the update interval table, the gap
 // drag of the Displays pane, the pane's answer to a changed display list, and
 // the window's height animation.
 
@@ -67,6 +68,19 @@ QString autostartFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/autostart"_s;
 }
 
+// An executable file at `path` inside `folder`; its absolute path.
+QString makeProgram(const QTemporaryDir &folder, const QString &path)
+{
+    const QString absolute = folder.filePath(path);
+    QDir().mkpath(QFileInfo(absolute).absolutePath());
+    QFile program(absolute);
+    EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return absolute;
+}
+
 class SettingsPanesTest : public GridPickerFixture
 {
 protected:
@@ -75,6 +89,8 @@ protected:
         QDir(autostartFolder()).removeRecursively();
         QFile::remove(autostartFolder());
         GridPickerFixture::SetUp();
+        ASSERT_TRUE(programs.isValid());
+        helper = makeProgram(programs, u"Paneo Apps/bin/PaneoLaunchHelper"_s);
         settings.setReduceAnimations(false);
         KeyboardShortcuts::reset(toggleWidgetShortcutName());
     }
@@ -98,7 +114,8 @@ protected:
         return keys;
     }
 
-    QString helper = u"/opt/Paneo Apps/bin/PaneoLaunchHelper"_s;
+    QTemporaryDir programs;
+    QString helper;
 };
 
 TEST_F(SettingsPanesTest, GeneralValuesRoundTripAndSaveOnlyWhatChanged)
@@ -163,7 +180,7 @@ TEST_F(SettingsPanesTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.constData();
-    EXPECT_TRUE(text.contains("\nExec=\"/opt/Paneo Apps/bin/PaneoLaunchHelper\"\n")) << text.constData();
+    EXPECT_TRUE(text.contains(QByteArray("\nExec=\"" + helper.toUtf8() + "\"\n"))) << text.constData();
     EXPECT_TRUE(text.contains("\nType=Application\n"));
 
     pane.launchAtLogin()->click();
@@ -196,6 +213,80 @@ TEST_F(SettingsPanesTest, AFailedAutostartWritePutsTheBoxBackAndSaysWhy)
     pane.launchAtLogin()->click();
     EXPECT_TRUE(pane.launchAtLogin()->isChecked());
     EXPECT_TRUE(pane.launchAtLoginError()->isHidden());
+}
+
+TEST_F(SettingsPanesTest, TheHelperIsFoundInstalledOrInTheBuildTreeAndAMissingOneIsRefused)
+{
+    // paneo's folder decides: the helper beside it (installed), else the
+    // helper's own folder of the same build tree; neither: refused, with why.
+    const struct {
+        const char *name;
+        QString paneoFolder;
+        QString helper; // empty: none anywhere
+    } cases[] = {
+        {"installed", u"prefix/bin"_s, u"prefix/bin/PaneoLaunchHelper"_s},
+        {"build tree", u"build/Paneo"_s, u"build/PaneoLaunchHelper/PaneoLaunchHelper"_s},
+        {"missing", u"bare/Paneo"_s, {}},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir folder;
+        QDir().mkpath(folder.filePath(c.paneoFolder));
+        makeProgram(folder, c.paneoFolder + u"/paneo"_s);
+        const QString expected = c.helper.isEmpty() ? QString() : makeProgram(folder, c.helper);
+        LaunchAtLogin launch = LaunchAtLogin::forProgramIn(folder.filePath(c.paneoFolder));
+        QString error;
+        const bool enabled = launch.setEnabled(true, &error);
+        if (expected.isEmpty()) {
+            EXPECT_FALSE(enabled) << c.name;
+            EXPECT_TRUE(error.contains(u"PaneoLaunchHelper"_s) && error.contains(u"missing"_s))
+                << c.name << ": " << error.toStdString();
+            EXPECT_FALSE(QFile::exists(launch.entryPath())) << c.name << ": no entry that starts nothing";
+            continue;
+        }
+        EXPECT_TRUE(enabled) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(launch.helperProgram(), expected) << c.name;
+        QFile entry(launch.entryPath());
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_TRUE(entry.readAll().contains(QByteArray("\nExec=\"" + expected.toUtf8() + "\"\n"))) << c.name;
+        ASSERT_TRUE(launch.setEnabled(false, &error));
+    }
+
+    // The pane says why and leaves the box off.
+    helper = programs.filePath(u"gone/PaneoLaunchHelper"_s);
+    MainPreferencesViewController pane(dependencies());
+    pane.launchAtLogin()->click();
+    EXPECT_FALSE(pane.launchAtLogin()->isChecked());
+    EXPECT_FALSE(settings.launchAtLogin());
+    EXPECT_FALSE(pane.launchAtLoginError()->isHidden());
+    EXPECT_TRUE(pane.launchAtLoginError()->text().contains(helper)) << qPrintable(pane.launchAtLoginError()->text());
+}
+
+TEST_F(SettingsPanesTest, ASyncFileThatCannotBeReadIsToldInThePaneUntilItCan)
+{
+    // A folder where the sync file belongs: the pane says so under the box,
+    // and the note goes once the file can be used.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"paneo-settings.json"_s);
+    ASSERT_TRUE(QDir().mkpath(file));
+    SettingsDependencies made = dependencies();
+    made.chooseSyncFolder = [&](QWidget *, const QString &) { return folder.path(); };
+    MainPreferencesViewController pane(made);
+    QSignalSpy told(&settings, &AppSettingsStream::syncProblemChanged);
+
+    pane.syncPreferences()->click();
+    EXPECT_TRUE(settings.iCloudPreferences());
+    EXPECT_FALSE(pane.syncProblem()->isHidden());
+    EXPECT_TRUE(pane.syncProblem()->text().contains(file)) << qPrintable(pane.syncProblem()->text());
+    settings.startSynchronisation();
+    EXPECT_EQ(told.size(), 1) << "told once";
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    settings.startSynchronisation();
+    EXPECT_TRUE(pane.syncProblem()->isHidden());
+    EXPECT_TRUE(QFileInfo(file).isFile()) << "the settings went out";
+
+    settings.setSyncFolder({});
+    settings.setICloudPreferences(false);
 }
 
 TEST_F(SettingsPanesTest, ExecQuotesTheHelperPathAsTheDesktopEntrySpecificationAsks)
