@@ -8,7 +8,6 @@
 #include "help/TutorialsManager.h"
 #include "updates/Updater.h"
 #include "Version.h"
-#include "WindowController.h"
 #include "settings/SettingsWindowController.h"
 
 #include <QApplication>
@@ -269,7 +268,7 @@ void MenuUtility::onAbout()
 void MenuUtility::onTutorials()
 {
     Q_EMIT willPerformAction();
-    instantiateFromMainStoryboard(StoryboardScene::tutorialsWindow).first->showCentred();
+    showSceneWindow(StoryboardScene::tutorialsWindow);
 }
 
 void MenuUtility::onQuit()

@@ -1,6 +1,7 @@
 #include "StoryboardScene.h"
 
 #include "AccessibilityViewController.h"
+#include "PreferencesLog.h"
 #include "AccessibilityWindowController.h"
 #include "WindowController.h"
 #include "help/HelpWindowController.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,12 +26,18 @@ SceneContext &context()
     return instance;
 }
 
+void refuse(StoryboardScene scene, const QString &reason)
+{
+    Log::error(lcPreferences, u"The scene "_s + storyboardIdentifier(scene) + u" cannot be made: "_s + reason);
+}
+
+// The shared object a scene is made with; a missing one is logged.
 template <typename T>
-T &required(T *dependency, const char *name)
+T *required(StoryboardScene scene, T *dependency, const char *name)
 {
     if (!dependency)
-        qFatal("The scenes need the application's %s, which was not set", name);
-    return *dependency;
+        refuse(scene, u"the application's "_s + QLatin1StringView(name) + u" was not set"_s);
+    return dependency;
 }
 
 // The scenes whose controllers live in this module.
@@ -38,27 +46,39 @@ QHash<StoryboardScene, SceneFactory> builtInScenes()
     return {
         {StoryboardScene::accessibilityWindow, [] { return new AccessibilityWindowController; }},
         {StoryboardScene::helpWindow,
-         [] { return new HelpWindowController(&required(context().tutorialsManager, "tutorials")); }},
+         []() -> QWidget * {
+             TutorialsManager *tutorials = required(StoryboardScene::helpWindow, context().tutorialsManager, "tutorials");
+             return tutorials ? new HelpWindowController(tutorials) : nullptr;
+         }},
         {StoryboardScene::tutorialsWindow,
-         [] {
-             auto *content = new TutorialsViewController(&required(context().tutorialsManager, "tutorials"));
+         []() -> QWidget * {
+             TutorialsManager *tutorials =
+                 required(StoryboardScene::tutorialsWindow, context().tutorialsManager, "tutorials");
+             if (!tutorials)
+                 return nullptr;
              return new WindowController(
-                 content, QCoreApplication::translate("StoryboardScene", "Tutorials", "Tutorials window title. The desktop adds \" — Paneo\""));
+                 new TutorialsViewController(tutorials),
+                 QCoreApplication::translate("StoryboardScene", "Tutorials",
+                                             "Tutorials window title. The desktop adds \" — Paneo\""));
          }},
         {StoryboardScene::onboardingWindow, [] { return new OnboardingWindowController(context().settings); }},
         {StoryboardScene::onboardingWelcome,
-         [] {
-             return new OnboardingWelcomeViewController(required(context().appearance, "appearance monitor"),
-                                                        context().settings);
+         []() -> QWidget * {
+             AppearanceMonitor *appearance =
+                 required(StoryboardScene::onboardingWelcome, context().appearance, "appearance monitor");
+             return appearance ? new OnboardingWelcomeViewController(*appearance, context().settings) : nullptr;
          }},
         {StoryboardScene::onboardingSetup,
-         [] {
+         []() -> QWidget * {
+             constexpr StoryboardScene scene = StoryboardScene::onboardingSetup;
              const SceneContext &c = context();
+             DisplayManager *displays = required(scene, c.displayManager, "display manager");
+             LayoutStore *layouts = required(scene, c.layoutStore, "layout store");
              if (!c.toggleWidgetShortcut)
-                 qFatal("The scenes need the main window's shortcut, which was not set");
-             OnboardingSetupViewController::Dependencies dependencies{
-                 required(c.displayManager, "display manager"), required(c.layoutStore, "layout store"),
-                 *c.toggleWidgetShortcut};
+                 refuse(scene, u"the main window's shortcut was not set"_s);
+             if (!displays || !layouts || !c.toggleWidgetShortcut)
+                 return nullptr;
+             OnboardingSetupViewController::Dependencies dependencies{*displays, *layouts, *c.toggleWidgetShortcut};
              dependencies.tutorials = c.tutorialsManager;
              return new OnboardingSetupViewController(std::move(dependencies));
          }},
@@ -74,11 +94,15 @@ QHash<StoryboardScene, SceneFactory> &sceneFactories()
 template <typename Window, typename Content>
 std::pair<Window *, Content *> windowAndContent(StoryboardScene scene, const char *contentType)
 {
-    auto *window = instantiateScene<Window>(scene);
+    std::unique_ptr<Window> window(instantiateScene<Window>(scene));
+    if (!window)
+        return {};
     auto *content = qobject_cast<Content *>(window->contentViewController());
-    if (!content)
-        qFatal("The scene %s has no %s", qPrintable(storyboardIdentifier(scene)), contentType);
-    return {window, content};
+    if (!content) {
+        refuse(scene, u"it has no "_s + QLatin1StringView(contentType));
+        return {};
+    }
+    return {window.release(), content};
 }
 
 } // namespace
@@ -133,14 +157,16 @@ void setSceneFactory(StoryboardScene scene, SceneFactory factory)
 QWidget *instantiateScene(StoryboardScene scene)
 {
     const SceneFactory make = sceneFactories().value(scene);
-    if (!make)
-        qFatal("No scene with the identifier %s", qPrintable(storyboardIdentifier(scene)));
+    if (!make) {
+        refuse(scene, u"no factory is registered for it"_s);
+        return nullptr;
+    }
     return make();
 }
 
-void failSceneType(StoryboardScene scene, const char *expectedType)
+void refuseSceneType(StoryboardScene scene, const char *expectedType)
 {
-    qFatal("The scene %s is not a %s", qPrintable(storyboardIdentifier(scene)), expectedType);
+    refuse(scene, u"it is not a "_s + QLatin1StringView(expectedType));
 }
 
 OnboardingWelcomeViewController *instantiateOnboardingWelcome(StoryboardScene scene)
@@ -167,11 +193,15 @@ instantiateAccessibilityWindow(StoryboardScene scene)
 
 std::pair<WindowController *, QWidget *> instantiateFromMainStoryboard(StoryboardScene scene)
 {
-    auto *window = instantiateScene<WindowController>(scene);
-    QWidget *content = window->contentViewController();
-    if (!content)
-        qFatal("The scene %s has no content", qPrintable(storyboardIdentifier(scene)));
-    return {window, content};
+    return windowAndContent<WindowController, QWidget>(scene, "content");
+}
+
+bool showSceneWindow(StoryboardScene scene)
+{
+    WindowController *window = instantiateFromMainStoryboard(scene).first;
+    if (window)
+        window->showCentred();
+    return window;
 }
 
 } // namespace paneo

@@ -43,7 +43,7 @@ enum class StoryboardScene {
 QString storyboardIdentifier(StoryboardScene scene);
 
 // The application's shared objects the scenes are made with, set once at
-// start. Making a scene that needs one that is not set stops the program.
+// start. A scene that needs one that is not set is refused (see instantiateScene).
 struct SceneContext {
     AppearanceMonitor *appearance = nullptr;
     DisplayManager *displayManager = nullptr;
@@ -60,34 +60,42 @@ const SceneContext &sceneContext();
 // Makes a new, parentless controller; the caller owns it.
 using SceneFactory = std::function<QWidget *()>;
 
-// The slot for scenes whose controllers this table cannot make itself: the
-// layouts gallery (main window) and the settings panes register their
-// factories here at start. Replaces the scene's factory.
+// The slot for scenes whose controllers this table cannot make itself (the
+// layouts gallery and the settings panes need objects of the shell, which
+// registers them at start). Replaces the scene's factory.
 void setSceneFactory(StoryboardScene scene, SceneFactory factory);
 
 // Makes a new, parentless controller for the scene; the caller owns it.
-// A scene without a factory is a fault of the application and stops it.
+// No request ends the program: a scene without a factory, or one whose
+// shared objects are missing, is refused with a log line and null.
 QWidget *instantiateScene(StoryboardScene scene);
 
-[[noreturn]] void failSceneType(StoryboardScene scene, const char *expectedType);
+void refuseSceneType(StoryboardScene scene, const char *expectedType);
 
-// The scene's controller as the caller's type; another type stops the program.
+// The scene's controller as the caller's type; another type is refused (null).
 template <typename Controller>
 Controller *instantiateScene(StoryboardScene scene)
 {
-    auto *controller = qobject_cast<Controller *>(instantiateScene(scene));
-    if (!controller)
-        failSceneType(scene, Controller::staticMetaObject.className());
+    QWidget *made = instantiateScene(scene);
+    auto *controller = qobject_cast<Controller *>(made);
+    if (made && !controller) {
+        refuseSceneType(scene, Controller::staticMetaObject.className());
+        delete made;
+    }
     return controller;
 }
 
 OnboardingWelcomeViewController *instantiateOnboardingWelcome(StoryboardScene scene);
 OnboardingSetupViewController *instantiateOnboardingSetup(StoryboardScene scene);
 
-// A window and its content; each call makes a new window.
+// A window and its content; each call makes a new window. Both null when
+// the scene is refused.
 std::pair<HelpWindowController *, HelpViewController *> instantiateHelpWindow(StoryboardScene scene);
 std::pair<AccessibilityWindowController *, AccessibilityViewController *>
 instantiateAccessibilityWindow(StoryboardScene scene);
 std::pair<WindowController *, QWidget *> instantiateFromMainStoryboard(StoryboardScene scene);
+
+// Makes the scene's window and shows it centred; false when it was refused.
+bool showSceneWindow(StoryboardScene scene);
 
 } // namespace paneo

@@ -9,6 +9,7 @@
 #include "drawing/AppearancePalette.h"
 #include "HttpTrackingProvider.h"
 #include "services/InstallationIdentifier.h"
+#include "services/ServiceSecrets.h"
 #include "log/Log.h"
 #include "MenuUtility.h"
 #include "toplevel/MessageBoxLayoutImportPrompter.h"
@@ -17,7 +18,6 @@
 #include "StoryboardScene.h"
 #include "Track.h"
 #include "Version.h"
-#include "WindowController.h"
 #include "gallery/UsersLayoutViewController.h"
 #include "gridpicker/ScreenContainer.h"
 #include "help/HelpWindowController.h"
@@ -33,7 +33,12 @@
 #include "screens/Screens.h"
 #include "services/AnalyticsSender.h"
 #include "services/ReviewController.h"
+#include "settings/AboutViewController.h"
+#include "settings/DisplayPreferencesViewController.h"
+#include "settings/MainPreferencesViewController.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/ShortcutsViewController.h"
+#include "settings/UpdatesPreferencesViewController.h"
 #include "window/FeedbackWindowOpener.h"
 #include "window/MainWindowController.h"
 #include "window/SystemProfile.h"
@@ -70,12 +75,14 @@ void registerAnalytics()
     const QUrl endpoint = ServiceSettings::endpoint(ServiceSettings::analyticsUrl, u"Analytics"_s);
     if (endpoint.isEmpty())
         return;
-    auto *network = new QNetworkAccessManager(qApp);
-    auto provider = std::make_shared<HttpTrackingProvider>(
-        endpoint, ServiceSettings::value(ServiceSettings::analyticsSecret), network);
-    InstallationIdentifier::shared()->installationIdentifier(qApp, [provider](const QString &identifier) {
-        Track::registerProviders({provider}, identifier);
-        Track::trackEvent(QString::fromLatin1(startEvent));
+    const QString secretKey = QString::fromLatin1(ServiceSettings::analyticsSecret);
+    ServiceSecrets::shared()->read({secretKey}, qApp, [endpoint, secretKey](const ServiceSecrets::Values &secrets) {
+        auto provider = std::make_shared<HttpTrackingProvider>(endpoint, secrets.value(secretKey),
+                                                               new QNetworkAccessManager(qApp));
+        InstallationIdentifier::shared()->installationIdentifier(qApp, [provider](const QString &identifier) {
+            Track::registerProviders({provider}, identifier);
+            Track::trackEvent(QString::fromLatin1(startEvent));
+        });
     });
 }
 
@@ -177,7 +184,7 @@ void tellAboutStandInSettings()
 // The onboarding comes once, however the user leaves it.
 void showOnboarding(AppSettingsStream &settings)
 {
-    instantiateFromMainStoryboard(StoryboardScene::onboardingWindow).first->showCentred();
+    showSceneWindow(StoryboardScene::onboardingWindow);
     settings.setFirstLaunch(false);
 }
 
@@ -228,6 +235,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The installation identifier comes from the keychain asynchronously;
     // the start event is tracked once the providers know it.
     registerAnalytics();
+    ServiceSecrets::shared()->moveFromSettingsFile();
     AppMover::moveToApplicationsIfNeeded();
     removeEmptyGlobalShortcuts();
 
@@ -301,7 +309,7 @@ void AppDelegate::setupMainWindow()
             picker->rebuildScreens();
     });
     // The layouts gallery, made each time the widget enters its layouts mode.
-    controller->setGalleryFactory([this, controller, sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
+    const auto makeGallery = [this, controller, sharing = CloudStorage::Configuration::fromSettings()]() -> QWidget * {
         auto *gallery = new UsersLayoutViewController({layoutStore(),
             GridPickerContext::live(AppSettingsStream::shared(), m_displayManager.get(), Screen::shared()),
             Display::onlineDisplays(), AppearanceMonitor::shared(), showCustomLayoutsHelp(), sharing,
@@ -314,7 +322,9 @@ void AppDelegate::setupMainWindow()
             controller->previewLayout(state, layout, screen);
         };
         return gallery;
-    });
+    };
+    controller->setGalleryFactory(makeGallery);
+    setSceneFactory(StoryboardScene::usersLayout, makeGallery);
     menus->onSizeChange = [controller = QPointer(controller)](WindowSize size) {
         if (controller)
             controller->applyPredefinedSize(size);
@@ -338,24 +348,39 @@ std::function<void()> AppDelegate::showCustomLayoutsHelp()
 // "Preferences" makes a new settings window over the application's objects each time.
 void AppDelegate::setupSettingsWindow()
 {
-    m_menus->makeSettingsWindow = [tutorials = m_tutorials.get(), displays = m_displayManager.get()] {
-        SettingsDependencies dependencies;
-        dependencies.settings = AppSettingsStream::shared();
-        dependencies.displayManager = displays;
-        dependencies.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), displays, Screen::shared());
-        dependencies.appearanceMonitor = AppearanceMonitor::shared();
-        dependencies.tutorials = tutorials;
-        dependencies.quickActionChanges = QuickActionChanges::shared();
-        dependencies.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
-        return new SettingsWindowController(dependencies);
+    const auto dependencies = [tutorials = m_tutorials.get(), displays = m_displayManager.get()] {
+        SettingsDependencies made;
+        made.settings = AppSettingsStream::shared();
+        made.displayManager = displays;
+        made.gridPicker = GridPickerContext::live(AppSettingsStream::shared(), displays, Screen::shared());
+        made.appearanceMonitor = AppearanceMonitor::shared();
+        made.tutorials = tutorials;
+        made.quickActionChanges = QuickActionChanges::shared();
+        made.website = ServiceSettings::endpoint(ServiceSettings::websiteUrl, u"Opening the terms and privacy pages"_s);
+        return made;
     };
+    m_menus->makeSettingsWindow = [dependencies] { return new SettingsWindowController(dependencies()); };
+    // Each pane is also a scene of its own, over the same objects.
+    setSceneFactory(StoryboardScene::mainPreferences,
+                    [dependencies] { return new MainPreferencesViewController(dependencies()); });
+    setSceneFactory(StoryboardScene::displayPreferences,
+                    [dependencies] { return new DisplayPreferencesViewController(dependencies()); });
+    setSceneFactory(StoryboardScene::updatesPreferences,
+                    [dependencies] { return new UpdatesPreferencesViewController(dependencies()); });
+    setSceneFactory(StoryboardScene::about, [dependencies] { return new AboutViewController(dependencies().website); });
+    setSceneFactory(StoryboardScene::shortcuts,
+                    [dependencies] { return new ShortcutsViewController(dependencies().quickActionChanges); });
 }
 
 void AppDelegate::setupFeedback()
 {
     auto *http = new NetworkingKit::HTTPClient(new QNetworkAccessManager(this), this);
     m_feedback = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
-        http, FeedbackConfiguration::fromSettings, &allowWindowSnapping,
+        http,
+        [](QObject *context, std::function<void(const FeedbackConfiguration &)> done) {
+            FeedbackConfiguration::read(*ServiceSecrets::shared(), context, std::move(done));
+        },
+        &allowWindowSnapping,
         [](const QString &directory, const QObject *context, Log::ExportCompletion completion) {
             Log::exportLogs(Log::sharedStore(), directory, context, std::move(completion));
         },

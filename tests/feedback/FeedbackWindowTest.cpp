@@ -45,9 +45,9 @@ protected:
     {
         opener = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
             &http,
-            [configured] {
-                return configured ? FeedbackConfiguration{QUrl(u"http://127.0.0.1:9"_s), u"k"_s, u"t"_s, u"m"_s}
-                                  : FeedbackConfiguration{};
+            [configured](QObject *, std::function<void(const FeedbackConfiguration &)> done) {
+                done(configured ? FeedbackConfiguration{QUrl(u"http://127.0.0.1:9"_s), u"k"_s, u"t"_s, u"m"_s}
+                                : FeedbackConfiguration{});
             },
             [this](bool allow) { snapping.append(allow); },
             [this](const QString &directory, const QObject *, Log::ExportCompletion completion) {
@@ -145,12 +145,15 @@ TEST_F(FeedbackWindowTest, WithoutTheBoardSettingsTheMenuItemExplains)
     EXPECT_EQ(alert->text(), u"Sending feedback is not set up in this build of Paneo."_s);
     EXPECT_TRUE(alert->informativeText().contains(u"where you got Paneo from"_s)) << qPrintable(alert->informativeText());
     EXPECT_FALSE(alert->informativeText().contains(u"services/"_s)) << "no settings keys for a user";
-    EXPECT_TRUE(log.lines().join(u'\n').contains(u"services/trelloKey"_s)) << qPrintable(log.lines().join(u'\n'));
+    const QString logged = log.lines().join(u'\n');
+    EXPECT_TRUE(logged.contains(u"secret-tool store"_s) && logged.contains(u"user services/trelloKey"_s))
+        << "the key and token go to the keyring: " << qPrintable(logged);
     delete alert;
 
     // With the maker's site configured the alert names it.
     opener = std::make_unique<FeedbackWindowOpener>(FeedbackWindowOpener::Dependencies{
-        &http, [] { return FeedbackConfiguration{}; }, [](bool) {}, {}, {}, QUrl(u"https://paneo.example.org"_s)});
+        &http, [](QObject *, auto done) { done(FeedbackConfiguration{}); }, [](bool) {}, {}, {},
+        QUrl(u"https://paneo.example.org"_s)});
     opener->onFeedback();
     alert = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {

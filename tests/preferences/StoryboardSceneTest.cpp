@@ -1,5 +1,6 @@
 // The scene factory's permission window: a new one per request, what it names
-// as missing, and its button.
+// as missing, and its button; a scene that cannot be made is refused with a
+// log line, never by ending the program.
 
 #include "AccessibilityViewController.h"
 #include "AccessibilityWindowController.h"
@@ -7,6 +8,7 @@
 
 #include <x11/XServerCapabilities.h>
 
+#include <LogCapture.h>
 #include <QLabel>
 #include <gtest/gtest.h>
 #include <memory>
@@ -97,4 +99,32 @@ TEST(StoryboardSceneTest, aRegisteredFactoryMakesItsScene)
     EXPECT_EQ(first->objectName(), u"about"_s);
     EXPECT_NE(first.get(), second.get());
     setSceneFactory(StoryboardScene::about, {});
+}
+
+TEST(StoryboardSceneTest, ASceneThatCannotBeMadeIsRefusedWithALogLine)
+{
+    // No factory (the shell registers the panes; this test has no shell),
+    // shared objects that were never set, and a scene of another type.
+    setSceneContext({});
+    const struct {
+        const char *name;
+        std::function<bool()> refused;
+        QString logged;
+    } cases[] = {
+        {"no factory", [] { return !instantiateScene(StoryboardScene::mainPreferences); },
+         u"MainPreferencesViewController cannot be made: no factory"_s},
+        {"no tutorials", [] { return !instantiateFromMainStoryboard(StoryboardScene::tutorialsWindow).first; },
+         u"TutorialsWindowController cannot be made: the application's tutorials was not set"_s},
+        {"no display manager", [] { return !instantiateOnboardingSetup(StoryboardScene::onboardingSetup); },
+         u"OnboardingSetupViewController cannot be made: the application's display manager was not set"_s},
+        {"another type", [] { return !instantiateScene<QLabel>(StoryboardScene::accessibilityWindow); },
+         u"AccessibilityWindowController cannot be made: it is not a QLabel"_s},
+        {"a window without one", [] { return !showSceneWindow(StoryboardScene::helpWindow); },
+         u"HelpWindowController cannot be made"_s},
+    };
+    for (const auto &c : cases) {
+        test::LogCapture log(QByteArrayLiteral("paneo.preferences"));
+        EXPECT_TRUE(c.refused()) << c.name;
+        EXPECT_EQ(log.count(c.logged), 1) << c.name << ": " << log.lines().join(u" / "_s).toStdString();
+    }
 }

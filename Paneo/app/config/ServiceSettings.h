@@ -8,8 +8,9 @@ namespace paneo {
 // Addresses and credentials of the web services. They live in the settings
 // domain: the deployment defaults shipped with the application
 // (:/paneo/services.conf), each overridable in the user's settings file under
-// the same key. No address or secret is written in code; an empty one turns
-// its feature off.
+// the same key; a credential the user supplies comes from the keychain
+// instead (ServiceSecrets). No address or secret is written in code; an empty
+// one turns its feature off.
 namespace ServiceSettings {
 
 inline constexpr auto remoteConfigUrl = "services/remoteConfigUrl";

@@ -2,6 +2,7 @@
 
 #include "FeedbackLog.h"
 #include "sender/TrelloSender.h"
+#include "services/ServiceSecrets.h"
 #include "window/FeedbackViewController.h"
 
 #include <SettingsFile.h>
@@ -34,7 +35,11 @@ FeedbackViewController *FeedbackWindowOpener::feedbackController() const
 
 void FeedbackWindowOpener::onFeedback()
 {
-    const FeedbackConfiguration configuration = m_dependencies.configuration();
+    m_dependencies.configuration(this, [this](const FeedbackConfiguration &configuration) { open(configuration); });
+}
+
+void FeedbackWindowOpener::open(const FeedbackConfiguration &configuration)
+{
     if (!configuration.isComplete()) {
         showNotConfiguredAlert();
         return;
@@ -119,8 +124,12 @@ void FeedbackWindowOpener::showFeedbackErrorAlert(const FeedbackError &error)
 
 void FeedbackWindowOpener::showNotConfiguredAlert()
 {
-    Log::info(lcFeedback, u"Feedback is off: it needs services/trelloKey, services/trelloToken and "
-                          u"services/trelloMember in "_s + platform::settingsFilePath());
+    // For whoever builds or deploys this copy: where each piece goes (key and token only in the keyring).
+    const QString service = QString::fromLatin1(ServiceSecrets::keychainService);
+    Log::info(lcFeedback, u"Feedback is off: it needs services/trelloMember in %1 and the board's key and token in "
+                          u"the keyring: secret-tool store --label=\"Paneo feedback key\" server %2 user "
+                          u"services/trelloKey type plaintext; secret-tool store --label=\"Paneo feedback token\" "
+                          u"server %2 user services/trelloToken type plaintext"_s.arg(platform::settingsFilePath(), service));
     auto *alert = new QMessageBox(
         QMessageBox::Information, u"Paneo"_s,
         QCoreApplication::translate("Feedback", "Sending feedback is not set up in this build of Paneo.",

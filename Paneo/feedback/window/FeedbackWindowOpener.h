@@ -32,8 +32,9 @@ public:
 
     struct Dependencies {
         NetworkingKit::HTTPClient *http;
-        // Read at every opening, so a changed settings file counts.
-        std::function<FeedbackConfiguration()> configuration;
+        // Read at every opening, so a changed setting counts: calls back once
+        // with the configuration unless the context is gone.
+        std::function<void(QObject *context, std::function<void(const FeedbackConfiguration &)> done)> configuration;
         // Pauses (false) and resumes (true) drag-to-restore.
         std::function<void(bool allowListening)> windowSnapping;
         LogExport exportLogs;
@@ -59,6 +60,7 @@ Q_SIGNALS:
     void notConfigured();
 
 private:
+    void open(const FeedbackConfiguration &configuration);
     void handleFeedbackSent(const std::optional<FeedbackError> &error);
     void handleLogExport(FeedbackViewController *controller, const Log::ExportResult &result);
     void showFeedbackErrorAlert(const FeedbackError &error);

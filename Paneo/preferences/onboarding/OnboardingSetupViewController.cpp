@@ -176,7 +176,7 @@ void OnboardingSetupViewController::showImportSuccess()
 
 void OnboardingSetupViewController::onTutorials()
 {
-    instantiateFromMainStoryboard(StoryboardScene::tutorialsWindow).first->showCentred();
+    showSceneWindow(StoryboardScene::tutorialsWindow);
 }
 
 void OnboardingSetupViewController::next()

@@ -199,7 +199,8 @@ void OnboardingWelcomeViewController::next()
     ui::NavigationController *stack = navigationController();
     if (!stack)
         return;
-    stack->pushViewController(instantiateOnboardingSetup(StoryboardScene::onboardingSetup), true);
+    if (QWidget *setup = instantiateOnboardingSetup(StoryboardScene::onboardingSetup))
+        stack->pushViewController(setup, true);
 }
 
 } // namespace paneo

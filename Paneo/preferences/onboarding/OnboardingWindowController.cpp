@@ -15,8 +15,8 @@ OnboardingWindowController::OnboardingWindowController(const AppSettingsStream *
     : WindowController(new ui::NavigationController(settings), tr("Welcome to Paneo"), parent)
 {
     setFixedSize(windowSize);
-    navigationController()->pushViewController(instantiateOnboardingWelcome(StoryboardScene::onboardingWelcome),
-                                               false);
+    if (QWidget *welcome = instantiateOnboardingWelcome(StoryboardScene::onboardingWelcome))
+        navigationController()->pushViewController(welcome, false);
 }
 
 ui::NavigationController *OnboardingWindowController::navigationController() const

@@ -4,10 +4,13 @@
 #include "ServiceTestSupport.h"
 
 #include "services/InstallationIdentifier.h"
+#include <QProcess>
 #include <QRegularExpression>
 #include <SessionBus.h>
 #include <WaitUntil.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,6 +53,19 @@ TEST(InstallationIdentifier, GoneContextIsNotCalled)
     EXPECT_FALSE(called);
 }
 
+namespace {
+
+// What the Secret Service holds for the identifier, asked as a user would.
+bool keychainHolds(const QString &identifier)
+{
+    QProcess lookup;
+    lookup.start(u"secret-tool"_s, {u"lookup"_s, u"server"_s, u"com.tallowmereapps.paneo.test"_s, u"user"_s,
+                                    QString::fromLatin1(paneo::InstallationIdentifier::keychainKey)});
+    return lookup.waitForFinished(5000) && lookup.readAllStandardOutput().trimmed() == identifier.toUtf8();
+}
+
+} // namespace
+
 // With the desktop's Secret Service the identifier is kept: a later run reads
 // the same one back, and it never reaches the log.
 TEST(InstallationIdentifier, TheKeychainKeepsTheIdentifierForLaterRuns)
@@ -60,13 +76,15 @@ TEST(InstallationIdentifier, TheKeychainKeepsTheIdentifierForLaterRuns)
     paneo::test::MessageCapture log;
     QObject context;
 
-    const auto identifierOfARun = [&context] {
-        paneo::InstallationIdentifier identifier(u"com.tallowmereapps.paneo.test"_s, 5000);
+    // Each run's object lives to the end: a keychain job must not outlive its owner.
+    std::vector<std::unique_ptr<paneo::InstallationIdentifier>> runs;
+    const auto identifierOfARun = [&context, &runs] {
+        runs.push_back(std::make_unique<paneo::InstallationIdentifier>(u"com.tallowmereapps.paneo.test"_s, 5000));
         QString answer;
-        identifier.installationIdentifier(&context, [&answer](const QString &id) { answer = id; });
+        runs.back()->installationIdentifier(&context, [&answer](const QString &id) { answer = id; });
         EXPECT_TRUE(paneo::test::waitUntil([&] { return !answer.isEmpty(); }, 8000));
-        // The first run writes its new identifier; let the write reach the keychain.
-        paneo::test::spinEventLoop(300);
+        // The first run writes its new identifier: the run ends once the keychain holds it.
+        EXPECT_TRUE(paneo::test::waitUntil([&] { return keychainHolds(answer); }, 8000));
         return answer;
     };
     const QString first = identifierOfARun();

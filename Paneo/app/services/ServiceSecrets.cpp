@@ -1,0 +1,137 @@
+#include "services/ServiceSecrets.h"
+
+#include "AppLog.h"
+#include "config/ServiceSettings.h"
+
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <SettingsFile.h>
+#include <memory>
+#include <qt6keychain/keychain.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+constexpr Log::Area serviceSecretsLog{lcApp, u"ServiceSecrets"};
+
+namespace paneo {
+
+namespace {
+
+QString deploymentDefault(const QString &key)
+{
+    return QSettings(u":/paneo/services.conf"_s, QSettings::IniFormat).value(key).toString().trimmed();
+}
+
+} // namespace
+
+ServiceSecrets *ServiceSecrets::shared()
+{
+    static ServiceSecrets *const instance = new ServiceSecrets;
+    return instance;
+}
+
+ServiceSecrets::ServiceSecrets(QString service, int timeoutMs, QObject *parent)
+    : QObject(parent)
+    , m_service(std::move(service))
+    , m_timeoutMs(timeoutMs)
+{
+}
+
+QStringList ServiceSecrets::keys()
+{
+    return {QString::fromLatin1(ServiceSettings::analyticsSecret), QString::fromLatin1(ServiceSettings::trelloKey),
+            QString::fromLatin1(ServiceSettings::trelloToken)};
+}
+
+void ServiceSecrets::read(const QStringList &keys, QObject *context, std::function<void(const Values &values)> done)
+{
+    struct Reading {
+        qsizetype remaining;
+        Values values;
+        QPointer<QObject> context;
+        std::function<void(const Values &)> done;
+    };
+    auto reading = std::make_shared<Reading>(Reading{keys.size(), {}, context, std::move(done)});
+    const auto answer = [reading](const QString &key, const QString &value) {
+        reading->values.insert(key, value);
+        if (--reading->remaining == 0 && reading->context)
+            reading->done(reading->values);
+    };
+    if (keys.isEmpty()) {
+        QMetaObject::invokeMethod(this, [reading] { if (reading->context) reading->done({}); }, Qt::QueuedConnection);
+        return;
+    }
+    const QSettings user(platform::settingsFilePath(), QSettings::IniFormat);
+    for (const QString &key : keys) {
+        if (const QString inFile = user.value(key).toString().trimmed(); !inFile.isEmpty()) {
+            moveToKeychain(key, inFile);
+            QMetaObject::invokeMethod(this, [answer, key, inFile] { answer(key, inFile); }, Qt::QueuedConnection);
+            continue;
+        }
+        readKeychain(key, [answer, key](const QString &value) {
+            answer(key, value.isEmpty() ? deploymentDefault(key) : value);
+        });
+    }
+}
+
+void ServiceSecrets::moveFromSettingsFile()
+{
+    const QSettings user(platform::settingsFilePath(), QSettings::IniFormat);
+    const QStringList secrets = keys();
+    for (const QString &key : secrets) {
+        if (const QString inFile = user.value(key).toString().trimmed(); !inFile.isEmpty())
+            moveToKeychain(key, inFile);
+    }
+}
+
+void ServiceSecrets::readKeychain(const QString &key, std::function<void(const QString &value)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    auto *timeout = new QTimer(job);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, this, [this, job, key, done] {
+        disconnect(job, nullptr, this, nullptr);
+        Log::error(serviceSecretsLog, u"The keychain did not answer for "_s + key);
+        done({});
+    });
+    connect(job, &QKeychain::Job::finished, this, [job, timeout, key, done] {
+        timeout->stop();
+        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+            Log::error(serviceSecretsLog, u"The keychain cannot give "_s + key + u": "_s + job->errorString());
+        done(job->error() == QKeychain::NoError ? job->textData().trimmed() : QString());
+    });
+    job->start();
+    timeout->start(m_timeoutMs);
+}
+
+void ServiceSecrets::moveToKeychain(const QString &key, const QString &value)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_service, this);
+    job->setKey(key);
+    job->setTextData(value);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, value] {
+        if (job->error() != QKeychain::NoError) {
+            Log::error(serviceSecretsLog, key + u" stays in the settings file until a keychain can keep it ("_s
+                                              + job->errorString() + u')');
+            Q_EMIT moveFinished(key, false);
+            return;
+        }
+        QSettings user(platform::settingsFilePath(), QSettings::IniFormat);
+        // Only the value that went to the keychain leaves the file.
+        if (user.value(key).toString().trimmed() == value) {
+            user.remove(key);
+            user.sync();
+        }
+        Log::info(serviceSecretsLog, key + u" moved from the settings file to the keychain"_s);
+        Q_EMIT moveFinished(key, true);
+    });
+    job->start();
+}
+
+} // namespace paneo
