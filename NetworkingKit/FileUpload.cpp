@@ -4,8 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QUrl>
 #include <QUuid>
+
+#include <cstring>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,15 +29,83 @@ QByteArray escapedFieldValue(const QString &value)
     return escaped;
 }
 
+// Whether an open file is a regular one: the type of what was opened, not of the path.
+bool isRegular(const QFile &file)
+{
+    struct stat status {};
+    return ::fstat(file.handle(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The body read piece by piece: files are opened as the reading reaches them.
+class BodyDevice : public QIODevice
+{
+public:
+    explicit BodyDevice(std::shared_ptr<const QList<FileUpload::Piece>> pieces)
+        : m_pieces(std::move(pieces))
+    {
+        for (const FileUpload::Piece &piece : *m_pieces)
+            m_size += piece.size();
+        // Unbuffered: pos() in readData() is where the reading is.
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maximum) override
+    {
+        qint64 start = 0;
+        for (qsizetype index = 0; index < m_pieces->size(); ++index) {
+            const FileUpload::Piece &piece = m_pieces->at(index);
+            const qint64 offset = pos() - start;
+            start += piece.size();
+            if (offset >= piece.size())
+                continue;
+            const qint64 length = std::min(maximum, piece.size() - offset);
+            if (piece.path.isEmpty()) {
+                std::memcpy(data, piece.bytes.constData() + offset, size_t(length));
+                return length;
+            }
+            return readFile(index, piece, offset, data, length);
+        }
+        return 0;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 readFile(qsizetype index, const FileUpload::Piece &piece, qint64 offset, char *data, qint64 length)
+    {
+        if (m_fileIndex != index) {
+            m_file = std::make_unique<QFile>(piece.path);
+            m_fileIndex = index;
+            if (!m_file->open(QIODevice::ReadOnly) || !isRegular(*m_file)) {
+                setErrorString(u"Cannot read "_s + piece.path);
+                return -1;
+            }
+        }
+        if (!m_file->seek(offset) || m_file->read(data, length) != length) {
+            setErrorString(u"The file "_s + piece.path + u" changed while it was sent"_s);
+            return -1;
+        }
+        return length;
+    }
+
+    std::shared_ptr<const QList<FileUpload::Piece>> m_pieces;
+    qint64 m_size = 0;
+    std::unique_ptr<QFile> m_file;
+    qsizetype m_fileIndex = -1;
+};
+
 } // namespace
 
 FileUpload::FileUpload(const Builder &build, QString boundary)
-    : m_body(std::make_shared<QByteArray>())
+    : m_pieces(std::make_shared<QList<Piece>>())
     , m_boundary(std::move(boundary))
 {
     if (build)
         build(*this);
-    *m_body += "--" + m_boundary.toUtf8() + "--";
+    add("--" + m_boundary.toUtf8() + "--");
 }
 
 QString FileUpload::newBoundary()
@@ -43,24 +116,26 @@ QString FileUpload::newBoundary()
 bool FileUpload::append(const QUrl &fileUrl, const QString &name, const std::optional<QString> &fileName)
 {
     const QString path = fileUrl.toLocalFile();
+    // Checked before opening: opening a FIFO would wait for a writer.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
     QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !isRegular(file))
         return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    append(data, name, fileName.value_or(QFileInfo(path).fileName()), mimeType(fileUrl));
+    add(partHeader(name, fileName.value_or(QFileInfo(path).fileName()), mimeType(fileUrl)));
+    m_pieces->append({{}, path, file.size()});
+    add("\r\n");
     return true;
 }
 
 void FileUpload::append(const QByteArray &data, const QString &name, const std::optional<QString> &fileName,
                         const QString &mimeType)
 {
-    *m_body += part(name, fileName, mimeType, data);
+    add(partHeader(name, fileName, mimeType) + data + "\r\n");
 }
 
-QByteArray FileUpload::part(const QString &name, const std::optional<QString> &fileName, const QString &mimeType,
-                            const QByteArray &data) const
+QByteArray FileUpload::partHeader(const QString &name, const std::optional<QString> &fileName,
+                                  const QString &mimeType) const
 {
     QByteArray bytes = "--" + m_boundary.toUtf8() + "\r\n";
     bytes += "Content-Disposition: form-data; name=\"" + escapedFieldValue(name) + "\";";
@@ -69,8 +144,26 @@ QByteArray FileUpload::part(const QString &name, const std::optional<QString> &f
     bytes += "\r\n";
     bytes += "Content-Type: " + mimeType.toUtf8() + "\r\n";
     bytes += "\r\n";
-    bytes += data + "\r\n";
     return bytes;
+}
+
+qint64 FileUpload::size() const
+{
+    qint64 total = 0;
+    for (const Piece &piece : std::as_const(*m_pieces))
+        total += piece.size();
+    return total;
+}
+
+std::unique_ptr<QIODevice> FileUpload::open() const
+{
+    // The device reads the parts as they are now; parts added later are not in it.
+    return std::make_unique<BodyDevice>(std::make_shared<const QList<Piece>>(*m_pieces));
+}
+
+void FileUpload::add(QByteArray bytes)
+{
+    m_pieces->append({std::move(bytes), {}, 0});
 }
 
 } // namespace NetworkingKit

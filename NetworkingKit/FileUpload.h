@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QIODevice;
 class QUrl;
 
 namespace NetworkingKit {
 
-// A multipart/form-data body built in memory. Copies share one buffer.
+// A multipart/form-data body. Files are not read into memory: open() gives a
+// device that reads each one when the upload reaches it. Copies share the parts.
 class FileUpload
 {
 public:
@@ -23,24 +26,38 @@ public:
 
     static QString newBoundary();
 
-    // Adds the whole content of a local regular file, typed by its extension;
-    // the file name defaults to the file's own. Adds nothing and answers false
-    // when the file cannot be read.
+    // Adds a local regular file (a link counts as its target), typed by its
+    // extension; the file name defaults to the file's own. Its size is taken
+    // now and is what goes out. Adds nothing and answers false when it is not
+    // a regular file or cannot be read.
     bool append(const QUrl &fileUrl, const QString &name, const std::optional<QString> &fileName = std::nullopt);
     void append(const QByteArray &data, const QString &name, const std::optional<QString> &fileName,
                 const QString &mimeType);
 
-    // The bytes of one part. Quotes and line breaks in the name and file name
+    // The header of one part. Quotes and line breaks in the name and file name
     // are percent-escaped, so neither can end the header field or add one.
-    QByteArray part(const QString &name, const std::optional<QString> &fileName, const QString &mimeType,
-                    const QByteArray &data) const;
+    QByteArray partHeader(const QString &name, const std::optional<QString> &fileName, const QString &mimeType) const;
 
     const QString &boundary() const { return m_boundary; }
-    // The parts added so far and, once built, the closing delimiter.
-    const QByteArray &body() const { return *m_body; }
+    // The body's length in bytes: the parts added so far and, once built, the closing delimiter.
+    qint64 size() const;
+    // A new device, open for reading, over the whole body. Reading fails when
+    // a file has gone or shrunk since it was added.
+    std::unique_ptr<QIODevice> open() const;
+
+    // Bytes given, or a file's path and the size it had when it was added.
+    struct Piece {
+        QByteArray bytes;
+        QString path;
+        qint64 fileSize = 0;
+
+        qint64 size() const { return path.isEmpty() ? bytes.size() : fileSize; }
+    };
 
 private:
-    std::shared_ptr<QByteArray> m_body;
+    void add(QByteArray bytes);
+
+    std::shared_ptr<QList<Piece>> m_pieces;
     QString m_boundary;
 };
 

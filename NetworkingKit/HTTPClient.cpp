@@ -55,19 +55,18 @@ PendingRequest HTTPClient::send(const Endpoint &endpoint, bool isUpload, bool is
     for (auto it = endpoint.headers.cbegin(); it != endpoint.headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
-    std::optional<QByteArray> body;
-    if (isUpload) {
-        body = endpoint.fileUpload->body();
-        request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + endpoint.fileUpload->boundary().toUtf8());
-        request.setRawHeader("Content-Length", QByteArray::number(body->size()));
-    } else if (endpoint.body) {
-        body = endpoint.body->toJson(QJsonDocument::Compact);
-    }
-
     const QByteArray verb = methodName(endpoint.method);
     if (isLoggingEnabled)
         qCInfo(lcNetworking).noquote() << u"🌐 "_s + QString::fromLatin1(verb) + u' ' + loggableUrl(*url);
 
+    std::optional<Body> body;
+    if (isUpload) {
+        // Files are read as they go out, never whole into memory.
+        request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + endpoint.fileUpload->boundary().toUtf8());
+        body = OpenBody([upload = *endpoint.fileUpload] { return upload.open(); });
+    } else if (endpoint.body) {
+        body = endpoint.body->toJson(QJsonDocument::Compact);
+    }
     // The request ends with this client, so no completion outlives it.
     auto *sent = BoundedRequest::send(m_network, request, verb, std::move(body), m_limits, this);
     if (progress)

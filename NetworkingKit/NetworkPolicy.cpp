@@ -1,6 +1,7 @@
 #include "NetworkPolicy.h"
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -83,8 +84,8 @@ QString loggableUrl(const QUrl &url)
 }
 
 BoundedRequest *BoundedRequest::send(QNetworkAccessManager *network, const QNetworkRequest &request,
-                                     const QByteArray &verb, std::optional<QByteArray> body, const Limits &limits,
-                                     QObject *parent, BodySink sink)
+                                     const QByteArray &verb, std::optional<Body> body, const Limits &limits, QObject *parent,
+                                     BodySink sink)
 {
     auto *bounded = new BoundedRequest(network, request, verb, std::move(body), limits, std::move(sink), parent);
     if (network && isPermittedEndpoint(request.url())) {
@@ -101,7 +102,7 @@ BoundedRequest *BoundedRequest::send(QNetworkAccessManager *network, const QNetw
 }
 
 BoundedRequest::BoundedRequest(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &verb,
-                               std::optional<QByteArray> body, const Limits &limits, BodySink sink, QObject *parent)
+                               std::optional<Body> body, const Limits &limits, BodySink sink, QObject *parent)
     : QObject(parent)
     , m_network(network)
     , m_firstUrl(request.url())
@@ -157,8 +158,7 @@ void BoundedRequest::start(const QNetworkRequest &request)
         return;
     }
     // The reply stays the manager's: it goes with it, whichever of the two goes first.
-    m_reply = m_outgoing ? m_network->sendCustomRequest(m_request, m_verb, *m_outgoing)
-                         : m_network->sendCustomRequest(m_request, m_verb);
+    m_reply = sendHop();
     // Qt's network thread reads no further ahead than this: without it, it
     // reads a fast chunked answer whole before our cap gets to see a byte.
     m_reply->setReadBufferSize(readAhead);
@@ -166,6 +166,20 @@ void BoundedRequest::start(const QNetworkRequest &request)
     connect(m_reply, &QNetworkReply::readyRead, this, &BoundedRequest::takeBody);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &BoundedRequest::uploadProgress);
     connect(m_reply, &QNetworkReply::finished, this, &BoundedRequest::hopEnded);
+}
+
+QNetworkReply *BoundedRequest::sendHop()
+{
+    if (!m_outgoing)
+        return m_network->sendCustomRequest(m_request, m_verb);
+    if (const auto *bytes = std::get_if<QByteArray>(&*m_outgoing))
+        return m_network->sendCustomRequest(m_request, m_verb, *bytes);
+    std::unique_ptr<QIODevice> device = std::get<OpenBody>(*m_outgoing)();
+    m_request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
+    QNetworkReply *reply = m_network->sendCustomRequest(m_request, m_verb, device.get());
+    // The device goes with the reply.
+    device.release()->setParent(reply);
+    return reply;
 }
 
 void BoundedRequest::takeHeaders()

@@ -14,8 +14,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <variant>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace NetworkingKit {
@@ -37,6 +40,11 @@ struct Limits {
     // The whole exchange, every redirect included, ends by then.
     std::chrono::milliseconds deadline{60000};
 };
+
+// What a request sends: bytes, or a way to open a new device over them, read
+// as the upload goes out (never whole into memory); each hop opens its own.
+using OpenBody = std::function<std::unique_ptr<QIODevice>()>;
+using Body = std::variant<QByteArray, OpenBody>;
 
 // One request under the policy. Every hop, the first included, must be a
 // permitted address; at most `maximumRedirects` redirects are followed. A hop
@@ -65,8 +73,7 @@ public:
     };
 
     static BoundedRequest *send(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &verb,
-                                std::optional<QByteArray> body, const Limits &limits, QObject *parent,
-                                BodySink sink = {});
+                                std::optional<Body> body, const Limits &limits, QObject *parent, BodySink sink = {});
     ~BoundedRequest() override;
 
     bool isRunning() const { return !m_done; }
@@ -91,9 +98,10 @@ Q_SIGNALS:
 
 private:
     BoundedRequest(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &verb,
-                   std::optional<QByteArray> body, const Limits &limits, BodySink sink, QObject *parent);
+                   std::optional<Body> body, const Limits &limits, BodySink sink, QObject *parent);
 
     void start(const QNetworkRequest &request);
+    QNetworkReply *sendHop();
     void takeHeaders();
     void takeBody();
     void hopEnded();
@@ -109,7 +117,7 @@ private:
     const BodySink m_sink;
     QNetworkRequest m_request;
     QByteArray m_verb;
-    std::optional<QByteArray> m_outgoing;
+    std::optional<Body> m_outgoing;
     QPointer<QNetworkReply> m_reply;
     QTimer m_deadline;
     int m_redirects = 0;

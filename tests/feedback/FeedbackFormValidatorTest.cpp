@@ -27,6 +27,13 @@ protected:
         return QUrl::fromLocalFile(f.fileName());
     }
 
+    // A symbolic link named `name` to `target`.
+    QUrl link(const QString &name, const QUrl &target)
+    {
+        EXPECT_TRUE(QFile::link(target.toLocalFile(), dir.filePath(name)));
+        return QUrl::fromLocalFile(dir.filePath(name));
+    }
+
     QList<QUrl> files(int count, qint64 size = 10)
     {
         QList<QUrl> urls;
@@ -74,6 +81,9 @@ TEST_F(FeedbackFormValidatorTest, RefusesFormsInRuleOrder)
         {"a sparse giant as the profile", form({}, file(u"giant"_s, 64 * limit)),
          FeedbackFormValidatorError(Kind::attachmentIsTooBig, 10)},
         {"a file that has gone", form({QUrl::fromLocalFile(dir.filePath(u"gone"_s))}), std::nullopt},
+        {"a link to an oversized file", form({link(u"big-link"_s, file(u"linked"_s, limit + 1))}),
+         FeedbackFormValidatorError(Kind::attachmentIsTooBig, 10)},
+        {"a link to a small file", form({link(u"small-link"_s, file(u"linked-small"_s, 1))}), std::nullopt},
     };
     for (const Case &c : cases) {
         const auto result = validator.validate(c.form);

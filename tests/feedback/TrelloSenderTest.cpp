@@ -1,6 +1,7 @@
 // Sending feedback to a fake board on loopback: the requests made for a bare
 // board, the card's fields, files as attachments, and how a failure, a file
-// that has gone and a cancel end a send (one completion, nothing left running).
+// that has gone and a cancel end a send (one completion, nothing left running),
+// also when the window goes during a send; the files the form takes.
 
 #include "FakeTrelloBoard.h"
 #include "QtPrinters.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace paneo;
 using namespace paneo::test;
@@ -260,4 +262,82 @@ TEST_F(TrelloSenderTest, TheFormSendsOnceAtATimeAndClosingCancels)
         EXPECT_FALSE(reply->isRunning());
     window.reset();
     EXPECT_FALSE(QDir(folder).exists()) << "the folder goes with the window";
+}
+
+TEST_F(TrelloSenderTest, AWindowDestroyedDuringASendCancelsItWithoutCallingBackIntoItself)
+{
+    // The form is deleted while the board holds its look-ups: the send ends
+    // first, and nothing of the half-destroyed window runs.
+    board.addBoard(u"Paneo"_s);
+    board.script("GET", QRegularExpression(u"^/1/boards/"_s),
+                 Answer{.status = 200, .headers = {}, .body = {}, .delayMs = 0, .noAnswer = true}, 3);
+    class ObservedWindow : public FeedbackFormWindow
+    {
+    public:
+        using FeedbackFormWindow::FeedbackFormWindow;
+        ~ObservedWindow() override { dying = true; }
+        bool dying = false;
+    };
+    auto window = std::make_unique<ObservedWindow>(
+        std::make_unique<TrelloSender>(TrelloSender::Board{board.url(), u"0123456789abcdef0123456789abcdef"_s,
+                                                           u"t+k"_s, u"Paneo"_s, u"Paneo Feeback"_s, u"maker"_s},
+                                       issueTypes(), &http),
+        FeedbackFormWindow::Settings{{}, localizedIssueTypeNames(issueTypes())}, [] { return u"profile"_s; });
+    int completions = 0;
+    int signalsWhileDying = 0;
+    window->setCompletion([&](const std::optional<FeedbackError> &) { ++completions; });
+    QObject::connect(window.get(), &FeedbackFormWindow::sendingChanged, window.get(),
+                     [&, observed = window.get()](bool) { signalsWhileDying += observed->dying; });
+    window->nameField()->setText(u"Ana"_s);
+    window->emailField()->setText(u"ana@example.org"_s);
+    const QString profile = window->privateDirectory() + u"/system-profile.txt"_s;
+
+    window->sendFeedback();
+    ASSERT_TRUE(board.server().waitForRequests(4));
+    ASSERT_TRUE(QFileInfo::exists(profile));
+    window.reset();
+
+    EXPECT_EQ(signalsWhileDying, 0) << "no signal from a window being destroyed";
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(QFileInfo::exists(profile)) << "the system profile goes with the send";
+    for (const QNetworkReply *reply : http.findChildren<QNetworkReply *>())
+        EXPECT_FALSE(reply->isRunning()) << "request left running: " << reply->url().path().toStdString();
+}
+
+TEST_F(TrelloSenderTest, TheFormTakesRegularFilesUpToTheSendingLimit)
+{
+    // The form's own limit is the one the send applies; links count as their
+    // targets; a folder or a FIFO is no file to send.
+    FeedbackFormWindow window(
+        std::make_unique<TrelloSender>(TrelloSender::Board{board.url(), u"k"_s, u"t"_s, u"Paneo"_s, u"List"_s, u"m"_s},
+                                       issueTypes(), &http),
+        FeedbackFormWindow::Settings{{}, localizedIssueTypeNames(issueTypes())}, [] { return QString(); });
+    constexpr qint64 limit = FeedbackFormValidator::maximumFileSize;
+    const auto sparse = [&](const QString &name, qint64 size) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    const auto link = [&](const QString &name, const QUrl &target) {
+        EXPECT_TRUE(QFile::link(target.toLocalFile(), dir.filePath(name)));
+        return QUrl::fromLocalFile(dir.filePath(name));
+    };
+    const QString fifo = dir.filePath(u"fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char *name;
+        QUrl file;
+        bool taken;
+    } cases[] = {
+        {"at the limit", sparse(u"edge"_s, limit), true},
+        {"a byte over", sparse(u"over"_s, limit + 1), false},
+        {"a link to a file over", link(u"over-link"_s, sparse(u"over2"_s, limit + 1)), false},
+        {"a link to a small file", link(u"small-link"_s, sparse(u"small"_s, 1)), true},
+        {"a folder", QUrl::fromLocalFile(dir.path()), false},
+        {"a FIFO", QUrl::fromLocalFile(fifo), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(window.addAttachments({c.file}), c.taken) << c.name;
+        EXPECT_EQ(window.attachments().contains(c.file), c.taken) << c.name;
+    }
 }

@@ -1,13 +1,19 @@
-// Multipart bodies byte for byte, the escaping of part names, and MIME types by extension.
+// Multipart bodies byte for byte, read as they would go out; files read only
+// then, links as their targets, anything but a regular file refused; the
+// escaping of part names, and MIME types by extension.
 
 #include <FileUpload.h>
 #include <HTTPEndpoint.h>
 #include <MimeType.h>
 
+#include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace NetworkingKit;
@@ -22,6 +28,21 @@ QUrl writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &
     return QUrl::fromLocalFile(file.fileName());
 }
 
+// The whole body as the upload reads it, in small steps.
+QByteArray body(const FileUpload &upload)
+{
+    const std::unique_ptr<QIODevice> device = upload.open();
+    QByteArray bytes;
+    while (!device->atEnd()) {
+        const QByteArray chunk = device->read(3);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    EXPECT_EQ(bytes.size(), upload.size()) << "the length announced is the length sent";
+    return bytes;
+}
+
 } // namespace
 
 TEST(FileUpload, OneFileGivesExactBytes)
@@ -33,7 +54,7 @@ TEST(FileUpload, OneFileGivesExactBytes)
     const FileUpload upload([&](FileUpload &u) { appended = u.append(file, u"file"_s); }, u"Boundary-TEST"_s);
 
     EXPECT_TRUE(appended);
-    EXPECT_EQ(upload.body(), QByteArray("--Boundary-TEST\r\n"
+    EXPECT_EQ(body(upload), QByteArray("--Boundary-TEST\r\n"
                                         "Content-Disposition: form-data; name=\"file\"; filename=\"a.png\"\r\n"
                                         "Content-Type: image/png\r\n"
                                         "\r\n"
@@ -53,7 +74,7 @@ TEST(FileUpload, PartsInOrderAndWithoutFileName)
         },
         u"B"_s);
 
-    EXPECT_EQ(upload.body(), QByteArray("--B\r\nContent-Disposition: form-data; name=\"first\";\r\n"
+    EXPECT_EQ(body(upload), QByteArray("--B\r\nContent-Disposition: form-data; name=\"first\";\r\n"
                                         "Content-Type: text/plain\r\n\r\n1\r\n"
                                         "--B\r\nContent-Disposition: form-data; name=\"second\"; filename=\"renamed.txt\"\r\n"
                                         "Content-Type: application/octet-stream\r\n\r\nn\r\n"
@@ -70,28 +91,57 @@ TEST(FileUpload, NamesCannotBreakOutOfTheirField)
         },
         u"B"_s);
 
-    EXPECT_EQ(upload.body(),
+    EXPECT_EQ(body(upload),
               QByteArray("--B\r\nContent-Disposition: form-data; name=\"a%22; filename=%22evil\"; "
                          "filename=\"b%22%0D%0AContent-Type: text/html%0D%0A%0D%0A.txt\"\r\n"
                          "Content-Type: text/plain\r\n\r\nx\r\n--B--"));
 }
 
-TEST(FileUpload, UnreadableFileAddsNothing)
+TEST(FileUpload, OnlyRegularFilesAreAdded)
 {
-    // A missing file or a folder is refused and leaves the body as it was.
+    // A missing file, a folder, a FIFO (which would block the opening) and
+    // links to them are refused and leave the body as it was; a link to a
+    // file adds its target's bytes.
     QTemporaryDir dir;
-    bool missing = true;
-    bool folder = true;
+    const QString fifo = dir.filePath(u"fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writeFile(dir, u"target.txt"_s, "target");
+    ASSERT_TRUE(QFile::link(dir.filePath(u"target.txt"_s), dir.filePath(u"link.txt"_s)));
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(u"fifo-link"_s)));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(u"folder-link"_s)));
+    const char *refused[] = {"absent.png", "", "fifo", "fifo-link", "folder-link"};
+    QList<bool> added;
+    bool link = false;
     const FileUpload upload(
         [&](FileUpload &u) {
-            missing = u.append(QUrl::fromLocalFile(dir.filePath(u"absent.png"_s)), u"file"_s);
-            folder = u.append(QUrl::fromLocalFile(dir.path()), u"file"_s);
+            for (const char *name : refused)
+                added.append(u.append(QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name))), u"file"_s));
+            link = u.append(QUrl::fromLocalFile(dir.filePath(u"link.txt"_s)), u"file"_s, u"l"_s);
         },
         u"B"_s);
 
-    EXPECT_FALSE(missing);
-    EXPECT_FALSE(folder);
-    EXPECT_EQ(upload.body(), "--B--"_ba);
+    EXPECT_EQ(added, QList<bool>(std::size(refused), false));
+    EXPECT_TRUE(link);
+    EXPECT_EQ(body(upload), "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"l\"\r\n"
+                            "Content-Type: text/plain\r\n\r\ntarget\r\n--B--"_ba);
+}
+
+TEST(FileUpload, AFileIsReadWhenTheBodyIsReadAndAChangedOneFailsIt)
+{
+    // The size is taken when the file is added; its bytes when the body is
+    // read. A file that has gone or shrunk by then fails the read.
+    QTemporaryDir dir;
+    const QUrl file = writeFile(dir, u"a.bin"_s, "0123456789");
+    const FileUpload upload([&](FileUpload &u) { u.append(file, u"file"_s); }, u"B"_s);
+    writeFile(dir, u"a.bin"_s, "abcdefghij");
+    EXPECT_TRUE(body(upload).contains("\r\n\r\nabcdefghij\r\n--B--"));
+
+    writeFile(dir, u"a.bin"_s, "short");
+    const std::unique_ptr<QIODevice> shrunk = upload.open();
+    EXPECT_LT(shrunk->read(upload.size()).size(), upload.size());
+    QFile::remove(file.toLocalFile());
+    const std::unique_ptr<QIODevice> gone = upload.open();
+    EXPECT_LT(gone->read(upload.size()).size(), upload.size());
 }
 
 TEST(FileUpload, GeneratedBoundaryIsAnUpperCaseUuid)
@@ -105,7 +155,7 @@ TEST(FileUpload, GeneratedBoundaryIsAnUpperCaseUuid)
 
     FileUpload copy = first;
     copy.append("late"_ba, u"x"_s, std::nullopt, u"text/plain"_s);
-    EXPECT_TRUE(first.body().endsWith("late\r\n"));
+    EXPECT_TRUE(body(first).endsWith("late\r\n"));
 }
 
 TEST(MimeType, ByExtension)

@@ -6,6 +6,7 @@
 #include <NetworkPolicy.h>
 #include <WaitUntil.h>
 
+#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ class NetworkPolicyTest : public testing::Test
 {
 protected:
     std::optional<Outcome> run(const QUrl &url, const QByteArray &verb = "GET",
-                               std::optional<QByteArray> body = std::nullopt,
+                               std::optional<Body> body = std::nullopt,
                                const QList<LoopbackHttpServer::Header> &headers = {},
                                BoundedRequest::BodySink sink = {})
     {
@@ -201,6 +202,31 @@ TEST_F(NetworkPolicyTest, NoSecretHeaderOrBodyGoesToAnotherOrigin)
     outcome = run(server.url(u"/feed"_s), "GET", std::nullopt, {{"Authorization", "Bearer TOKEN"}});
     ASSERT_TRUE(outcome && !outcome->failure);
     EXPECT_TRUE(otherOrigin.requests().constLast().header("Authorization").isEmpty());
+}
+
+TEST_F(NetworkPolicyTest, AStreamedBodyIsOpenedAnewForEachHop)
+{
+    // A redirect within the origin sends the body again; the device the first hop read to its end has nothing left.
+    const QByteArray body(64 * 1024, 'x');
+    int opened = 0;
+    const OpenBody open = [&] {
+        ++opened;
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        return std::unique_ptr<QIODevice>(std::move(buffer));
+    };
+    server.enqueue(LoopbackHttpServer::redirect(307, "/moved"));
+    server.enqueue({201, {}, "stored"});
+    const auto outcome = run(server.url(u"/upload"_s), "POST", open);
+    ASSERT_TRUE(outcome && !outcome->failure);
+    EXPECT_EQ(outcome->status, 201);
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(server.requests().size(), 2);
+    for (const auto &sent : server.requests()) {
+        EXPECT_EQ(sent.header("Content-Length"), QByteArray::number(body.size())) << sent.path().constData();
+        EXPECT_EQ(sent.body, body) << sent.path().constData();
+    }
 }
 
 TEST_F(NetworkPolicyTest, RefusedFirstAddressSendsNothing)

@@ -1,8 +1,9 @@
 #include "sender/FeedbackFormValidator.h"
 
-#include "drawing/ViewHelpers.h"
-
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,13 +62,11 @@ std::variant<ValidatedFeedback, FeedbackFormValidatorError> FeedbackFormValidato
     const QList<QUrl> files = attachmentURLs(form);
     if (files.size() > maximumFileCount)
         return FeedbackFormValidatorError(Kind::tooManyFiles, maximumFileCount);
-    // A file whose size cannot be read passes here; reading it fails later.
-    bool oversized = false;
-    for (const QUrl &file : files) {
-        const std::optional<ui::FileAttributes> attributes = ui::fileAttributes(file.toLocalFile());
-        if (attributes && quint64(attributes->size) > quint64(maximumFileSize))
-            oversized = true;
-    }
+    // A link counts as its target. A file that is gone or not a regular one
+    // passes here; the upload refuses it before anything is created.
+    const bool oversized = std::any_of(files.begin(), files.end(), [](const QUrl &file) {
+        return QFileInfo(file.toLocalFile()).size() > maximumFileSize;
+    });
     if (oversized)
         return FeedbackFormValidatorError(Kind::attachmentIsTooBig, int(maximumFileSize / (1024 * 1024)));
 

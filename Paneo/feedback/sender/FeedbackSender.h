@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sender/FeedbackError.h"
+#include "sender/FeedbackFormValidator.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -40,7 +41,7 @@ public:
     // limit) and how large, in mebibytes (0: no limit). The sender applies
     // its validation's limits on top.
     int maxAttachmentsCount = 5;
-    int maxAttachmentFileSize = 2000;
+    int maxAttachmentFileSize = int(FeedbackFormValidator::maximumFileSize / (1024 * 1024));
 };
 
 } // namespace paneo

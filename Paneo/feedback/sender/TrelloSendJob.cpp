@@ -92,8 +92,9 @@ void TrelloSendJob::run()
     }
     m_feedback = std::get<ValidatedFeedback>(std::move(validated));
 
-    // Every file is read before anything is created, so a file that has gone
-    // fails the send before a card exists (and a retry makes no second card).
+    // Every file is checked before anything is created, so a file that has
+    // gone or is not a regular one fails the send before a card exists (and a
+    // retry makes no second card). Its bytes are read as it is uploaded.
     for (const QUrl &file : std::as_const(m_feedback.attachments)) {
         std::optional<NetworkingKit::FileUpload> upload = attachmentUpload(file);
         if (!upload) {

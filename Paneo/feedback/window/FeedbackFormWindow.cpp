@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -108,8 +109,10 @@ FeedbackFormWindow::FeedbackFormWindow(std::unique_ptr<FeedbackSender> sender, S
 
 FeedbackFormWindow::~FeedbackFormWindow()
 {
-    if (m_job)
-        m_job->cancel();
+    // The send ends first; its completion finds no send of this window and
+    // calls nothing of a window that is half destroyed.
+    if (const QPointer<FeedbackSendJob> job = std::exchange(m_job, nullptr))
+        job->cancel();
 }
 
 QString FeedbackFormWindow::privateDirectory()
@@ -243,7 +246,7 @@ void FeedbackFormWindow::sendFeedback()
         form.insert(QString::fromLatin1(FeedbackFormKey::systemProfile), *profile);
     }
     m_job = m_sender->send(form, [self = QPointer(this), profile](const std::optional<FeedbackError> &error) {
-        if (self)
+        if (self && self->isSending())
             self->sendFinished(error, profile);
         else if (profile)
             QFile::remove(profile->toLocalFile());
