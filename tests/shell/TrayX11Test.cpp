@@ -1,5 +1,6 @@
 // The tray icon with a real tray host (trayer): shown and hidden by the setting,
-// and held back behind the permission window.
+// held back behind the permission window, and taken in by a tray host that
+// starts after the application or starts again.
 
 #include "AccessibilityWindowController.h"
 #include "AppDelegate.h"
@@ -48,8 +49,10 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure())
             return;
-        trayHost.emplace(*bed);
-        ASSERT_TRUE(trayHost->start()) << "trayer did not start";
+        if (startsTrayHost()) {
+            trayHost.emplace(*bed);
+            ASSERT_TRUE(trayHost->start()) << "trayer did not start";
+        }
         AccessibilityHelper::setWindowFactory(AccessibilityWindowController::factory());
         // The onboarding of a first start would be one more window speaking XEmbed.
         AppSettingsStream::shared()->setFirstLaunch(false);
@@ -62,10 +65,18 @@ protected:
         X11Test::TearDown();
     }
 
+    virtual bool startsTrayHost() const { return true; }
+
     int icons() { return embeddedIcons(bed->connection(), bed->root(), bed->root(), bed->atom("_XEMBED_INFO")); }
 
     std::optional<TrayHost> trayHost;
     std::unique_ptr<AppDelegate> delegate;
+};
+
+class LateTrayHostTest : public TrayTest
+{
+protected:
+    bool startsTrayHost() const override { return false; }
 };
 
 class TrayWithoutWindowManagerTest : public TrayTest
@@ -141,4 +152,32 @@ TEST_F(TrayWithoutWindowManagerTest, WaitsBehindThePermissionWindowUntilAWindowM
     settings->publish(AppSettingsKey::hideMenuBarIcon);
     EXPECT_FALSE(delegate->item()) << "the settings handler is alive after a late start";
     settings->setHideMenuBarIcon(false);
+}
+
+TEST_F(LateTrayHostTest, ATrayHostThatStartsAfterTheApplicationGetsTheIcon)
+{
+    delegate = std::make_unique<AppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(waitUntil([this] { return delegate->item() != nullptr; }));
+    EXPECT_EQ(icons(), 0);
+
+    trayHost.emplace(*bed);
+    ASSERT_TRUE(trayHost->start()) << "trayer did not start";
+    EXPECT_TRUE(waitUntil([this] { return icons() == 1; })) << "the icon is embedded in the late tray";
+}
+
+TEST_F(TrayTest, ATrayHostThatStartsAgainGetsTheIconAgain)
+{
+    delegate = std::make_unique<AppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(waitUntil([this] { return icons() == 1; }));
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        trayHost.reset();
+        ASSERT_TRUE(waitUntil([this] { return icons() == 0; })) << "the old tray is gone";
+        trayHost.emplace(*bed);
+        ASSERT_TRUE(trayHost->start()) << "trayer did not start again";
+        EXPECT_TRUE(waitUntil([this] { return icons() == 1; })) << "the icon is embedded in the new tray";
+    }
 }
