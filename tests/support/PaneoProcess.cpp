@@ -1,5 +1,6 @@
 #include "PaneoProcess.h"
 
+#include "StartUpTimeout.h"
 #include "WaitUntil.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ bool PaneoProcess::start()
     m_log.clear();
     m_output.clear();
     m_process.start();
-    return m_process.waitForStarted(5000);
+    return m_process.waitForStarted(startUpTimeoutMs);
 }
 
 bool PaneoProcess::waitForSocket(int timeoutMs) const

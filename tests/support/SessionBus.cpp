@@ -1,4 +1,5 @@
 #include "SessionBus.h"
+#include "StartUpTimeout.h"
 
 #include <QDir>
 #include <csignal>
@@ -45,12 +46,12 @@ SessionBus::SessionBus()
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     m_daemon.start(u"dbus-daemon"_s,
                    {u"--config-file="_s + m_config.fileName(), u"--nofork"_s, u"--print-address=1"_s});
-    if (!m_daemon.waitForStarted(5000)) {
+    if (!m_daemon.waitForStarted(startUpTimeoutMs)) {
         qWarning("SessionBus: dbus-daemon is not installed or did not start");
         return;
     }
     // The daemon prints its address once it listens.
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(startUpTimeoutMs)) {
     }
     m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
     if (m_address.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "TrayHost.h"
 
+#include "StartUpTimeout.h"
 #include "WaitUntil.h"
 #include "XTestBed.h"
 
@@ -27,7 +28,7 @@ TrayHost::~TrayHost()
 bool TrayHost::start()
 {
     m_trayer.start();
-    return m_trayer.waitForStarted(5000) && waitUntil([this] { return isRunning(); }, 10000);
+    return m_trayer.waitForStarted(startUpTimeoutMs) && waitUntil([this] { return isRunning(); }, startUpTimeoutMs);
 }
 
 bool TrayHost::isRunning() const

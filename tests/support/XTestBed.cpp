@@ -1,5 +1,6 @@
 #include "XTestBed.h"
 
+#include "StartUpTimeout.h"
 #include "WaitUntil.h"
 
 #include <x11/XProperty.h>
@@ -168,7 +169,7 @@ bool XTestBed::startServer(const QSize &size)
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     m_server->setStandardErrorFile(QProcess::nullDevice());
     m_server->start();
-    if (!m_server->waitForStarted(5000)) {
+    if (!m_server->waitForStarted(startUpTimeoutMs)) {
         qWarning("XTestBed: Xvfb is not installed or did not start");
         return false;
     }
@@ -179,7 +180,7 @@ bool XTestBed::startServer(const QSize &size)
             number += m_server->readAllStandardOutput();
             return number.contains('\n') || m_server->state() != QProcess::Running;
         },
-        10000);
+        startUpTimeoutMs);
     if (!announced || !number.contains('\n')) {
         qWarning("XTestBed: Xvfb did not announce its display");
         return false;
@@ -279,9 +280,9 @@ bool XTestBed::startWindowManager()
     m_windowManager->setStandardOutputFile(QProcess::nullDevice());
     m_windowManager->setStandardErrorFile(QProcess::nullDevice());
     m_windowManager->start(command.takeFirst(), command);
-    if (!m_windowManager->waitForStarted(5000))
+    if (!m_windowManager->waitForStarted(startUpTimeoutMs))
         return false;
-    return waitUntil([this] { return isWindowManagerReady(); }, 10000);
+    return waitUntil([this] { return isWindowManagerReady(); }, startUpTimeoutMs);
 }
 
 QStringList XTestBed::windowManagerCommand()
