@@ -59,7 +59,10 @@ int main(int argc, char *argv[])
         return 0;
     }
     qint64 pid = 0;
-    if (!QProcess::startDetached(program, {}, QDir::homePath(), &pid)) {
+    // From the home folder, or from the root when there is none: an account
+    // without one still gets its Paneo.
+    const QString folderToStartIn = QDir(QDir::homePath()).exists() ? QDir::homePath() : QDir::rootPath();
+    if (!QProcess::startDetached(program, {}, folderToStartIn, &pid)) {
         qCDebug(lcLaunchHelper) << "Cannot start" << program;
         return 0;
     }

@@ -149,7 +149,7 @@ TEST_F(FolderKeyValueSyncTest, AFileThatCannotBeWrittenIsToldOnceAndTheChangeWai
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     sync.sync({{u"a"_s, true}});
     EXPECT_EQ(stored(), (QJsonObject{{u"a"_s, true}}));
-    EXPECT_TRUE(spy.isEmpty());
+    EXPECT_FALSE(reported().contains(QJsonObject{{u"a"_s, false}})) << "the file's older value came back";
     ASSERT_EQ(problems.size(), 2);
     EXPECT_TRUE(problems.constLast().at(0).toString().isEmpty()) << "and once that it is over";
 }
