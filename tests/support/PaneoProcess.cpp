@@ -40,6 +40,8 @@ PaneoProcess::~PaneoProcess()
 bool PaneoProcess::start()
 {
     if (!m_options.firstLaunch) {
+        // As an earlier paneo left it: made 0600 before QSettings first writes it.
+        platform::createSettingsFile();
         QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
         settings.setValue(u"firstLaunch"_s, false);
         settings.sync();
