@@ -13,9 +13,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -340,4 +343,29 @@ TEST_F(TrelloSenderTest, TheFormTakesRegularFilesUpToTheSendingLimit)
         EXPECT_EQ(window.addAttachments({c.file}), c.taken) << c.name;
         EXPECT_EQ(window.attachments().contains(c.file), c.taken) << c.name;
     }
+}
+
+TEST_F(TrelloSenderTest, AddFilesTakesWhatTheDialogChose)
+{
+    // Qt's own file dialog, the one a desktop without a native one shows, tells its choice by path only.
+    FeedbackFormWindow window(
+        std::make_unique<TrelloSender>(TrelloSender::Board{board.url(), u"k"_s, u"t"_s, u"Paneo"_s, u"List"_s, u"m"_s},
+                                       issueTypes(), &http),
+        FeedbackFormWindow::Settings{{}, localizedIssueTypeNames(issueTypes())}, [] { return QString(); });
+    window.show();
+    QFile note(dir.filePath(u"note.txt"_s));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write("hello") == 5);
+    note.close();
+
+    window.addAttachmentButton()->click();
+    QPointer<QFileDialog> dialog = window.findChild<QFileDialog *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && dialog->focusWidget(); }));
+    // The name field takes the path whole: typed key by key, its completer's popup would take the keys.
+    auto *nameField = qobject_cast<QLineEdit *>(dialog->focusWidget());
+    ASSERT_TRUE(nameField);
+    nameField->setText(note.fileName());
+    QTest::keyClick(nameField, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "the dialog closes";
+    EXPECT_EQ(window.attachments(), QList<QUrl>{QUrl::fromLocalFile(note.fileName())});
 }

@@ -163,7 +163,12 @@ void FeedbackFormWindow::chooseAttachments()
     auto *dialog = new QFileDialog(this, text("Attach Files"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &files) {
+    // filesSelected, not urlsSelected: Qt's own dialog, used where the desktop
+    // offers none, emits only the former.
+    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList &paths) {
+        QList<QUrl> files;
+        for (const QString &path : paths)
+            files.append(QUrl::fromLocalFile(path));
         if (!addAttachments(files)) {
             QMessageBox::information(this, windowTitle(),
                                      text("Some files were not added: you can attach up to %n files of at most "

@@ -64,6 +64,7 @@ public:
     QPlainTextEdit *detailsField() const { return m_details; }
     QCheckBox *systemProfileOption() const { return m_includeSystemProfile; }
     QPushButton *sendButton() const { return m_send; }
+    QPushButton *addAttachmentButton() const { return m_addAttachment; }
 
 public Q_SLOTS:
     void sendFeedback();
