@@ -5,6 +5,7 @@
 #include "config/AppSettingsStream.h"
 #include "LayoutBuilder.h"
 #include "QtPrinters.h"
+#include "StartUpTimeout.h"
 #include "WaitUntil.h"
 #include "WindowManagerSync.h"
 #include "X11Test.h"
@@ -461,8 +462,12 @@ TEST_F(PlacementTest, HistoryKeepsTheFirstFrameAndForgetsDestroyedWindows)
     EXPECT_EQ(history->lastRectangleAction(id), frame(id));
     EXPECT_EQ(history->restoreRect(id), original);
 
+    // The client is killed; its window goes once the X server has seen the
+    // connection close, which on a loaded machine can take longer than a wait
+    // for our own doing.
     window.reset();
-    EXPECT_TRUE(waitUntil([&] { return !history->restoreRect(id) && !history->lastRectangleAction(id); }));
+    EXPECT_TRUE(waitUntil([&] { return !history->restoreRect(id) && !history->lastRectangleAction(id); },
+                          test::startUpTimeoutMs));
 }
 
 TEST_F(PlacementTest, MaximisedWindowsAreRestoredBeforeTheMove)

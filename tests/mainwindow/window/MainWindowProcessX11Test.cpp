@@ -444,9 +444,8 @@ TEST_F(MainWindowProcessTest, ADeprecatedVersionCoversThePickerWithItsBanner)
     startPaneo();
     ASSERT_TRUE(paneo->log().contains("App is deprecated: true"));
     showWidgetOver(*client);
-    QRect widgetGeometry;
-    for (const auto &[id, geometry] : visibleWindows())
-        widgetGeometry = geometry;
+    // The widget's own window: a preview or tip may be shown beside it.
+    const QRect widgetGeometry = geometryOf(widgetWindow());
 
     const QPoint cell = cellCentre(widgetGeometry, 0, 0);
     bed->click(cell.x(), cell.y());
