@@ -68,6 +68,9 @@ protected:
         };
     }
 
+    // The plugin's player, once the view has played something.
+    static QMediaPlayer *playerOf(VideoPlayerView *view) { return view->findChild<QMediaPlayer *>(); }
+
     // Waits until the player's position wraps back towards the start.
     static bool loops(QMediaPlayer *player)
     {
@@ -94,13 +97,15 @@ TEST_F(HelpWindowX11Test, PlaysTheTopicsVideoInALoopWithOnePlayer)
                              addresses());
     HelpWindowController window(&manager);
     VideoPlayerView *view = window.contentViewController()->playerView();
-    QMediaPlayer *player = view->player();
 
     window.show(HelpTopic::windowUnderTheMouse);
     EXPECT_FALSE(window.isVisible()) << "a topic without a tutorial opens nothing";
+    EXPECT_EQ(playerOf(view), nullptr) << "no player before a video plays";
 
     window.show(HelpTopic::basicActions);
     ASSERT_TRUE(window.isVisible());
+    QMediaPlayer *player = playerOf(view);
+    ASSERT_NE(player, nullptr) << "the video plugin did not load";
     EXPECT_EQ(player->source(), m_first);
     ASSERT_TRUE(test::waitUntil([&] { return player->mediaStatus() == QMediaPlayer::BufferedMedia; }, 15000))
         << "status " << int(player->mediaStatus()) << ", error: " << qPrintable(player->errorString());
@@ -140,7 +145,8 @@ TEST_F(HelpWindowX11Test, TutorialsAreSortedByNameNumberedAndTheFirstPlays)
         rows << row->nameLabel()->text();
     EXPECT_EQ(rows, (QStringList{u"1. a"_s, u"2. b"_s, u"3. c"_s}));
     ASSERT_EQ(tutorials.selectedTutorialView(), tutorials.rows().first());
-    QMediaPlayer *player = tutorials.playerView()->player();
+    QMediaPlayer *player = playerOf(tutorials.playerView());
+    ASSERT_NE(player, nullptr) << "the video plugin did not load";
     EXPECT_EQ(player->source(), m_second) << "the first row, a, plays";
 
     // Clicking the selected row again does not restart it; another row plays its own.
@@ -164,7 +170,8 @@ TEST_F(HelpWindowX11Test, WithoutTutorialsTheWindowSaysSo)
     EXPECT_TRUE(tutorials.rows().isEmpty());
     EXPECT_TRUE(tutorials.playerView()->messageLabel()->isVisible());
     EXPECT_FALSE(tutorials.playerView()->messageLabel()->text().isEmpty());
-    EXPECT_TRUE(tutorials.playerView()->player()->source().isEmpty());
+    EXPECT_TRUE(tutorials.playerView()->source().isEmpty());
+    EXPECT_EQ(playerOf(tutorials.playerView()), nullptr) << "nothing played, so the plugin's player was not made";
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <PluginLoader.h>
 #include <gtest/gtest.h>
 
 int main(int argc, char *argv[])
 {
     testing::InitGoogleTest(&argc, argv);
     paneo::test::isolateUserDirectories();
+    // A test's binary is not beside the plugins: it loads this build's own.
+    paneo::platform::setPluginFolder(QStringLiteral(PANEO_PLUGIN_FOLDER));
     if (!paneo::test::startProcessSessionBus())
         return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");

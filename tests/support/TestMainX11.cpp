@@ -6,12 +6,15 @@
 #include "SessionBus.h"
 #include "TestEnvironment.h"
 
+#include <PluginLoader.h>
 #include <gtest/gtest.h>
 
 int main(int argc, char *argv[])
 {
     testing::InitGoogleTest(&argc, argv);
     paneo::test::isolateUserDirectories();
+    // A test's binary is not beside the plugins: it loads this build's own.
+    paneo::platform::setPluginFolder(QStringLiteral(PANEO_PLUGIN_FOLDER));
     if (!paneo::test::startProcessSessionBus())
         return 1;
     const int result = RUN_ALL_TESTS();

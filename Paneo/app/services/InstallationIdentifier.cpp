@@ -2,10 +2,11 @@
 
 #include "AppLog.h"
 
+#include "services/Keychain.h"
+
 #include <QTimer>
 #include <QUuid>
 #include <memory>
-#include <qt6keychain/keychain.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,36 +41,37 @@ void InstallationIdentifier::installationIdentifier(QObject *context, std::funct
 void InstallationIdentifier::read()
 {
     m_reading = true;
-    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
-    job->setKey(QString::fromLatin1(keychainKey));
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-
-    auto *timeout = new QTimer(job);
+    // The first of the answer and the time-out decides.
+    auto decided = std::make_shared<bool>(false);
+    auto *timeout = new QTimer(this);
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, this, [this, job] {
-        disconnect(job, nullptr, this, nullptr);
+    connect(timeout, &QTimer::timeout, this, [this, timeout, decided] {
+        timeout->deleteLater();
+        *decided = true;
         Log::error(installationIdentifierLog, u"The keychain did not answer; using an identifier for this run only"_s);
         resolve(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     });
-    connect(job, &QKeychain::Job::finished, this, [this, job, timeout] {
-        timeout->stop();
-        if (job->error() == QKeychain::NoError && !job->textData().isEmpty()) {
-            resolve(job->textData());
+    keychain::read(m_service, QString::fromLatin1(keychainKey), this,
+                   [this, timeout, decided](const keychain::Answer &answer) {
+        if (std::exchange(*decided, true))
+            return;
+        timeout->deleteLater();
+        using Status = keychain::Answer::Status;
+        if (answer.status == Status::Ok && !answer.text.isEmpty()) {
+            resolve(answer.text);
             return;
         }
         const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) {
+        if (answer.status != Status::Failed) {
             resolve(identifier);
             write(identifier);
             return;
         }
         // A keychain that cannot be read may still hold an identifier: do not overwrite it.
-        Log::error(installationIdentifierLog, u"The keychain cannot be read ("_s + job->errorString()
+        Log::error(installationIdentifierLog, u"The keychain cannot be read ("_s + answer.error
                                               + u"); using an identifier for this run only"_s);
         resolve(identifier);
     });
-    job->start();
     timeout->start(m_timeoutMs);
 }
 
@@ -86,18 +88,12 @@ void InstallationIdentifier::resolve(const QString &identifier)
 
 void InstallationIdentifier::write(const QString &identifier)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service, this);
-    job->setKey(QString::fromLatin1(keychainKey));
-    job->setTextData(identifier);
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this, [job] {
-        if (job->error() != QKeychain::NoError) {
-            Log::error(installationIdentifierLog, u"The keychain did not keep the identifier ("_s + job->errorString()
+    keychain::write(m_service, QString::fromLatin1(keychainKey), identifier, this, [](const keychain::Answer &answer) {
+        if (answer.status != keychain::Answer::Status::Ok) {
+            Log::error(installationIdentifierLog, u"The keychain did not keep the identifier ("_s + answer.error
                                                   + u"); it holds for this run"_s);
         }
     });
-    job->start();
 }
 
 } // namespace paneo

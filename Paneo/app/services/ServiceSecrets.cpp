@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <SettingsFile.h>
 #include <memory>
-#include <qt6keychain/keychain.h>
+#include "services/Keychain.h"
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -87,38 +88,33 @@ void ServiceSecrets::moveFromSettingsFile()
 
 void ServiceSecrets::readKeychain(const QString &key, std::function<void(const QString &value)> done)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
-    job->setKey(key);
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-    auto *timeout = new QTimer(job);
+    // The first of the answer and the time-out decides.
+    auto decided = std::make_shared<bool>(false);
+    auto *timeout = new QTimer(this);
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, this, [this, job, key, done] {
-        disconnect(job, nullptr, this, nullptr);
+    connect(timeout, &QTimer::timeout, this, [timeout, decided, key, done] {
+        timeout->deleteLater();
+        *decided = true;
         Log::error(serviceSecretsLog, u"The keychain did not answer for "_s + key);
         done({});
     });
-    connect(job, &QKeychain::Job::finished, this, [job, timeout, key, done] {
-        timeout->stop();
-        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-            Log::error(serviceSecretsLog, u"The keychain cannot give "_s + key + u": "_s + job->errorString());
-        done(job->error() == QKeychain::NoError ? job->textData().trimmed() : QString());
+    keychain::read(m_service, key, this, [timeout, decided, key, done](const keychain::Answer &answer) {
+        if (std::exchange(*decided, true))
+            return;
+        timeout->deleteLater();
+        if (answer.status == keychain::Answer::Status::Failed)
+            Log::error(serviceSecretsLog, u"The keychain cannot give "_s + key + u": "_s + answer.error);
+        done(answer.status == keychain::Answer::Status::Ok ? answer.text.trimmed() : QString());
     });
-    job->start();
     timeout->start(m_timeoutMs);
 }
 
 void ServiceSecrets::moveToKeychain(const QString &key, const QString &value)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service, this);
-    job->setKey(key);
-    job->setTextData(value);
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this, [this, job, key, value] {
-        if (job->error() != QKeychain::NoError) {
+    keychain::write(m_service, key, value, this, [this, key, value](const keychain::Answer &answer) {
+        if (answer.status != keychain::Answer::Status::Ok) {
             Log::error(serviceSecretsLog, key + u" stays in the settings file until a keychain can keep it ("_s
-                                              + job->errorString() + u')');
+                                              + answer.error + u')');
             Q_EMIT moveFinished(key, false);
             return;
         }
@@ -131,7 +127,6 @@ void ServiceSecrets::moveToKeychain(const QString &key, const QString &value)
         Log::info(serviceSecretsLog, key + u" moved from the settings file to the keychain"_s);
         Q_EMIT moveFinished(key, true);
     });
-    job->start();
 }
 
 } // namespace paneo

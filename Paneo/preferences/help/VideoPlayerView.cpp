@@ -2,16 +2,16 @@
 
 #include "PreferencesLog.h"
 #include "help/TutorialsManager.h"
+#include "help/VideoBackend.h"
 
 #include <NetworkPolicy.h>
+#include <PluginLoader.h>
 #include "controls/ProgressIndicator.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 using namespace Qt::Literals::StringLiterals;
 using NetworkingKit::loggableUrl;
@@ -20,13 +20,28 @@ constexpr Log::Area videoPlayerViewLog{lcPreferences, u"VideoPlayerView"};
 
 namespace paneo {
 
+namespace {
+
+// The plugin, loaded once for the run; null when it cannot be.
+VideoBackend *videoBackend()
+{
+    static VideoBackend *const loaded = [] {
+        QString error;
+        auto *backend = qobject_cast<VideoBackend *>(platform::pluginInstance(u"paneo-video"_s, &error));
+        if (!backend)
+            Log::error(videoPlayerViewLog, u"The video player cannot be loaded: "_s + error);
+        return backend;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 VideoPlayerView::VideoPlayerView(QWidget *parent)
     : QWidget(parent)
     , m_pages(new QStackedWidget(this))
     , m_loadingIndicator(new ui::ProgressIndicator)
     , m_message(new QLabel)
-    , m_video(new QVideoWidget)
-    , m_player(new QMediaPlayer(this))
 {
     // The video page shows only once frames come: a native video surface
     // would hide a spinner laid over it.
@@ -37,29 +52,30 @@ VideoPlayerView::VideoPlayerView(QWidget *parent)
     m_message->setWordWrap(true);
     m_pages->addWidget(loading);
     m_pages->addWidget(m_message);
-    m_pages->addWidget(m_video);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_pages);
-
-    m_video->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
-    m_player->setVideoOutput(m_video);
-    m_player->setLoops(QMediaPlayer::Infinite);
     m_loadingIndicator->hide();
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPlayerView::mediaStatusChanged);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &message) {
-        Log::error(videoPlayerViewLog,
-                   u"The video %1 cannot be played: %2"_s.arg(loggableUrl(m_player->source()), message));
-        m_loadingIndicator->stopAnimation();
-        showMessage(tr("This video cannot be played.", "Help and tutorials video player"));
-    });
 }
 
 VideoPlayerView::~VideoPlayerView()
 {
-    // The player stops before its video output goes.
-    m_player->stop();
-    m_player->setVideoOutput(nullptr);
+    // The player goes while this view can still hear from it.
+    if (m_surface)
+        delete m_surface->widget();
+}
+
+VideoSurface *VideoPlayerView::surface()
+{
+    if (m_surface)
+        return m_surface;
+    VideoBackend *backend = videoBackend();
+    if (!backend)
+        return nullptr;
+    m_surface = backend->createSurface(m_pages, {[this] { buffered(); },
+                                                 [this](const QString &reason) { failed(reason); }});
+    m_pages->addWidget(m_surface->widget());
+    return m_surface;
 }
 
 void VideoPlayerView::play(const QUrl &url)
@@ -70,17 +86,21 @@ void VideoPlayerView::play(const QUrl &url)
         showMessage(tr("This video cannot be played.", "Help and tutorials video player"));
         return;
     }
+    VideoSurface *player = surface();
+    if (!player) {
+        showMessage(tr("This video cannot be played.", "Help and tutorials video player"));
+        return;
+    }
     m_pages->setCurrentIndex(0);
     m_loadingIndicator->show();
     m_loadingIndicator->startAnimation();
-    m_player->setSource(url);
-    m_player->play();
+    player->play(url);
 }
 
 void VideoPlayerView::stop()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_surface)
+        m_surface->stop();
     m_loadingIndicator->stopAnimation();
     m_loadingIndicator->hide();
 }
@@ -91,13 +111,25 @@ void VideoPlayerView::showMessage(const QString &message)
     m_pages->setCurrentWidget(m_message);
 }
 
-void VideoPlayerView::mediaStatusChanged()
+QUrl VideoPlayerView::source() const
 {
-    if (m_player->mediaStatus() != QMediaPlayer::BufferedMedia || !m_loadingIndicator->isAnimating())
+    return m_surface ? m_surface->source() : QUrl();
+}
+
+void VideoPlayerView::buffered()
+{
+    if (!m_loadingIndicator->isAnimating())
         return;
     m_loadingIndicator->stopAnimation();
     m_loadingIndicator->hide();
-    m_pages->setCurrentWidget(m_video);
+    m_pages->setCurrentWidget(m_surface->widget());
+}
+
+void VideoPlayerView::failed(const QString &reason)
+{
+    Log::error(videoPlayerViewLog, u"The video %1 cannot be played: %2"_s.arg(loggableUrl(source()), reason));
+    m_loadingIndicator->stopAnimation();
+    showMessage(tr("This video cannot be played.", "Help and tutorials video player"));
 }
 
 } // namespace paneo

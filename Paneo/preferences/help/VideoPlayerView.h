@@ -4,11 +4,11 @@
 #include <QWidget>
 
 class QLabel;
-class QMediaPlayer;
 class QStackedWidget;
-class QVideoWidget;
 
 namespace paneo {
+
+class VideoSurface;
 
 namespace ui {
 class ProgressIndicator;
@@ -16,7 +16,8 @@ class ProgressIndicator;
 
 // Plays one video at a time, looping without end. A spinner turns until the
 // video is buffered; a video that cannot be played, or no video at all,
-// shows a message in its place.
+// shows a message in its place. The player itself comes from the video
+// plugin, loaded with the first video played.
 class VideoPlayerView : public QWidget
 {
     Q_OBJECT
@@ -33,19 +34,20 @@ public:
     // No video to play: the message instead of the player.
     void showMessage(const QString &message);
 
-    QMediaPlayer *player() const { return m_player; }
+    // The address playing; empty when none plays.
+    QUrl source() const;
     ui::ProgressIndicator *loadingIndicator() const { return m_loadingIndicator; }
     QLabel *messageLabel() const { return m_message; }
-    QVideoWidget *videoWidget() const { return m_video; }
 
 private:
-    void mediaStatusChanged();
+    VideoSurface *surface();
+    void buffered();
+    void failed(const QString &reason);
 
     QStackedWidget *m_pages;
     ui::ProgressIndicator *m_loadingIndicator;
     QLabel *m_message;
-    QVideoWidget *m_video;
-    QMediaPlayer *m_player;
+    VideoSurface *m_surface = nullptr;
 };
 
 } // namespace paneo
