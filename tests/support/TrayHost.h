@@ -19,6 +19,7 @@ public:
     // Starts trayer and waits until it owns the tray selection (_NET_SYSTEM_TRAY_S0).
     [[nodiscard]] bool start();
     bool isRunning() const;
+    qint64 processId() const { return m_trayer.processId(); }
 
 private:
     XTestBed &m_bed;
