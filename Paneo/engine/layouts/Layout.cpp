@@ -16,6 +16,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -331,6 +332,26 @@ std::optional<Layout> Layout::fromJson(const QJsonObject &object, QString *error
     layout.localShortcut = *localShortcut;
     layout.pin = pin.toBool(false);
     return layout;
+}
+
+qsizetype Layout::maximumEncodedSize()
+{
+    // Every field at its widest: ids of control characters (six bytes each
+    // escaped), two-digit cells, the longest shortest double, 64-bit codes.
+    static const qsizetype size = [] {
+        Layout widest;
+        widest.id = QString(maximumIdLength, QChar(1));
+        widest.columns = widest.rows = DisplayConfiguration::maximumCells;
+        widest.minIndexPath = widest.maxIndexPath = {widest.columns - 1, widest.rows - 1};
+        widest.updatedDate = -2.2250738585072014e-308;
+        const qint64 widestCode = std::numeric_limits<qint64>::min();
+        widest.shortcut = GlobalShortcut(widestCode, widestCode);
+        widest.localShortcut = LocalShortcut(widestCode, widestCode);
+        QByteArray out;
+        appendLayout(out, widest);
+        return out.size();
+    }();
+    return size;
 }
 
 std::optional<QByteArray> Layout::encodeList(const QList<Layout> &layouts, QString *error)

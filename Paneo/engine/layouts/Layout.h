@@ -56,6 +56,12 @@ struct Layout {
     QString shortcutName() const;
     static QString shortcutName(const QString &id);
 
+    // The longest id an imported layout keeps; a longer one gets a new id.
+    static constexpr qsizetype maximumIdLength = 64;
+    // The most bytes encodeList() writes for one layout on a grid the steppers
+    // make, with an id of at most maximumIdLength, without the comma between two.
+    static qsizetype maximumEncodedSize();
+
     // Missing "id" gives a fresh one; a missing or malformed required key fails.
     static std::optional<Layout> fromJson(const QJsonObject &object, QString *error);
 

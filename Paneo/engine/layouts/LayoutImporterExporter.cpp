@@ -29,6 +29,12 @@ QString tr(const char *text, const char *comment = nullptr)
 
 } // namespace
 
+qint64 LayoutImporterExporter::maximumFileSize()
+{
+    // The brackets and a comma between two layouts.
+    return 2 + maximumLayouts * (Layout::maximumEncodedSize() + 1) - 1;
+}
+
 LayoutImporterExporter::LayoutImporterExporter(LayoutImportPrompter &prompter, ImportHandler handler)
     : m_prompter(prompter)
     , m_handler(std::move(handler))
@@ -97,7 +103,7 @@ std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &
         return std::nullopt;
     };
     // Only a regular file: opening a FIFO would wait for a writer forever.
-    const platform::RegularFile file = platform::RegularFile::read(filePath, maximumFileSize);
+    const platform::RegularFile file = platform::RegularFile::read(filePath, maximumFileSize());
     switch (file.status) {
     case platform::RegularFile::Status::Read:
         return parseLayouts(file.bytes, name, failure, reason);
@@ -107,7 +113,9 @@ std::optional<QList<Layout>> LayoutImporterExporter::readLayouts(const QString &
         return fail(ImportResult::Unreadable, tr("The file “%1” cannot be read: it is not a regular file.").arg(name));
     case platform::RegularFile::Status::TooLarge:
         return fail(ImportResult::TooLarge,
-                    tr("The file “%1” is larger than 1 MiB, far too large for a layouts file.").arg(name));
+                    tr("The file “%1” is larger than any layouts file Paneo writes (%2 MiB).")
+                        .arg(name)
+                        .arg(double(maximumFileSize()) / (1024 * 1024), 0, 'f', 1));
     case platform::RegularFile::Status::Unreadable:
         break;
     }
@@ -128,6 +136,12 @@ std::optional<QList<Layout>> LayoutImporterExporter::parseLayouts(const QByteArr
         return fail(ImportResult::Invalid, tr("The file “%1” is not a Paneo layouts file: %2.").arg(name, error));
     if (layouts->isEmpty())
         return fail(ImportResult::Empty, tr("The file “%1” holds no layouts.").arg(name));
+    if (layouts->size() > maximumLayouts) {
+        return fail(ImportResult::TooLarge, tr("The file “%1” holds %2 layouts; Paneo keeps at most %3.")
+                                                .arg(name)
+                                                .arg(layouts->size())
+                                                .arg(maximumLayouts));
+    }
 
     QSet<QString> ids;
     for (qsizetype i = 0; i < layouts->size(); ++i) {
@@ -142,6 +156,14 @@ std::optional<QList<Layout>> LayoutImporterExporter::parseLayouts(const QByteArr
         if (ids.contains(layout.id)) {
             Log::info(layoutImporterExporterLog, u"Layout "_s + QString::number(i + 1) + u" repeats the id "_s
                                                  + layout.id + u"; it gets a new one"_s);
+            layout.id = Layout::newId();
+        }
+        // What a file may hold is counted with ids no longer than Paneo keeps.
+        if (layout.id.size() > Layout::maximumIdLength) {
+            Log::info(layoutImporterExporterLog, u"Layout "_s + QString::number(i + 1)
+                                                 + u" has an id longer than "_s
+                                                 + QString::number(Layout::maximumIdLength)
+                                                 + u" characters; it gets a new one"_s);
             layout.id = Layout::newId();
         }
         ids.insert(layout.id);

@@ -40,8 +40,11 @@ public:
         QString reason = {};   // why it was refused, for the user
     };
 
-    // Layouts files are a few kilobytes; anything this large is not one.
-    static constexpr qint64 maximumFileSize = 1024 * 1024;
+    // The most layouts a store keeps, and so the most a layouts file may hold.
+    static constexpr qsizetype maximumLayouts = 20000;
+    // What an export of maximumLayouts of the widest layouts writes: every file
+    // Paneo exports is at most this large, so it imports back.
+    static qint64 maximumFileSize();
 
     LayoutImporterExporter(LayoutImportPrompter &prompter, ImportHandler handler);
 

@@ -222,6 +222,12 @@ void LayoutStore::add(const Layout &layout)
         Log::info(lcLayouts, u"[LayoutStore] There is already layout with the sameparameters"_s);
         return;
     }
+    // Every store exports a file that imports back.
+    if (m_layouts.size() >= LayoutImporterExporter::maximumLayouts) {
+        Log::warning(lcLayouts, u"[LayoutStore] The store keeps at most %1 layouts; the new one is not added"_s
+                                    .arg(LayoutImporterExporter::maximumLayouts));
+        return;
+    }
     Log::info(lcLayouts, u"[LayoutStore] Inserting layout "_s + layout.description());
     QList<Layout> layouts = m_layouts;
     layouts.prepend(layout);

@@ -415,8 +415,8 @@ TEST_F(LayoutStoreTest, BadFilesLeaveLayoutsAndShortcutsUntouched)
         {"cell outside the grid", element("[0,0]", "[2,1]", 2, 2), ImportResult::Invalid, "outside"},
         {"negative cell", element("[-1,0]", "[1,1]", 2, 2), ImportResult::Invalid, "outside"},
         {"first cell after the last", element("[1,1]", "[0,1]", 2, 2), ImportResult::Invalid, "comes after"},
-        {"larger than 1 MiB", "[" + QByteArray(LayoutImporterExporter::maximumFileSize, ' ') + "]",
-         ImportResult::TooLarge, "1 MiB"},
+        {"larger than any export", "[" + QByteArray(LayoutImporterExporter::maximumFileSize(), ' ') + "]",
+         ImportResult::TooLarge, "larger than any layouts file Paneo writes"},
         {"a folder", {}, ImportResult::Unreadable, "cannot be read: it is not a regular file"},
         // Opening a FIFO for reading waits for a writer: the import must not.
         {"a FIFO", {}, ImportResult::Unreadable, "cannot be read: it is not a regular file"},
