@@ -4,8 +4,10 @@
 // handler for each layout's shortcut as the main window does, so the hot keys
 // are grabbed on a private X server. Times the import into an empty store and
 // again over the layouts it made (which clears those first), and counts the
-// writes of the settings file (its replacements, seen through inotify). The
-// last line gives the slower of the two imports and the most writes of either.
+// writes of the settings file (its replacements, seen through inotify). Then
+// exports a store of 10,000 layouts, imports the file into an empty store and
+// exports again: the two files must be the same bytes. The last lines give
+// both imports' times and the most writes of either, and the round trip.
 
 #include "KeyboardShortcuts.h"
 #include "SettingsFile.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int layoutCount = 1000;
 constexpr int shortcutCount = 924;
+constexpr int roundTripCount = 10000;
 
 // Says yes to everything, as a user clicking through would.
 class AcceptingPrompter : public LayoutImportPrompter
@@ -78,11 +81,11 @@ QList<KeyboardShortcuts::Shortcut> shortcuts(int count)
     return result.mid(0, count);
 }
 
-QByteArray layoutsFile()
+QByteArray layoutsFile(int count)
 {
     const QList<KeyboardShortcuts::Shortcut> globals = shortcuts(shortcutCount);
     QList<Layout> layouts;
-    for (int i = 0; i < layoutCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         Layout layout;
         layout.id = Layout::newId();
         const qint64 size = 2 + i % 19;
@@ -96,6 +99,12 @@ QByteArray layoutsFile()
         layouts.append(layout);
     }
     return Layout::encodeList(layouts, nullptr).value_or(QByteArray());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Counts the times the settings file is written: QSettings writes a new file
@@ -151,7 +160,7 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const QString file = folder.filePath(u"many.paneo"_s);
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(layoutsFile()) <= 0) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(layoutsFile(layoutCount)) <= 0) {
         std::fprintf(stderr, "import: cannot write %s\n", qPrintable(file));
         return 1;
     }
@@ -193,7 +202,20 @@ int main(int argc, char **argv)
     };
     const auto [firstShortcuts, firstMs, firstWrites, firstImported] = importOnce("into an empty store");
     const auto [shortcutCountStored, ms, written, imported] = importOnce("over the same layouts");
-    std::printf("import: layouts=%lld shortcuts=%d ms=%.0f writes=%d\n", qint64(store.layouts().size()),
-                std::min(firstShortcuts, shortcutCountStored), std::max(firstMs, ms), std::max(firstWrites, written));
-    return firstImported && imported ? 0 : 1;
+
+    // The round trip of a large store: its export, imported into an empty store, exports the same bytes.
+    const QString large = folder.filePath(u"large.paneo"_s);
+    const QString again = folder.filePath(u"again.paneo"_s);
+    QFile largeOut(large);
+    const bool written10000 = largeOut.open(QIODevice::WriteOnly) && largeOut.write(layoutsFile(roundTripCount)) > 0;
+    largeOut.close();
+    store.clearAll(true);
+    const bool roundTrip = written10000
+        && store.importExport().importLayouts(large, false) == LayoutImporterExporter::ImportResult::Imported
+        && store.layouts().size() == roundTripCount && store.saveLayouts(again) && readAll(large) == readAll(again);
+
+    std::printf("import: layouts=%lld shortcuts=%d first-ms=%.0f again-ms=%.0f writes=%d\n", qint64(layoutCount),
+                std::min(firstShortcuts, shortcutCountStored), firstMs, ms, std::max(firstWrites, written));
+    std::printf("import: layouts=%d roundtrip=%s\n", roundTripCount, roundTrip ? "ok" : "fail");
+    return firstImported && imported && roundTrip ? 0 : 1;
 }
