@@ -9,6 +9,7 @@
 // exports again: the two files must be the same bytes. The last lines give
 // both imports' times and the most writes of either, and the round trip.
 
+#include "HotKeyRegistry.h"
 #include "KeyboardShortcuts.h"
 #include "SettingsFile.h"
 #include "TestEnvironment.h"
@@ -171,6 +172,9 @@ int main(int argc, char **argv)
     auto prompter = std::make_unique<AcceptingPrompter>();
     AcceptingPrompter *answers = prompter.get();
     LayoutStore store(std::move(prompter));
+    // The running application grabs its own shortcuts from the start: the hot
+    // key registry, with the server's keymap, is there before any import.
+    KeyboardShortcuts::HotKeyRegistry::instance();
     // What the main window does with every published list.
     QObject handlers;
     QObject::connect(&store, &LayoutStore::layoutsChanged, &handlers, [&handlers](const QList<Layout> &layouts, bool reset) {

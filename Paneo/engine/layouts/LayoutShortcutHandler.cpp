@@ -25,6 +25,7 @@ QString shortcutParts(const Layout &layout)
 bool LayoutShortcutHandler::link(const Layout &layout, const std::optional<Layout::GlobalShortcut> &shortcut,
                                  const std::optional<Layout::LocalShortcut> &localShortcut)
 {
+    Log::info(lcLayouts, u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     const bool linked = link(settings, layout, shortcut, localShortcut);
     settings.sync();
@@ -36,7 +37,9 @@ bool LayoutShortcutHandler::link(QSettings &settings, const Layout &layout,
                                  const std::optional<Layout::GlobalShortcut> &shortcut,
                                  const std::optional<Layout::LocalShortcut> &localShortcut)
 {
-    Log::info(lcLayouts, u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
+    // One of many changes: a line each only in a debug log.
+    if (lcLayouts().isDebugEnabled())
+        Log::debug(lcLayouts, u"Link layout "_s + layout.description() + u" with shortcut "_s + shortcutParts(layout));
     const bool linked = KeyboardShortcuts::storeShortcut(settings, shortcut, KeyboardShortcuts::Name(layout.shortcutName()));
     LocalKeyboardShortcuts::storeShortcut(settings, localShortcut, LocalKeyboardShortcuts::Name(layout.shortcutName()));
     return linked;
@@ -44,6 +47,7 @@ bool LayoutShortcutHandler::link(QSettings &settings, const Layout &layout,
 
 void LayoutShortcutHandler::unlink(const Layout &layout)
 {
+    Log::info(lcLayouts, u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     unlink(settings, layout);
     settings.sync();
@@ -52,7 +56,8 @@ void LayoutShortcutHandler::unlink(const Layout &layout)
 
 void LayoutShortcutHandler::unlink(QSettings &settings, const Layout &layout)
 {
-    Log::info(lcLayouts, u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
+    if (lcLayouts().isDebugEnabled())
+        Log::debug(lcLayouts, u"Unlinking connection between layout and shortcut "_s + shortcutParts(layout));
     KeyboardShortcuts::storeShortcut(settings, std::nullopt, KeyboardShortcuts::Name(layout.shortcutName()));
     LocalKeyboardShortcuts::storeShortcut(settings, std::nullopt, LocalKeyboardShortcuts::Name(layout.shortcutName()));
 }

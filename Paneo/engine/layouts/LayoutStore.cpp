@@ -39,6 +39,17 @@ QString describeNames(const QStringList &names)
     return u"["_s + names.join(u", "_s) + u"]"_s;
 }
 
+// The count for the log, every layout only in a debug log: describing ten
+// thousand layouts took longer than loading them.
+void logList(const QString &what, const QList<Layout> &layouts)
+{
+    const qsizetype withShortcut = std::count_if(layouts.cbegin(), layouts.cend(),
+                                                 [](const Layout &layout) { return layout.shortcut.has_value(); });
+    Log::info(lcLayouts, u"[LayoutStore] %1 %2 layouts, %3 with a global shortcut"_s.arg(what).arg(layouts.size()).arg(withShortcut));
+    if (lcLayouts().isDebugEnabled())
+        Log::debug(lcLayouts, u"[LayoutStore] "_s + what + u" layouts:\n"_s + Layout::describeList(layouts));
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
@@ -165,7 +176,7 @@ void LayoutStore::load(bool shouldResetHandler)
     if (!settings.contains(shortcutNamesKey))
         moveShortcutsToLayoutNames(settings, layouts);
     std::stable_partition(layouts.begin(), layouts.end(), [](const Layout &layout) { return layout.pin; });
-    Log::info(lcLayouts, u"[LayoutStore] Retrieved layouts:\n"_s + Layout::describeList(layouts));
+    logList(u"Retrieved"_s, layouts);
     m_layouts = layouts;
     m_shouldResetHandler = shouldResetHandler;
     Q_EMIT layoutsChanged(m_layouts, shouldResetHandler);
@@ -195,7 +206,7 @@ bool LayoutStore::store(const QList<Layout> &layouts, bool shouldResetHandler)
 bool LayoutStore::write(QSettings &settings, const QList<Layout> &layouts, bool shouldResetHandler,
                         bool shortcutsChanged)
 {
-    Log::info(lcLayouts, u"[LayoutStore] Storing layouts:\n"_s + Layout::describeList(layouts));
+    logList(u"Storing"_s, layouts);
     QString error;
     const auto bytes = Layout::encodeList(layouts, &error);
     if (!bytes) {
@@ -216,7 +227,6 @@ bool LayoutStore::write(QSettings &settings, const QList<Layout> &layouts, bool 
 void LayoutStore::add(const Layout &layout)
 {
     Log::info(lcLayouts, u"[LayoutStore] Adding a new layout"_s);
-    Log::info(lcLayouts, u"[LayoutStore] Existing layouts in memory:\n"_s + Layout::describeList(m_layouts));
     const auto same = [&layout](const Layout &stored) { return stored.hasSameParameters(layout); };
     if (std::any_of(m_layouts.cbegin(), m_layouts.cend(), same)) {
         Log::info(lcLayouts, u"[LayoutStore] There is already layout with the sameparameters"_s);
@@ -271,6 +281,7 @@ void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layo
     const std::optional<Layout::GlobalShortcut> previous = target.shortcut;
     target.shortcut = shortcut;
     target.localShortcut = localShortcut;
+    Log::info(lcLayouts, u"[LayoutStore] New shortcuts for layout "_s + target.description());
     // A refused global shortcut leaves the registry as it was: so does the layout.
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     if (!m_layoutShortcutHandler.link(settings, target, shortcut, localShortcut)) {
@@ -401,6 +412,7 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(QSettings &settings,
                                        report(*index, shortcutText(*layouts.at(*index).shortcut), refusalText(reason));
                                });
     }
+    Log::info(lcLayouts, u"[LayoutStore] Linking the shortcuts of %1 imported layouts"_s.arg(layouts.size()));
     // One press runs one action: a global shortcut that a name outside the
     // import (Paneo's own) or an earlier layout of the file holds is taken.
     QHash<Layout::GlobalShortcut, QString> holders = storedGlobalShortcuts(settings);
