@@ -183,7 +183,7 @@ int main(int argc, char **argv)
         KeyboardShortcuts::removeAllHandlers();
         for (const Layout &layout : layouts) {
             if (layout.shortcut)
-                KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.id), &handlers, [] {});
+                KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.shortcutName()), &handlers, [] {});
         }
     });
 
@@ -197,7 +197,7 @@ int main(int argc, char **argv)
         const int written = writes.take();
         int stored = 0;
         for (const Layout &layout : store.layouts())
-            stored += layout.shortcut && KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(layout.id)) ? 1 : 0;
+            stored += layout.shortcut && KeyboardShortcuts::getShortcut(KeyboardShortcuts::Name(layout.shortcutName())) ? 1 : 0;
         std::printf("%s: %lld layouts, %d global shortcuts stored, %d reported, %.1f ms, %d settings writes%s\n", name,
                     qint64(store.layouts().size()), stored, answers->m_problems, ms, written,
                     result == LayoutImporterExporter::ImportResult::Imported ? "" : " (not imported)");

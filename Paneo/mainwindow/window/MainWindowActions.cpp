@@ -112,8 +112,11 @@ void MainWindowController::registerShortcutHandlers(const QList<Layout> &layouts
         Log::info(lcMainWindow, u"Setting handler for %1 layout%2"_s.arg(withShortcut.size())
                                     .arg(withShortcut.size() == 1 ? QString() : u"s"_s));
     }
+    // Naming a shortcut's keys costs more than registering it: each only in a debug log.
+    const bool describe = lcMainWindow().isDebugEnabled();
     for (const Layout &layout : std::as_const(withShortcut)) {
-        Log::info(lcMainWindow, u"... shortcut: "_s + layout.shortcut->description());
+        if (describe)
+            Log::debug(lcMainWindow, u"... shortcut: "_s + layout.shortcut->description());
         KeyboardShortcuts::onKeyDown(KeyboardShortcuts::Name(layout.shortcutName()), this, [self, layout] {
             if (self)
                 self->applyLayoutFromGlobalShortcut(layout);
