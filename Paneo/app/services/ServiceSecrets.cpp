@@ -2,13 +2,12 @@
 
 #include "AppLog.h"
 #include "config/ServiceSettings.h"
+#include "services/Keychain.h"
 
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <SettingsFile.h>
-#include <memory>
-#include "services/Keychain.h"
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
