@@ -2,18 +2,8 @@
 // reads it: the count in words, singular and plural, from the English forms
 // the application installs at start.
 
-#include "config/AppSettingsStream.h"
-#include "desktop/AppearanceMonitor.h"
+#include "WiredMainWindowController.h"
 #include "desktop/Translations.h"
-#include "layouts/LayoutStore.h"
-#include "placement/ActionResolverFactory.h"
-#include "placement/QuickAction.h"
-#include "placement/WindowHistory.h"
-#include "screens/Screen.h"
-#include "services/RemoteConfigStream.h"
-#include "toplevel/MessageBoxLayoutImportPrompter.h"
-#include "window/MainWindowController.h"
-#include "windows/AccessibilityHelper.h"
 
 #include <KeyboardShortcuts.h>
 #include <QtPrinters.h>
@@ -78,16 +68,7 @@ TEST_F(TakenShortcutsX11Test, TheWarningCountsTheTakenShortcutsInWords)
         }
         bed->sync();
         {
-            AppSettingsStream *settings = AppSettingsStream::shared();
-            LayoutStore layouts(std::make_unique<MessageBoxLayoutImportPrompter>());
-            AccessibilityHelper gate;
-            AppearanceMonitor appearance;
-            WindowHistory history(x11::XConnection::instance());
-            ActionResolverFactory placement(*settings, history);
-            QuickActionChanges quickActionChanges;
-            MainWindowController controller(MainWindowController::Dependencies{
-                *settings, layouts, gate, *RemoteConfigStream::shared(), *Screen::shared(), placement,
-                quickActionChanges, &appearance, {}, nullptr});
+            const WiredMainWindowController mainWindow;
             ASSERT_TRUE(waitUntil([] { return warning() != nullptr; })) << "the warning shows";
             EXPECT_EQ(warning()->text(), QString::fromUtf8(row.sentence));
             warning()->close();

@@ -2,18 +2,9 @@
 // handlers: a shortcut recorded for "maximize" in the pane fires from an
 // XTest press and maximises the focused client.
 
-#include "config/AppSettingsStream.h"
-#include "desktop/AppearanceMonitor.h"
-#include "toplevel/MessageBoxLayoutImportPrompter.h"
-#include "services/RemoteConfigStream.h"
-#include "layouts/LayoutStore.h"
-#include "placement/ActionResolverFactory.h"
+#include "WiredMainWindowController.h"
 #include "placement/QuickAction.h"
-#include "placement/WindowHistory.h"
-#include "screens/Screen.h"
 #include "settings/ShortcutsViewController.h"
-#include "window/MainWindowController.h"
-#include "windows/AccessibilityHelper.h"
 
 #include <KeyboardShortcuts.h>
 #include <QtPrinters.h>
@@ -40,20 +31,11 @@ protected:
 
 TEST_F(ShortcutsPaneX11Test, AMaximizeShortcutRecordedInThePaneMaximisesTheFocusedClient)
 {
-    AppSettingsStream *settings = AppSettingsStream::shared();
-    LayoutStore layouts(std::make_unique<MessageBoxLayoutImportPrompter>());
-    AccessibilityHelper gate;
-    AppearanceMonitor appearance;
-    WindowHistory history(x11::XConnection::instance());
-    ActionResolverFactory placement(*settings, history);
-    QuickActionChanges quickActionChanges;
-    MainWindowController controller(MainWindowController::Dependencies{
-        *settings, layouts, gate, *RemoteConfigStream::shared(), *Screen::shared(), placement, quickActionChanges,
-        &appearance, {}, nullptr});
+    WiredMainWindowController mainWindow;
     const KeyboardShortcuts::Name maximize(u"maximize"_s);
     ASSERT_FALSE(KeyboardShortcuts::getShortcut(maximize));
 
-    ShortcutsViewController pane(&quickActionChanges);
+    ShortcutsViewController pane(&mainWindow.quickActionChanges);
     auto *row = qobject_cast<QuickActionsShortcutView *>(pane.rows().at(3));
     ASSERT_TRUE(row);
     ASSERT_EQ(row->action(), QuickAction(QuickAction::maximize));
