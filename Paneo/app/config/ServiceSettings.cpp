@@ -18,8 +18,12 @@ QString value(const char *key)
     const QSettings user(platform::settingsFilePath(), QSettings::IniFormat);
     if (user.contains(name))
         return user.value(name).toString().trimmed();
-    const QSettings deployment(u":/paneo/services.conf"_s, QSettings::IniFormat);
-    return deployment.value(name).toString().trimmed();
+    return deploymentValue(name);
+}
+
+QString deploymentValue(const QString &key)
+{
+    return QSettings(u":/paneo/services.conf"_s, QSettings::IniFormat).value(key).toString().trimmed();
 }
 
 QUrl endpoint(const char *key, const QString &feature)

@@ -31,6 +31,9 @@ inline constexpr auto trelloMember = "services/trelloMember";
 
 QString value(const char *key);
 
+// The value shipped with the application, whatever the user's settings say.
+QString deploymentValue(const QString &key);
+
 // The address under key when it is set and permitted (https, or http to
 // loopback); otherwise an empty URL and one log line saying which feature is
 // off: info when none is configured, an error when the one set is refused.

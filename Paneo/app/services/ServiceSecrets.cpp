@@ -16,15 +16,6 @@ constexpr Log::Area serviceSecretsLog{lcApp, u"ServiceSecrets"};
 
 namespace paneo {
 
-namespace {
-
-QString deploymentDefault(const QString &key)
-{
-    return QSettings(u":/paneo/services.conf"_s, QSettings::IniFormat).value(key).toString().trimmed();
-}
-
-} // namespace
-
 ServiceSecrets *ServiceSecrets::shared()
 {
     static ServiceSecrets *const instance = new ServiceSecrets;
@@ -70,7 +61,7 @@ void ServiceSecrets::read(const QStringList &keys, QObject *context, std::functi
             continue;
         }
         readKeychain(key, [answer, key](const QString &value) {
-            answer(key, value.isEmpty() ? deploymentDefault(key) : value);
+            answer(key, value.isEmpty() ? ServiceSettings::deploymentValue(key) : value);
         });
     }
 }
