@@ -13,10 +13,12 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -204,6 +206,155 @@ QString malformed(QLatin1StringView key)
     return tr("\"%1\" is missing or malformed").arg(key);
 }
 
+// Reads a list exactly as encodeList() writes it, with ids of printable ASCII,
+// in one pass and without a document tree: the stored list, of up to ten
+// thousand layouts, is read at every start. Anything else is no match and goes
+// to the JSON reader, which decides it and words its errors.
+class StoredFormReader
+{
+public:
+    explicit StoredFormReader(QByteArrayView json)
+        : m_at(json.cbegin())
+        , m_end(json.cend())
+    {
+    }
+
+    std::optional<QList<Layout>> list()
+    {
+        QList<Layout> layouts;
+        if (!take("[") || (!take("]") && !elements(layouts)) || m_at != m_end)
+            return std::nullopt;
+        return layouts;
+    }
+
+private:
+    bool elements(QList<Layout> &layouts)
+    {
+        do {
+            Layout layout;
+            if (!element(layout))
+                return false;
+            layouts.append(std::move(layout));
+        } while (take(","));
+        return take("]");
+    }
+
+    bool element(Layout &layout)
+    {
+        return take(R"({"id":)") && string(layout.id) && take(R"(,"minIndexPath":)") && indexPath(layout.minIndexPath)
+            && take(R"(,"maxIndexPath":)") && indexPath(layout.maxIndexPath) && take(R"(,"columns":)")
+            && integer(layout.columns) && take(R"(,"rows":)") && integer(layout.rows) && take(R"(,"updatedDate":)")
+            && number(layout.updatedDate)
+            && shortcut(R"(,"shortcut":{"carbonKeyCode":)", R"(,"carbonModifiers":)", MemberOrder::KeyCodeFirst, layout.shortcut)
+            && shortcut(R"(,"localShortcut":{"carbonModifiers":)", R"(,"carbonKeyCode":)", MemberOrder::ModifiersFirst,
+                        layout.localShortcut)
+            && take(R"(,"pin":)") && boolean(layout.pin) && take("}");
+    }
+
+    bool take(std::string_view token)
+    {
+        if (m_end - m_at < qsizetype(token.size()) || std::string_view(m_at, token.size()) != token)
+            return false;
+        m_at += token.size();
+        return true;
+    }
+
+    bool string(QString &out)
+    {
+        if (!take("\""))
+            return false;
+        const char *begin = m_at;
+        while (m_at != m_end && *m_at != '"') {
+            if (*m_at < 0x20 || *m_at > 0x7e || *m_at == '\\')
+                return false;
+            ++m_at;
+        }
+        out = QString::fromLatin1(begin, m_at - begin);
+        return take("\"");
+    }
+
+    bool indexPath(IndexPath &out)
+    {
+        return take(R"({"indexes":[)") && integer(out.section) && take(",") && integer(out.item) && take("]}");
+    }
+
+    // The digits of a JSON number's integral part: no leading zero.
+    bool digits()
+    {
+        const char *begin = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            ++m_at;
+        return m_at != begin && (*begin != '0' || m_at - begin == 1);
+    }
+
+    bool fraction()
+    {
+        const char *begin = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            ++m_at;
+        return m_at != begin;
+    }
+
+    // An integral number that fits 64 bits, which the JSON reader keeps exact.
+    bool integer(qint64 &out)
+    {
+        const char *begin = m_at;
+        take("-");
+        if (!digits() || (m_at != m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E')))
+            return false;
+        return std::from_chars(begin, m_at, out).ec == std::errc();
+    }
+
+    bool boolean(bool &out)
+    {
+        if (take("true"))
+            return out = true;
+        return take("false");
+    }
+
+    // JSON's number syntax, read as the nearest double; a result that is not
+    // a normal number, or zero written as zero, is left to the JSON reader.
+    // That reader keeps integral values as integers: it has no negative zero.
+    bool number(double &out)
+    {
+        const char *begin = m_at;
+        take("-");
+        if (!digits())
+            return false;
+        const bool hasFraction = take(".");
+        if (hasFraction && !fraction())
+            return false;
+        const char *mantissaEnd = m_at;
+        if (take("e") || take("E")) {
+            if (!take("+"))
+                take("-");
+            if (!fraction())
+                return false;
+        }
+        const auto [end, ec] = std::from_chars(begin, m_at, out);
+        const bool zero = std::all_of(begin, mantissaEnd, [](char c) { return c == '0' || c == '-' || c == '.'; });
+        if (out == 0)
+            out = 0.0;
+        return ec == std::errc() && end == m_at && (std::isnormal(out) || (out == 0 && zero));
+    }
+
+    template<typename Shortcut>
+    bool shortcut(std::string_view opening, std::string_view between, MemberOrder order, std::optional<Shortcut> &out)
+    {
+        if (!take(opening))
+            return true;
+        qint64 first = 0;
+        qint64 second = 0;
+        if (!integer(first) || !take(between) || !integer(second) || !take("}"))
+            return false;
+        out = order == MemberOrder::KeyCodeFirst ? Shortcut(first, second) : Shortcut(second, first);
+        return true;
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
+
 } // namespace
 
 const Layout &Layout::empty()
@@ -371,6 +522,8 @@ std::optional<QByteArray> Layout::encodeList(const QList<Layout> &layouts, QStri
 
 std::optional<QList<Layout>> Layout::decodeList(const QByteArray &json, QString *error)
 {
+    if (auto layouts = StoredFormReader(json).list())
+        return layouts;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {

@@ -17,6 +17,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,6 +51,19 @@ void logList(const QString &what, const QList<Layout> &layouts)
     Log::info(lcLayouts, u"[LayoutStore] %1 %2 layouts, %3 with a global shortcut"_s.arg(what).arg(layouts.size()).arg(withShortcut));
     if (lcLayouts().isDebugEnabled())
         Log::debug(lcLayouts, u"[LayoutStore] "_s + what + u" layouts:\n"_s + Layout::describeList(layouts));
+}
+
+// Reading a large list, and the settings file that holds it, leaves several
+// times its size freed on the heap, which the allocator keeps: hand it back.
+void releaseReadingMemory(qsizetype storedSize)
+{
+#ifdef __GLIBC__
+    constexpr qsizetype large = 256 * 1024;
+    if (storedSize >= large)
+        malloc_trim(0);
+#else
+    Q_UNUSED(storedSize);
+#endif
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -154,11 +170,14 @@ void LayoutStore::load(bool shouldResetHandler)
     Log::info(lcLayouts, u"[LayoutStore] Loading layouts..."_s);
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     QList<Layout> layouts;
+    qsizetype storedSize = 0;
     if (const QVariant stored = settings.value(storageKey); stored.isValid()) {
         const QByteArray bytes = stored.toByteArray();
+        storedSize = bytes.size();
         QString error;
         if (auto decoded = Layout::decodeList(bytes, &error)) {
             layouts = *std::move(decoded);
+            layouts.squeeze();
             // Checked as an imported file is: a grid no stepper makes is set aside with the list.
             const auto unusable = [](const Layout &layout) {
                 const QString gridError = layout.gridError();
@@ -178,6 +197,7 @@ void LayoutStore::load(bool shouldResetHandler)
     std::stable_partition(layouts.begin(), layouts.end(), [](const Layout &layout) { return layout.pin; });
     logList(u"Retrieved"_s, layouts);
     m_layouts = layouts;
+    releaseReadingMemory(storedSize);
     m_shouldResetHandler = shouldResetHandler;
     Q_EMIT layoutsChanged(m_layouts, shouldResetHandler);
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 using paneo::IndexPath;
@@ -193,6 +195,61 @@ TEST(LayoutTest, MalformedElementsFailTheWholeList)
     QString error;
     EXPECT_FALSE(Layout::decodeList("{\"id\":1}", &error));
     EXPECT_FALSE(Layout::decodeList("[1,", &error));
+}
+
+// Every field, the id and the date's bits included.
+std::string fields(const std::optional<QList<Layout>> &layouts)
+{
+    if (!layouts)
+        return "refused";
+    std::string out;
+    const auto shortcutText = [](const auto &shortcut) {
+        return shortcut ? std::to_string(shortcut->carbonKeyCode) + '/' + std::to_string(shortcut->carbonModifiers) : "none";
+    };
+    for (const Layout &layout : *layouts) {
+        out += layout.id.toStdString() + ' ' + std::to_string(layout.minIndexPath.section) + ','
+            + std::to_string(layout.minIndexPath.item) + ' ' + std::to_string(layout.maxIndexPath.section) + ','
+            + std::to_string(layout.maxIndexPath.item) + ' ' + std::to_string(layout.columns) + 'x'
+            + std::to_string(layout.rows) + ' ' + std::to_string(std::bit_cast<quint64>(layout.updatedDate)) + ' '
+            + shortcutText(layout.shortcut) + ' ' + shortcutText(layout.localShortcut) + (layout.pin ? " pinned" : "")
+            + '\n';
+    }
+    return out;
+}
+
+// The stored form is read in one pass, anything else by the JSON reader: both
+// must agree. A leading space is no stored form, so it takes the JSON reader.
+TEST(LayoutTest, TheStoredFormReadsAsTheJsonReaderReadsIt)
+{
+    Layout wide = withShortcuts(layout({-3, 0}, {9223372036854775807, 12}, -9223372036854775807 - 1, 0, -0.0),
+                                Layout::GlobalShortcut(-9223372036854775807 - 1, 9223372036854775807),
+                                Layout::LocalShortcut(0, -1));
+    wide.id = u"A b~!#$%&'()*+,-.:;<=>?@[]^_`{|}"_s;
+    QList<QByteArray> lists{goldenFile(), "[]", encode({wide})};
+    for (const double date : {0.0, 1e-7, 7.5e15, 1e300, -2.2250738585072014e-308, 726842523.0, 123456789.12345679})
+        lists.append(encode({pinned(layout({0, 1}, {1, 2}, 3, 4, date)), layout({0, 0}, {0, 0}, 1, 1, date)}));
+    const auto list = [](const char *date, const char *columns = "1") -> QByteArray {
+        return QByteArray(R"([{"id":"A","minIndexPath":{"indexes":[0,0]},"maxIndexPath":{"indexes":[0,0]},"columns":)")
+            + columns + R"(,"rows":1,"updatedDate":)" + date + R"(,"pin":false}])";
+    };
+    // Near the stored form: numbers JSON refuses or reads another way, escapes, other orders, trailing bytes.
+    for (const char *date : {"01", "1.", "-", "1e", "1E+5", "1e-5", "-0", "-0.0", "0e7", "4.9e-324", "1e-400", "1e400",
+                             "99999999999999999999", "9223372036854775807", "-9223372036854775809", "+1", ".5", "0x10"})
+        lists.append(list(date));
+    for (const char *columns : {"01", "1.0", "1e0", "-0", "9223372036854775808", "-9223372036854775808", "\"1\""})
+        lists.append(list("1", columns));
+    const QByteArray plain = list("1");
+    lists += {plain + ' ', plain + "x", plain.chopped(1) + ",]", QByteArray(plain).replace("\"A\"", R"("A\/B")"),
+              QByteArray(plain).replace("\"A\"", R"("\u0041")"), QByteArray(plain).replace("\"A\"", "\"\xc3\xa9\""),
+              QByteArray(plain).replace("\"A\"", "\"\xc3\""), QByteArray(plain).replace(",\"pin\":false", ""),
+              QByteArray(plain).replace("false", "null"), QByteArray(plain).replace("\"rows\":1,", ""),
+              QByteArray(plain).replace("\"columns\":1,\"rows\":1", "\"rows\":1,\"columns\":1"),
+              plain.chopped(2) + R"(,"pin":true})" + "]"};
+    for (const QByteArray &json : std::as_const(lists)) {
+        SCOPED_TRACE(json.left(300).toStdString());
+        QString error;
+        EXPECT_EQ(fields(Layout::decodeList(json, &error)), fields(Layout::decodeList(' ' + json, &error)));
+    }
 }
 
 } // namespace
