@@ -162,6 +162,10 @@ void BoundedRequest::start(const QNetworkRequest &request)
     // Qt's network thread reads no further ahead than this: without it, it
     // reads a fast chunked answer whole before our cap gets to see a byte.
     m_reply->setReadBufferSize(readAhead);
+    // A request with a body starts on the next turn of the event loop, and a
+    // size set before then never reaches the network thread: set it again
+    // once the request is under way.
+    QMetaObject::invokeMethod(m_reply, [reply = m_reply] { reply->setReadBufferSize(readAhead); }, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &BoundedRequest::takeHeaders);
     connect(m_reply, &QNetworkReply::readyRead, this, &BoundedRequest::takeBody);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &BoundedRequest::uploadProgress);

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -98,6 +100,36 @@ TEST_F(NetworkPolicyTest, HugeAnswersEndAtTheCapWhateverTheirFraming)
         EXPECT_LT(server.bodyBytesWritten() - before, 32 * 1024 * 1024)
             << "the server was stopped long before the end";
     }
+}
+
+TEST_F(NetworkPolicyTest, AHugeAnswerToAPostEndsAtTheCapWhileTheProgramIsBusy)
+{
+    // Qt's network thread reads on while this thread is busy: only its read-ahead limit keeps a
+    // flood from piling up. A request with a body starts later than one without, and the limit
+    // must hold for it too. The server has a thread of its own, so it keeps writing meanwhile.
+    QThread serverThread;
+    auto *flood = new LoopbackHttpServer;
+    flood->enqueue(LoopbackHttpServer::huge(qint64(1) << 30, Framing::Chunked));
+    const QUrl url = flood->url(u"/events"_s);
+    bool asked = false;
+    QObject::connect(flood, &LoopbackHttpServer::requestReceived, &network, [&asked] { asked = true; });
+    flood->moveToThread(&serverThread);
+    serverThread.start();
+    const auto stopServer = qScopeGuard([&] {
+        flood->deleteLater();
+        serverThread.quit();
+        serverThread.wait();
+    });
+
+    std::optional<Outcome> outcome;
+    auto *sent = BoundedRequest::send(&network, QNetworkRequest(url), "POST", QByteArray("{}"), limits, &network);
+    QObject::connect(sent, &BoundedRequest::finished, sent, [&outcome, sent] { outcome = Outcome{sent->failure()}; });
+    ASSERT_TRUE(waitUntil([&] { return asked; }));
+    QThread::msleep(500); // busy elsewhere: painting, a dialog, a slow disk
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 20000));
+    ASSERT_TRUE(outcome->failure);
+    EXPECT_EQ(outcome->failure->code, QNetworkReply::UnknownContentError);
+    EXPECT_LT(flood->bodyBytesWritten(), 32 * 1024 * 1024) << "the answer was read far past the cap";
 }
 
 TEST_F(NetworkPolicyTest, AnAnswerThatTricklesEndsAtTheDeadline)

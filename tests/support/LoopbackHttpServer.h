@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPair>
 #include <QUrl>
+#include <atomic>
 #include <deque>
 #include <functional>
 
@@ -76,7 +77,8 @@ public:
     void setResponder(Responder responder);
 
     const QList<Request> &requests() const { return m_requests; }
-    // Bytes of bodies written so far, over all answers.
+    // Bytes of bodies written so far, over all answers; safe to ask from
+    // another thread when the server runs on a thread of its own.
     qint64 bodyBytesWritten() const { return m_bodyBytesWritten; }
     // Runs the event loop until this many requests arrived.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
@@ -96,7 +98,7 @@ private:
     Answer m_defaultAnswer;
     Responder m_responder;
     QList<Request> m_requests;
-    qint64 m_bodyBytesWritten = 0;
+    std::atomic<qint64> m_bodyBytesWritten = 0;
 };
 
 } // namespace paneo::test
