@@ -9,13 +9,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
-#include <QIcon>
 #include <QThread>
 #include <QTimer>
 #include <FileName.h>
 #include <SettingsFile.h>
 #include <TerminationSignals.h>
-#include <x11/XActiveClient.h>
 #include <x11/XConnection.h>
 #include <x11/XEventMask.h>
 #include <x11/XStartupNotification.h>
@@ -165,7 +163,7 @@ void describeGuiApplication()
 {
     QApplication::setApplicationDisplayName(u"Paneo"_s);
     QApplication::setDesktopFileName(u"com.tallowmereapps.paneo"_s);
-    QApplication::setWindowIcon(QIcon(u":/paneo/MenubarIcon.svg"_s));
+    QApplication::setWindowIcon(paneo::AppDelegate::applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -222,9 +220,6 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (const auto status = becomeOrHandOver(instance, {files, startupId, userTime(startupId)}))
         return *status;
-    // Followed from the start, so the first shortcut finds the active window read.
-    paneo::x11::XActiveClient::instance();
-
     paneo::platform::createSettingsFile();
 
     // A signal to end ends the event loop, so the socket, the lock and the

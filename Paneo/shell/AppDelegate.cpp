@@ -54,10 +54,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPointer>
 #include <QSettings>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <SettingsFile.h>
+#include <x11/XActiveClient.h>
 #include <x11/XScreenWatcher.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -219,42 +223,63 @@ SingleInstance::Answer importAnswer(const QList<LayoutImporterExporter::FileImpo
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
     , m_accessibilityHelper(std::make_unique<AccessibilityHelper>())
-    , m_snappingManager(std::make_unique<SnappingManager>(*AppSettingsStream::shared(), *WindowHistory::shared(),
-                                                          *WindowSnapping::shared()))
-    , m_tutorials(std::make_unique<TutorialsManager>())
 {
 }
 
 AppDelegate::~AppDelegate() = default;
 
+// The tray icon comes first: it needs the menu and nothing else. What every
+// other window and shortcut needs is made right after, each step on its own
+// turn of the event loop, so the icon's first paint does not wait for them.
 void AppDelegate::applicationDidFinishLaunching()
 {
     const auto [number, build] = appVersion();
     Log::info(lcShell, u"Staring the app. Version: %1 (%2)"_s.arg(number, build));
 
+    AppSettingsStream *settings = AppSettingsStream::shared();
+    m_menus = std::make_unique<MenuUtility>(MenuUtility::Dependencies{
+        *RemoteConfigStream::shared(), settings->updaterController(), [] { reviewPrompt()->openReviewPage(); }});
+    connect(settings, &AppSettingsStream::objectDidChange, this,
+            [this](AppSettingsKey key) { handleSettingsChange(key); });
+    m_accessibilityHelper->checkAccess([self = QPointer(this)] {
+        if (self)
+            self->continueLaunch();
+    });
+    QTimer::singleShot(0, this, [this] {
+        startServices();
+        QTimer::singleShot(0, this, &AppDelegate::finishLaunching);
+    });
+}
+
+void AppDelegate::startServices()
+{
+    if (std::exchange(m_servicesStarted, true))
+        return;
     // The installation identifier comes from the keychain asynchronously;
     // the start event is tracked once the providers know it.
     registerAnalytics();
     ServiceSecrets::shared()->moveFromSettingsFile();
     AppMover::moveToApplicationsIfNeeded();
     removeEmptyGlobalShortcuts();
+}
 
+// On its turn of the event loop, or sooner for a request that needs the windows.
+void AppDelegate::finishLaunching()
+{
+    if (std::exchange(m_launched, true))
+        return;
+    startServices();
+    // Followed before any shortcut is live, so the first one finds the active window read.
+    x11::XActiveClient::instance();
     AppSettingsStream *settings = AppSettingsStream::shared();
+    m_snappingManager = std::make_unique<SnappingManager>(*settings, *WindowHistory::shared(), *WindowSnapping::shared());
     m_displayManager = makeDisplayManager();
+    m_tutorials = std::make_unique<TutorialsManager>();
     followDesktopMotion(*settings, *AppearanceMonitor::shared());
-    m_menus = std::make_unique<MenuUtility>(MenuUtility::Dependencies{
-        *RemoteConfigStream::shared(), settings->updaterController(), [] { reviewPrompt()->openReviewPage(); }});
     setupMainWindow();
     setupScenes(*m_displayManager, layoutStore(), *m_tutorials);
     setupFeedback();
 
-    m_accessibilityHelper->checkAccess([self = QPointer(this)] {
-        if (self)
-            self->continueLaunch();
-    });
-
-    connect(settings, &AppSettingsStream::objectDidChange, this,
-            [this](AppSettingsKey key) { handleSettingsChange(key); });
     connect(RemoteConfigStream::shared(), &RemoteConfigStream::objectDidChange, this,
             &AppDelegate::updateStatusItemMenu);
     if (AppUpdateDelegate *updates = settings->updateDelegate())
@@ -263,6 +288,8 @@ void AppDelegate::applicationDidFinishLaunching()
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
     });
+    if (m_trusted)
+        continueTrustedLaunch();
 }
 
 void AppDelegate::applicationDidBecomeActive()
@@ -276,6 +303,15 @@ void AppDelegate::applicationDidBecomeActive()
 void AppDelegate::continueLaunch()
 {
     m_trusted = true;
+    if (!AppSettingsStream::shared()->hideMenuBarIcon())
+        setupStatusItem();
+    if (m_launched)
+        continueTrustedLaunch();
+}
+
+// Once the gate is open and the windows are made.
+void AppDelegate::continueTrustedLaunch()
+{
     AppSettingsStream *settings = AppSettingsStream::shared();
     if (settings->firstLaunch())
         showOnboarding(*settings);
@@ -284,8 +320,6 @@ void AppDelegate::continueLaunch()
         tellAboutStandInSettings();
     if (settings->restoreFrame())
         m_snappingManager->updateMonitor();
-    if (!settings->hideMenuBarIcon())
-        setupStatusItem();
 }
 
 // The main window and, with it, every global shortcut: live from the start.
@@ -404,17 +438,17 @@ void AppDelegate::handleSettingsChange(AppSettingsKey key)
         else
             setupStatusItem();
     }
-    if (key == AppSettingsKey::restoreFrame)
+    // Made later in the start, when it reads the setting itself.
+    if (key == AppSettingsKey::restoreFrame && m_snappingManager)
         m_snappingManager->updateMonitor();
 }
 
+// The icon is shown before its menu is made and before the tray is asked
+// about, both on a later turn of the event loop, when the tray has taken the
+// icon in. The menu offers what the windows made at the start provide.
 void AppDelegate::setupStatusItem()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        Log::info(lcShell, u"No system tray yet: the icon appears when one starts."_s);
-    m_item = std::make_unique<QSystemTrayIcon>(QIcon(u":/paneo/MenubarIcon.svg"_s));
-    m_menu = m_menus->appMenu();
-    m_item->setContextMenu(m_menu.get());
+    m_item = std::make_unique<QSystemTrayIcon>(applicationIcon());
     // A left click opens the same menu, as the status item does.
     connect(m_item.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_menu)
@@ -422,6 +456,12 @@ void AppDelegate::setupStatusItem()
     });
     updateStatusItemToolTip();
     m_item->show();
+    QTimer::singleShot(0, m_item.get(), [this] {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            Log::info(lcShell, u"No system tray yet: the icon appears when one starts."_s);
+        finishLaunching();
+        updateStatusItemMenu();
+    });
 }
 
 void AppDelegate::removeStatusItem()
@@ -450,12 +490,14 @@ void AppDelegate::updateStatusItemToolTip()
 
 SingleInstance::Answer AppDelegate::openFiles(const QStringList &paths)
 {
+    finishLaunching();
     Log::info(lcShell, u"Opening "_s + paths.join(u", "_s));
     return importAnswer(layoutStore().importExport().importFiles(paths, true));
 }
 
 SingleInstance::Answer AppDelegate::handleRequest(const SingleInstance::Request &request)
 {
+    finishLaunching();
     ClientActivation activation(request.startupId, request.userTime);
     if (!request.paths.isEmpty())
         return openFiles(request.paths);
@@ -500,6 +542,21 @@ void AppDelegate::removeEmptyGlobalShortcuts()
 std::pair<QString, QString> AppDelegate::appVersion()
 {
     return {QString::fromLatin1(paneo::version), QString::fromLatin1(paneo::buildNumber)};
+}
+
+// Drawn at build time from the scalable icon, at the sizes trays and window
+// managers ask for: a start renders no SVG for its tray icon. Read by the
+// built-in PNG reader alone: asked to tell or check a format, Qt loads every
+// image format plugin first.
+QIcon AppDelegate::applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 44, 48, 64, 128}) {
+        QImageReader reader(u":/paneo/icon/MenubarIcon-%1.png"_s.arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
+    return icon;
 }
 
 QString AppDelegate::currentVersionString()

@@ -3,6 +3,7 @@
 #include "config/AppSettingsKey.h"
 #include "desktop/SingleInstance.h"
 
+#include <QIcon>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -58,9 +59,14 @@ public:
     // (version, build)
     static std::pair<QString, QString> appVersion();
     static QString currentVersionString();
+    // The tray icon, also every window's icon.
+    static QIcon applicationIcon();
 
 private:
+    void startServices();
+    void finishLaunching();
     void continueLaunch();
+    void continueTrustedLaunch();
     void setupStatusItem();
     void removeStatusItem();
     void handleSettingsChange(AppSettingsKey key);
@@ -85,6 +91,8 @@ private:
     std::unique_ptr<TutorialsManager> m_tutorials;
     std::unique_ptr<HelpWindowController> m_helpWindow;
     bool m_trusted = false;
+    bool m_servicesStarted = false;
+    bool m_launched = false; // every window and shortcut is made
 };
 
 } // namespace paneo

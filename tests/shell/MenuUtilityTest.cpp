@@ -240,4 +240,21 @@ TEST(AppDelegateTest, VersionTexts)
     EXPECT_EQ(AppDelegate::currentVersionString(), u"Current version: %1 (%2)"_s.arg(version, build));
 }
 
+// Drawn at build time: every size is there, and each is the drawing, not an empty square.
+TEST(AppDelegateTest, TheApplicationIconHoldsEveryDrawnSize)
+{
+    const QIcon icon = AppDelegate::applicationIcon();
+    QList<int> sizes;
+    for (const QSize &size : icon.availableSizes())
+        sizes.append(size.width());
+    EXPECT_EQ(sizes, (QList<int>{16, 22, 24, 32, 44, 48, 64, 128}));
+    for (const int size : sizes) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size)) << "no scaling from another size";
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the corner is clear";
+        EXPECT_EQ(qAlpha(image.pixel(size * 5 / 12, size / 2)), 255) << "the left pane is drawn";
+    }
+}
+
 #include "MenuUtilityTest.moc"

@@ -111,6 +111,32 @@ TEST_F(TrayTest, StartsWithItsIconInTheTrayAndFollowsTheHideSetting)
     EXPECT_TRUE(waitUntil([this] { return icons() == 1; }));
 }
 
+// The icon does not wait for the windows and the shortcuts: they follow on the
+// next turns of the event loop, and the icon's menu once they are made.
+TEST_F(TrayTest, TheIconComesBeforeTheWindowsAndItsMenuAfterThem)
+{
+    delegate = std::make_unique<AppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(delegate->item());
+    EXPECT_FALSE(delegate->mainWindowController());
+    EXPECT_FALSE(delegate->item()->contextMenu());
+    ASSERT_TRUE(waitUntil([this] { return delegate->item()->contextMenu() != nullptr; }));
+    EXPECT_TRUE(delegate->mainWindowController());
+    EXPECT_TRUE(waitUntil([this] { return icons() == 1; }));
+}
+
+// A later start's request that comes before the windows are made makes them first.
+TEST_F(TrayTest, ARequestBeforeTheWindowsAreMadeMakesThemFirst)
+{
+    delegate = std::make_unique<AppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_FALSE(delegate->mainWindowController());
+    const SingleInstance::Answer answer = delegate->handleRequest({});
+    EXPECT_EQ(answer.status, SingleInstance::Answer::Status::Done);
+    EXPECT_TRUE(delegate->mainWindowController());
+    EXPECT_TRUE(waitUntil([this] { return delegate->item()->contextMenu() != nullptr; }));
+}
+
 TEST_F(TrayTest, AHiddenIconStaysHiddenAtStart)
 {
     AppSettingsStream::shared()->setHideMenuBarIcon(true);
