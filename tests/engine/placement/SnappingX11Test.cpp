@@ -117,16 +117,20 @@ protected:
 
     // Moves the pressed pointer from `at` step by step until the window manager
     // changes the window's frame: openbox starts a move or resize on one motion
-    // and acts on a later one. Returns where the pointer is.
+    // and acts on a later one. Returns where the pointer is. The frame is read
+    // once a step: while the manager hands a move back to openbox, the window
+    // is at its starting frame for a moment between the cancel and the restart.
     QPoint stepUntilFollowed(xcb_window_t window, QPoint at, const QPoint &step)
     {
         const QRect before = frame(window);
-        for (int steps = 0; steps < 10 && frame(window) == before; ++steps) {
+        bool followed = false;
+        for (int steps = 0; steps < 10 && !followed; ++steps) {
             at += step;
             bed->movePointer(at.x(), at.y());
             EXPECT_TRUE(windowManager->sync());
+            followed = frame(window) != before;
         }
-        EXPECT_NE(frame(window), before) << "the window manager did not follow the pointer";
+        EXPECT_TRUE(followed) << "the window manager did not follow the pointer";
         return at;
     }
 
