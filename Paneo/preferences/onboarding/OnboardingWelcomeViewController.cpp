@@ -6,10 +6,10 @@
 #include "animation/Animation.h"
 #include "config/AppSettingsStream.h"
 #include "drawing/Icon.h"
+#include "drawing/ViewHelpers.h"
 #include "animation/NavigationController.h"
 #include "StoryboardScene.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +27,15 @@ namespace {
 constexpr int appIconSize = 96;
 constexpr int symbolSize = 28;
 
+// Buttons show hover and focus once they are in; the rest is text and
+// pictures, which the scene keeps drawing so that the stars behind them do
+// not make them lay their text out again.
+WelcomeSceneView::Drawn drawnBy(const QWidget *view)
+{
+    return qobject_cast<const QAbstractButton *>(view) ? WelcomeSceneView::Drawn::whileFading
+                                                       : WelcomeSceneView::Drawn::always;
+}
+
 QLabel *wrappingLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -35,18 +44,19 @@ QLabel *wrappingLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-// Starts the view transparent; the reveal brings it in.
-void makeTransparent(QWidget *view)
-{
-    ui::opacityEffect(view)->setOpacity(0);
-}
-
-QParallelAnimationGroup *fadeIn(const QList<QWidget *> &views, int durationMs)
+// The views' opacity from 0 to 1, eased out over the duration: the scene draws them meanwhile.
+QParallelAnimationGroup *fadeIn(WelcomeSceneView *scene, const QList<QWidget *> &views, int durationMs)
 {
     auto *group = new QParallelAnimationGroup;
     for (QWidget *view : views) {
-        QPropertyAnimation *animation = ui::opacityAnimation(view, 0.0, 1.0);
+        auto *animation = new QVariantAnimation(group);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
         animation->setDuration(durationMs);
+        animation->setEasingCurve(ui::easeOut());
+        QObject::connect(animation, &QVariantAnimation::valueChanged, scene, [scene, view](const QVariant &opacity) {
+            scene->setViewOpacity(view, opacity.toReal(), drawnBy(view));
+        });
         group->addAnimation(animation);
     }
     return group;
@@ -122,7 +132,7 @@ OnboardingWelcomeViewController::OnboardingWelcomeViewController(AppearanceMonit
     const QList<QWidget *> revealed = QList<QWidget *>{m_appIconView, m_welcomeLabel, m_actionButton, m_skipButton}
                                       + m_elements;
     for (QWidget *view : revealed)
-        makeTransparent(view);
+        m_sceneView->setViewOpacity(view, 0, drawnBy(view));
 
     showScene(appearance.appearance());
     connect(&appearance, &AppearanceMonitor::appearanceChanged, this, &OnboardingWelcomeViewController::showScene);
@@ -176,7 +186,7 @@ QSequentialAnimationGroup *OnboardingWelcomeViewController::makeReveal()
 {
     auto *reveal = new QSequentialAnimationGroup(this);
     reveal->addPause(firstStageStartMs);
-    reveal->addAnimation(fadeIn({m_welcomeLabel, m_appIconView}, firstStageMs));
+    reveal->addAnimation(fadeIn(m_sceneView, {m_welcomeLabel, m_appIconView}, firstStageMs));
     reveal->addPause(stageGapMs);
 
     auto *grow = new QVariantAnimation;
@@ -188,9 +198,9 @@ QSequentialAnimationGroup *OnboardingWelcomeViewController::makeReveal()
             [this](const QVariant &progress) { growElements(progress.toReal()); });
     reveal->addAnimation(grow);
 
-    reveal->addAnimation(fadeIn(m_elements, stageMs));
+    reveal->addAnimation(fadeIn(m_sceneView, m_elements, stageMs));
     reveal->addPause(stageGapMs);
-    reveal->addAnimation(fadeIn({m_skipButton, m_actionButton}, stageMs));
+    reveal->addAnimation(fadeIn(m_sceneView, {m_skipButton, m_actionButton}, stageMs));
     return reveal;
 }
 

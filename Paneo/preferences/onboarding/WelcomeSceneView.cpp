@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QWindow>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,50 +113,160 @@ private:
     std::vector<bool> m_marked;
 };
 
-// Lays a streak over an opaque picture: a line with round ends, its edges
-// smoothed over a pixel, lines thinner than a pixel drawn a pixel wide, as
-// QPainter draws them. Drawn here and not with QPainter, whose antialiased strokes hand
-// their spans to Qt's thread pool and would wake its threads every frame.
-void drawStreak(QImage &image, const QLineF &line, qreal width, QColor colour)
+// A streak's shape in an image's pixels: the points less than `reach` from
+// its line, so a line with round ends. Convex, so it crosses a row of pixel
+// centres in one run of pixels, which is all a streak has to visit.
+class Capsule
 {
-    const float radius = float(std::max(width, 1.0) / 2);
-    const float reach = radius + 1;
-    const float outerSquared = (radius + 0.5f) * (radius + 0.5f);
+public:
+    Capsule(const QLineF &line, float reach)
+        : m_ax(float(line.x1()))
+        , m_ay(float(line.y1()))
+        , m_dx(float(line.dx()))
+        , m_dy(float(line.dy()))
+        , m_reach(reach)
+    {
+        const float lengthSquared = m_dx * m_dx + m_dy * m_dy;
+        if (lengthSquared == 0) {
+            m_band = Band::none;
+        } else if (m_dy == 0) {
+            m_band = Band::level;
+        } else {
+            m_band = m_dx == 0 ? Band::upright : Band::slanted;
+            m_slope = m_dx / m_dy;
+            m_halfWidth = reach * std::sqrt(lengthSquared) / std::abs(m_dy);
+        }
+        if (m_dx != 0) {
+            m_climb = m_dy / m_dx;
+            m_end = lengthSquared / m_dx;
+        }
+    }
+
+    int top() const { return int(std::floor(std::min(m_ay, m_ay + m_dy) - m_reach)); }
+    int bottom() const { return int(std::ceil(std::max(m_ay, m_ay + m_dy) + m_reach)); }
+
+    // The first and last pixel of row y whose centre lies inside, within
+    // 0 … width - 1; first > last when none does. Errs by a hair on the side
+    // of taking a pixel.
+    std::pair<int, int> columns(int y, int width) const
+    {
+        // Offsets from x = m_ax of the row's points inside.
+        const float h = float(y) + 0.5f - m_ay;
+        float from = std::numeric_limits<float>::max();
+        float to = std::numeric_limits<float>::lowest();
+        // The round ends.
+        for (const auto &[x, up] : {std::pair{0.0f, h}, std::pair{m_dx, h - m_dy}}) {
+            const float room = m_reach * m_reach - up * up;
+            if (room > 0) {
+                const float half = std::sqrt(room);
+                from = std::min(from, x - half);
+                to = std::max(to, x + half);
+            }
+        }
+        // The band along the line: near it, and between its ends.
+        float left = std::numeric_limits<float>::lowest(), right = std::numeric_limits<float>::max();
+        switch (m_band) {
+        case Band::none:
+            right = left;
+            break;
+        case Band::level:
+            if (std::abs(h) >= m_reach)
+                right = left;
+            break;
+        case Band::upright:
+        case Band::slanted:
+            left = h * m_slope - m_halfWidth;
+            right = h * m_slope + m_halfWidth;
+            break;
+        }
+        if (m_band == Band::upright) {
+            if (h * m_dy < 0 || h * m_dy > m_dy * m_dy)
+                right = left;
+        } else if (m_band != Band::none) {
+            const float start = -h * m_climb, end = m_end - h * m_climb;
+            left = std::max(left, std::min(start, end));
+            right = std::min(right, std::max(start, end));
+        }
+        if (left < right) {
+            from = std::min(from, left);
+            to = std::max(to, right);
+        }
+        constexpr float hair = 1e-3f;
+        return {std::max(0, int(std::ceil(m_ax + from - 0.5f - hair))),
+                std::min(width - 1, int(std::floor(std::min(m_ax + to, float(width)) - 0.5f + hair)))};
+    }
+
+private:
+    enum class Band { none, level, upright, slanted };
+
+    float m_ax, m_ay, m_dx, m_dy, m_reach;
+    Band m_band;
+    float m_slope = 0;     // dx/dy
+    float m_halfWidth = 0; // of the band across a row
+    float m_climb = 0;     // dy/dx
+    float m_end = 0;       // length²/dx
+};
+
+// A line with round ends, its edges smoothed over a pixel, lines thinner
+// than a pixel drawn a pixel wide, as QPainter draws them; `reach` is how
+// far from the line its pixels go.
+float streakRadius(qreal width)
+{
+    return float(std::max(width, 1.0) / 2);
+}
+
+float streakReach(qreal width)
+{
+    return streakRadius(width) + 0.5f;
+}
+
+// Lays a streak over an opaque picture. Drawn here and not with QPainter,
+// whose antialiased strokes hand their spans to Qt's thread pool and would
+// wake its threads every frame.
+void drawStreak(QImage &image, const QLineF &line, qreal width, QColor colour, QList<QLine> &visited)
+{
+    const float reach = streakReach(width);
+    const float reachSquared = reach * reach;
+    const Capsule capsule(line, reach);
     const int strength = int(colour.alphaF() * 256);
     const int red = colour.red(), green = colour.green(), blue = colour.blue();
     const float ax = float(line.x1()), ay = float(line.y1());
     const float dx = float(line.dx()), dy = float(line.dy());
     const float lengthSquared = dx * dx + dy * dy;
     const float inverseLength = lengthSquared > 0 ? 1 / lengthSquared : 0;
-    const int top = std::max(0, int(std::floor(std::min(ay, ay + dy) - reach)));
-    const int bottom = std::min(image.height() - 1, int(std::ceil(std::max(ay, ay + dy) + reach)));
+    const int bottom = std::min(image.height() - 1, capsule.bottom());
     uchar *const bits = image.bits();
-    for (int y = top; y <= bottom; ++y) {
-        const float centreY = float(y) + 0.5f;
-        // The part of the line within reach of this row.
-        float from = 0, to = 1;
-        if (std::abs(dy) > 1e-6f) {
-            from = std::clamp((centreY - reach - ay) / dy, 0.0f, 1.0f);
-            to = std::clamp((centreY + reach - ay) / dy, 0.0f, 1.0f);
-        }
-        const float x1 = ax + dx * from, x2 = ax + dx * to;
-        const int left = std::max(0, int(std::floor(std::min(x1, x2) - reach)));
-        const int right = std::min(image.width() - 1, int(std::ceil(std::max(x1, x2) + reach)));
+    for (int y = std::max(0, capsule.top()); y <= bottom; ++y) {
+        const auto [left, right] = capsule.columns(y, image.width());
+        if (left > right)
+            continue;
+        visited.append(QLine(left, y, right, y));
+        const float py = float(y) + 0.5f - ay;
         auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * image.bytesPerLine());
         for (int x = left; x <= right; ++x) {
-            const float px = float(x) + 0.5f - ax, py = centreY - ay;
+            const float px = float(x) + 0.5f - ax;
             const float t = std::clamp((px * dx + py * dy) * inverseLength, 0.0f, 1.0f);
             const float ox = px - dx * t, oy = py - dy * t;
             const float distanceSquared = ox * ox + oy * oy;
-            if (distanceSquared >= outerSquared)
+            if (distanceSquared >= reachSquared)
                 continue;
-            const float coverage = std::min(radius + 0.5f - std::sqrt(distanceSquared), 1.0f);
+            const float coverage = std::min(reach - std::sqrt(distanceSquared), 1.0f);
             const int weight = int(coverage * float(strength));
             const QRgb under = row[x];
             row[x] = qRgb(qRed(under) + (red - qRed(under)) * weight / 256,
                           qGreen(under) + (green - qGreen(under)) * weight / 256,
                           qBlue(under) + (blue - qBlue(under)) * weight / 256);
         }
+    }
+}
+
+// Puts the sky back where drawStreak went.
+void erase(QImage &image, const QImage &sky, const QList<QLine> &runs)
+{
+    for (const QLine &run : runs) {
+        std::memcpy(image.bits() + qsizetype(run.y1()) * image.bytesPerLine() + run.x1() * qsizetype(sizeof(QRgb)),
+                    sky.constBits() + qsizetype(run.y1()) * sky.bytesPerLine() + run.x1() * qsizetype(sizeof(QRgb)),
+                    size_t(run.dx() + 1) * sizeof(QRgb));
     }
 }
 
@@ -229,7 +341,7 @@ void WelcomeSceneView::hideEvent(QHideEvent *event)
 void WelcomeSceneView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_streaks = streaksAt(moment());
+    setStreaks(streaksAt(moment()));
     m_frame = QImage();
 }
 
@@ -245,11 +357,16 @@ void WelcomeSceneView::watchCovering()
     connect(m_covering, &x11::XVisibilityWatch::coveredChanged, this, &WelcomeSceneView::updateAnimation);
 }
 
+bool WelcomeSceneView::isSeen() const
+{
+    return m_shown && !(m_covering && m_covering->isCovered());
+}
+
 // Frames run while someone can see them move.
 void WelcomeSceneView::updateAnimation()
 {
     const bool reduced = m_settings && m_settings->motionReduced();
-    const bool seen = m_shown && !(m_covering && m_covering->isCovered());
+    const bool seen = isSeen();
     if (!reduced && seen) {
         if (m_frameTimer.isActive())
             return;
@@ -272,29 +389,22 @@ qreal WelcomeSceneView::moment() const
     return m_flown + (m_frameTimer.isActive() ? m_clock.elapsed() / 1000.0 : 0);
 }
 
-// The sky comes back where the stars were, then the stars are drawn where they are now.
+// The sky comes back under the streaks, then they are drawn where they are
+// now; views whose opacity changed are drawn anew with them.
 void WelcomeSceneView::nextFrame()
 {
-    const QRegion before = starsRegion();
-    m_streaks = streaksAt(moment());
-    if (!m_frame.isNull()) {
-        QPainter frame(&m_frame);
-        for (const QRect &part : before) {
-            frame.setClipRect(part);
-            frame.drawImage(0, 0, m_sky);
-        }
-        frame.end();
+    const QRegion before = m_starsRegion;
+    if (!m_frame.isNull())
+        erase(m_frame, m_sky, m_drawnRuns);
+    setStreaks(streaksAt(moment()));
+    if (!m_frame.isNull())
         drawStreaks();
+    QRegion dirty = before | m_starsRegion;
+    for (const QPointer<QWidget> &view : std::as_const(m_fading)) {
+        if (view)
+            dirty += areaOf(view);
     }
-    QRegion dirty = before | starsRegion();
-    // A view over the sky that is drawn through a graphics effect (the
-    // reveal's fades) is repainted whole where stars cross it: its picture is
-    // then copied as one rectangle, which Qt does without its thread pool.
-    for (const QWidget *child : findChildren<QWidget *>()) {
-        const QRect area(child->mapTo(this, QPoint(0, 0)), child->size());
-        if (child->graphicsEffect() && child->isVisible() && dirty.intersects(area))
-            dirty += area;
-    }
+    m_fading.clear();
     update(dirty);
 }
 
@@ -317,21 +427,24 @@ QList<WelcomeSceneView::Streak> WelcomeSceneView::streaksAt(qreal seconds) const
     return streaks;
 }
 
-QRegion WelcomeSceneView::starsRegion() const
+void WelcomeSceneView::setStreaks(QList<Streak> streaks)
 {
+    m_streaks = std::move(streaks);
     Tiles tiles(size());
-    for (const Streak &streak : m_streaks)
+    for (const Streak &streak : std::as_const(m_streaks))
         tiles.mark(streak.line, streak.width / 2 + 1);
-    return tiles.region();
+    m_starsRegion = tiles.region();
 }
 
 void WelcomeSceneView::drawStreaks()
 {
     const qreal ratio = m_frame.devicePixelRatio();
     QColor colour = look(m_scene).star;
+    m_drawnRuns.clear();
     for (const Streak &streak : std::as_const(m_streaks)) {
         colour.setAlphaF(float(streak.alpha));
-        drawStreak(m_frame, QLineF(streak.line.p1() * ratio, streak.line.p2() * ratio), streak.width * ratio, colour);
+        drawStreak(m_frame, QLineF(streak.line.p1() * ratio, streak.line.p2() * ratio), streak.width * ratio, colour,
+                   m_drawnRuns);
     }
 }
 
@@ -365,6 +478,146 @@ void WelcomeSceneView::paintEvent(QPaintEvent *event)
         painter.setClipRect(part);
         painter.drawImage(0, 0, m_frame);
     }
+    paintViews(painter, event->region());
+}
+
+void WelcomeSceneView::setViewOpacity(QWidget *view, qreal opacity, Drawn drawn)
+{
+    DrawnView *drawnView = this->drawnView(view);
+    if (!drawnView) {
+        if (opacity >= 1 && drawn == Drawn::whileFading)
+            return;
+        m_views.append({view, opacity, drawn, {}});
+        watchPaints(view, true);
+    } else if (drawnView->opacity == opacity && drawnView->drawn == drawn) {
+        return;
+    } else {
+        drawnView->opacity = opacity;
+        drawnView->drawn = drawn;
+    }
+    if (opacity >= 1 && drawn == Drawn::whileFading) {
+        // From here on the view paints itself: the same picture, and it shows hover and focus.
+        m_views.removeIf([view](const DrawnView &entry) { return entry.view == view; });
+        watchPaints(view, false);
+        update(areaOf(view));
+        return;
+    }
+    // A fade moves in the stars' frames; without them at once, or once someone can see it.
+    if (!isAnimating() && isSeen())
+        update(areaOf(view));
+    else if (!m_fading.contains(view))
+        m_fading.append(view);
+}
+
+qreal WelcomeSceneView::viewOpacity(const QWidget *view) const
+{
+    for (const DrawnView &drawn : m_views) {
+        if (drawn.view == view)
+            return drawn.opacity;
+    }
+    return 1.0;
+}
+
+QRect WelcomeSceneView::areaOf(const QWidget *view) const
+{
+    return QRect(view->mapTo(this, QPoint(0, 0)), view->size());
+}
+
+WelcomeSceneView::DrawnView *WelcomeSceneView::drawnView(const QWidget *view)
+{
+    for (DrawnView &drawn : m_views) {
+        if (drawn.view == view)
+            return &drawn;
+    }
+    return nullptr;
+}
+
+WelcomeSceneView::DrawnView *WelcomeSceneView::drawnViewOf(QObject *widget)
+{
+    for (QObject *object = widget; object && object != this; object = object->parent()) {
+        if (auto *view = qobject_cast<QWidget *>(object)) {
+            if (DrawnView *drawn = drawnView(view))
+                return drawn;
+        }
+    }
+    return nullptr;
+}
+
+void WelcomeSceneView::watchPaints(QWidget *view, bool watch)
+{
+    QList<QWidget *> widgets = view->findChildren<QWidget *>();
+    widgets.append(view);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (watch)
+            widget->installEventFilter(this);
+        else
+            widget->removeEventFilter(this);
+    }
+}
+
+// A drawn view paints only into its picture; a change of its look makes the picture again.
+bool WelcomeSceneView::eventFilter(QObject *watched, QEvent *event)
+{
+    DrawnView *drawn = m_picturing ? nullptr : drawnViewOf(watched);
+    if (!drawn)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        return true;
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::EnabledChange:
+    case QEvent::LanguageChange:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        drawn->picture = QImage();
+        if (drawn->opacity > 0)
+            update(areaOf(drawn->view));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each view's picture blended over the frame, one rectangle at a time as the frame is.
+void WelcomeSceneView::paintViews(QPainter &painter, const QRegion &region)
+{
+    const qreal ratio = devicePixelRatioF();
+    m_views.removeIf([](const DrawnView &drawn) { return !drawn.view; });
+    for (auto it = m_views.begin(); it != m_views.end(); ++it) {
+        QWidget *view = it->view;
+        if (it->opacity <= 0 || !view->isVisibleTo(this) || view->size().isEmpty())
+            continue;
+        const QRect area = areaOf(view);
+        if (!region.intersects(area))
+            continue;
+        if (it->picture.isNull() || it->picture.devicePixelRatio() != ratio) {
+            it->picture = QImage((QSizeF(view->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            it->picture.setDevicePixelRatio(ratio);
+            it->picture.fill(Qt::transparent);
+            m_picturing = true;
+            view->render(&it->picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            m_picturing = false;
+        }
+        painter.setOpacity(it->opacity);
+        for (const QRect &part : region) {
+            const QRect shown = part & area;
+            if (shown.isEmpty())
+                continue;
+            painter.setClipRect(shown);
+            painter.drawImage(area.topLeft(), it->picture);
+        }
+    }
+    painter.setOpacity(1);
 }
 
 } // namespace paneo

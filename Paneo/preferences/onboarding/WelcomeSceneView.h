@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QLine>
 #include <QLineF>
 #include <QImage>
 #include <QPointer>
@@ -21,6 +22,8 @@ class XVisibilityWatch;
 // Still, at a fixed moment, while the settings reduce motion. The sky is
 // drawn once per size and look; each frame repaints only where stars were
 // and are, and frames stop while the view is hidden, minimised or covered.
+// Views over the sky that fade in are drawn by the scene from pictures of
+// them, in the same frames.
 class WelcomeSceneView : public QWidget
 {
     Q_OBJECT
@@ -44,15 +47,30 @@ public:
     // "lightspeed" or "lightspeed-light".
     static QString sceneName(Scene scene);
 
+    // How the scene draws a view over it that it draws from a picture.
+    enum class Drawn {
+        whileFading, // until it is fully opaque; then it paints itself again
+        always,      // a view whose look follows only its palette, font and size: text
+    };
+
+    // The scene draws the view (one of its descendants, with its children)
+    // from a picture of it at the opacity, in its own frames: a fade costs a
+    // blend of the picture per frame, and text is not laid out again each
+    // time stars pass behind it. Meanwhile the view does not paint itself.
+    void setViewOpacity(QWidget *view, qreal opacity, Drawn drawn = Drawn::whileFading);
+    // 1 for a view that paints itself.
+    qreal viewOpacity(const QWidget *view) const;
+
     bool isAnimating() const { return m_frameTimer.isActive(); }
     // Where the stars are drawn now, in the view's coordinates.
-    QRegion starsRegion() const;
+    QRegion starsRegion() const { return m_starsRegion; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Star {
@@ -77,8 +95,25 @@ private:
     void nextFrame();
     // The streaks at that moment of the flight, seconds from the start.
     QList<Streak> streaksAt(qreal seconds) const;
+    void setStreaks(QList<Streak> streaks);
     void drawStreaks();
     void ensureFrame();
+
+    struct DrawnView {
+        QPointer<QWidget> view;
+        qreal opacity;
+        Drawn drawn;
+        QImage picture; // null until needed after a change of the view
+    };
+    // Someone can see the frames.
+    bool isSeen() const;
+    // Where the view is in the scene's coordinates.
+    QRect areaOf(const QWidget *view) const;
+    DrawnView *drawnView(const QWidget *view);
+    // The drawn view that the widget is, or is inside of.
+    DrawnView *drawnViewOf(QObject *widget);
+    void watchPaints(QWidget *view, bool watch);
+    void paintViews(QPainter &painter, const QRegion &region);
 
     const AppSettingsStream *const m_settings;
     QList<Star> m_stars;
@@ -86,6 +121,8 @@ private:
     Scene m_scene = Scene::lightspeed;
     QImage m_sky;
     QImage m_frame;
+    // The runs of m_frame's pixels, one row each, that its streaks went over.
+    QList<QLine> m_drawnRuns;
     QTimer m_frameTimer;
     QElapsedTimer m_clock;
     // Seconds of flight shown before the last stop, so that a restart goes on from there.
@@ -93,6 +130,13 @@ private:
     // Between a show and a hide, spontaneous ones included.
     bool m_shown = false;
     QPointer<x11::XVisibilityWatch> m_covering;
+    QList<DrawnView> m_views;
+    // Views whose opacity changed since the last frame.
+    QList<QPointer<QWidget>> m_fading;
+    // The tiles that m_streaks cross.
+    QRegion m_starsRegion;
+    // While a view paints into its picture.
+    bool m_picturing = false;
 };
 
 } // namespace paneo

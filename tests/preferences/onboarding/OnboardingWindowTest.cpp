@@ -18,7 +18,6 @@
 #include <WaitUntil.h>
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -31,10 +30,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-qreal opacity(const QWidget *view)
+qreal opacity(const OnboardingWelcomeViewController &step, const QWidget *view)
 {
-    const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
+    return step.sceneView()->viewOpacity(view);
 }
 
 class OnboardingWindowTest : public testing::Test
@@ -186,18 +184,18 @@ TEST(OnboardingWelcomeTest, revealsItsPartsInTheirRhythm)
         reveal->setCurrentTime(moment.ms);
         for (QWidget *view : title) {
             if (moment.title < 0) {
-                EXPECT_GT(opacity(view), 0) << moment.ms;
-                EXPECT_LT(opacity(view), 1) << moment.ms;
+                EXPECT_GT(opacity(step, view), 0) << moment.ms;
+                EXPECT_LT(opacity(step, view), 1) << moment.ms;
             } else {
-                EXPECT_EQ(opacity(view), moment.title) << moment.ms;
+                EXPECT_EQ(opacity(step, view), moment.title) << moment.ms;
             }
         }
         for (QWidget *elements : step.elements()) {
             EXPECT_EQ(!elements->isHidden(), moment.elementsShown) << moment.ms;
-            EXPECT_EQ(opacity(elements), moment.elements) << moment.ms;
+            EXPECT_EQ(opacity(step, elements), moment.elements) << moment.ms;
         }
         for (QWidget *button : buttons)
-            EXPECT_EQ(opacity(button), moment.buttons) << moment.ms;
+            EXPECT_EQ(opacity(step, button), moment.buttons) << moment.ms;
     }
 }
 
@@ -208,7 +206,7 @@ TEST(OnboardingWelcomeTest, withReducedAnimationsEverythingIsThereAtOnce)
     OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
     step.show();
     EXPECT_EQ(step.reveal()->state(), QAbstractAnimation::Stopped);
-    EXPECT_EQ(opacity(step.actionButton()), 1);
+    EXPECT_EQ(opacity(step, step.actionButton()), 1);
     EXPECT_FALSE(step.elements().constFirst()->isHidden());
     EXPECT_FALSE(step.sceneView()->isAnimating()) << "the stars stand still";
     objects.settings.setReduceAnimations(false);
