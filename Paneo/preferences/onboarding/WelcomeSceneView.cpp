@@ -220,6 +220,16 @@ float streakReach(qreal width)
     return streakRadius(width) + 0.5f;
 }
 
+// Each channel of the opaque pixel `under` taken weight/256 of the way to
+// `over`'s: red and blue in one multiplication, green in another.
+QRgb mix(QRgb under, QRgb over, uint weight)
+{
+    const uint rest = 256 - weight;
+    const uint redBlue = (((under & 0xff00ff) * rest + (over & 0xff00ff) * weight) >> 8) & 0xff00ff;
+    const uint green = (((under & 0x00ff00) * rest + (over & 0x00ff00) * weight) >> 8) & 0x00ff00;
+    return 0xff000000 | redBlue | green;
+}
+
 // Lays a streak over an opaque picture. Drawn here and not with QPainter,
 // whose antialiased strokes hand their spans to Qt's thread pool and would
 // wake its threads every frame.
@@ -229,11 +239,12 @@ void drawStreak(QImage &image, const QLineF &line, qreal width, QColor colour, Q
     const float reachSquared = reach * reach;
     const Capsule capsule(line, reach);
     const int strength = int(colour.alphaF() * 256);
-    const int red = colour.red(), green = colour.green(), blue = colour.blue();
+    const QRgb over = colour.rgb();
     const float ax = float(line.x1()), ay = float(line.y1());
     const float dx = float(line.dx()), dy = float(line.dy());
     const float lengthSquared = dx * dx + dy * dy;
-    const float inverseLength = lengthSquared > 0 ? 1 / lengthSquared : 0;
+    const float inverseLengthSquared = lengthSquared > 0 ? 1 / lengthSquared : 0;
+    const float inverseLength = std::sqrt(inverseLengthSquared);
     const int bottom = std::min(image.height() - 1, capsule.bottom());
     uchar *const bits = image.bits();
     for (int y = std::max(0, capsule.top()); y <= bottom; ++y) {
@@ -243,19 +254,27 @@ void drawStreak(QImage &image, const QLineF &line, qreal width, QColor colour, Q
         visited.append(QLine(left, y, right, y));
         const float py = float(y) + 0.5f - ay;
         auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * image.bytesPerLine());
+        if (std::abs(py) >= reach && std::abs(py - dy) >= reach && lengthSquared > 0) {
+            // Out of the ends' reach, every pixel of the run is beside the
+            // line, not beyond an end: its distance is the one across it.
+            for (int x = left; x <= right; ++x) {
+                const float px = float(x) + 0.5f - ax;
+                const float distance = std::abs(py * dx - px * dy) * inverseLength;
+                if (distance >= reach)
+                    continue;
+                row[x] = mix(row[x], over, uint(std::min(reach - distance, 1.0f) * float(strength)));
+            }
+            continue;
+        }
         for (int x = left; x <= right; ++x) {
             const float px = float(x) + 0.5f - ax;
-            const float t = std::clamp((px * dx + py * dy) * inverseLength, 0.0f, 1.0f);
+            const float t = std::clamp((px * dx + py * dy) * inverseLengthSquared, 0.0f, 1.0f);
             const float ox = px - dx * t, oy = py - dy * t;
             const float distanceSquared = ox * ox + oy * oy;
             if (distanceSquared >= reachSquared)
                 continue;
             const float coverage = std::min(reach - std::sqrt(distanceSquared), 1.0f);
-            const int weight = int(coverage * float(strength));
-            const QRgb under = row[x];
-            row[x] = qRgb(qRed(under) + (red - qRed(under)) * weight / 256,
-                          qGreen(under) + (green - qGreen(under)) * weight / 256,
-                          qBlue(under) + (blue - qBlue(under)) * weight / 256);
+            row[x] = mix(row[x], over, uint(coverage * float(strength)));
         }
     }
 }
