@@ -163,7 +163,6 @@ void describeGuiApplication()
 {
     QApplication::setApplicationDisplayName(u"Paneo"_s);
     QApplication::setDesktopFileName(u"com.tallowmereapps.paneo"_s);
-    QApplication::setWindowIcon(paneo::AppDelegate::applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

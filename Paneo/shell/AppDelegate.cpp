@@ -228,19 +228,21 @@ AppDelegate::AppDelegate(QObject *parent)
 
 AppDelegate::~AppDelegate() = default;
 
-// The tray icon comes first: it needs the menu and nothing else. What every
+// The tray icon comes first: it needs the settings and nothing else. What every
 // other window and shortcut needs is made right after, each step on its own
 // turn of the event loop, so the icon's first paint does not wait for them.
 void AppDelegate::applicationDidFinishLaunching()
 {
     const auto [number, build] = appVersion();
     Log::info(lcShell, u"Staring the app. Version: %1 (%2)"_s.arg(number, build));
+    // Every window's icon, and the tray's.
+    QApplication::setWindowIcon(applicationIcon());
 
     AppSettingsStream *settings = AppSettingsStream::shared();
-    m_menus = std::make_unique<MenuUtility>(MenuUtility::Dependencies{
-        *RemoteConfigStream::shared(), settings->updaterController(), [] { reviewPrompt()->openReviewPage(); }});
     connect(settings, &AppSettingsStream::objectDidChange, this,
             [this](AppSettingsKey key) { handleSettingsChange(key); });
+    if (AppUpdateDelegate *updates = settings->updateDelegate())
+        connect(updates, &AppUpdateDelegate::badgeLabelChanged, this, &AppDelegate::updateStatusItemToolTip);
     m_accessibilityHelper->checkAccess([self = QPointer(this)] {
         if (self)
             self->continueLaunch();
@@ -275,6 +277,8 @@ void AppDelegate::finishLaunching()
     m_snappingManager = std::make_unique<SnappingManager>(*settings, *WindowHistory::shared(), *WindowSnapping::shared());
     m_displayManager = makeDisplayManager();
     m_tutorials = std::make_unique<TutorialsManager>();
+    m_menus = std::make_unique<MenuUtility>(MenuUtility::Dependencies{
+        *RemoteConfigStream::shared(), settings->updaterController(), [] { reviewPrompt()->openReviewPage(); }});
     followDesktopMotion(*settings, *AppearanceMonitor::shared());
     setupMainWindow();
     setupScenes(*m_displayManager, layoutStore(), *m_tutorials);
@@ -282,8 +286,6 @@ void AppDelegate::finishLaunching()
 
     connect(RemoteConfigStream::shared(), &RemoteConfigStream::objectDidChange, this,
             &AppDelegate::updateStatusItemMenu);
-    if (AppUpdateDelegate *updates = settings->updateDelegate())
-        connect(updates, &AppUpdateDelegate::badgeLabelChanged, this, &AppDelegate::updateStatusItemToolTip);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -448,7 +450,7 @@ void AppDelegate::handleSettingsChange(AppSettingsKey key)
 // icon in. The menu offers what the windows made at the start provide.
 void AppDelegate::setupStatusItem()
 {
-    m_item = std::make_unique<QSystemTrayIcon>(applicationIcon());
+    m_item = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
     // A left click opens the same menu, as the status item does.
     connect(m_item.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_menu)

@@ -59,7 +59,7 @@ public:
     // (version, build)
     static std::pair<QString, QString> appVersion();
     static QString currentVersionString();
-    // The tray icon, also every window's icon.
+    // The tray icon and every window's icon; the start makes it the application's window icon.
     static QIcon applicationIcon();
 
 private:
