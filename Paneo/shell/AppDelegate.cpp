@@ -63,6 +63,7 @@
 #include <SettingsFile.h>
 #include <x11/XActiveClient.h>
 #include <x11/XScreenWatcher.h>
+#include <xcb/xcb.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -458,6 +459,10 @@ void AppDelegate::setupStatusItem()
     });
     updateStatusItemToolTip();
     m_item->show();
+    // The icon's window and its request to dock go out now: the event loop
+    // would send them only after the work queued before its next turn.
+    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
     QTimer::singleShot(0, m_item.get(), [this] {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             Log::info(lcShell, u"No system tray yet: the icon appears when one starts."_s);
