@@ -2,10 +2,12 @@
 // run only while someone can see them move. A window over all of it, a
 // minimised or hidden window, reduced motion: each stops them, and they go
 // on once it is over. A frame repaints parts of the view, and what is on
-// screen after frames is what a full paint of the moment gives.
+// screen after frames is what a full paint of the moment gives. The text
+// that the scene draws from pictures follows a change of look.
 
 #include "OnboardingTestObjects.h"
 
+#include "onboarding/OnboardingWelcomeViewController.h"
 #include "onboarding/WelcomeSceneView.h"
 
 #include <QtPrinters.h>
@@ -13,7 +15,9 @@
 #include <WaitUntil.h>
 #include <X11Test.h>
 
+#include <QApplication>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -46,6 +50,11 @@ protected:
     std::unique_ptr<test::OnboardingTestObjects> objects;
     std::unique_ptr<WelcomeSceneView> view;
 };
+
+QImage onScreen(const QWidget *view)
+{
+    return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // Collects the regions the view is asked to paint.
 class PaintRecorder : public QObject
@@ -133,4 +142,37 @@ TEST_F(WelcomeSceneX11Test, framesRepaintPartsOfTheViewAndLeaveThePictureAFullPa
     };
     EXPECT_TRUE(test::waitUntil([&] { return onScreen() == whole; })) << "no streak of an earlier frame is left behind";
     objects->settings.setReduceAnimations(false);
+}
+
+// The step over a still sky, its reveal at its end: the title, the element
+// groups and their symbols are drawn by the scene from pictures of them.
+using WelcomeStepX11Test = test::X11Test;
+
+TEST_F(WelcomeStepX11Test, theTextOnScreenTakesANewLookAsAStepMadeInItShowsIt)
+{
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
+    QPalette light = original;
+    light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    QApplication::setPalette(light);
+
+    test::OnboardingTestObjects objects;
+    objects.settings.setReduceAnimations(true);
+    OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
+    step.setGeometry(100, 100, 720, 560);
+    step.show();
+    ASSERT_TRUE(test::waitUntil([&] { return step.windowHandle() && step.windowHandle()->isExposed(); }));
+    QApplication::setPalette(dark);
+    ASSERT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeed);
+
+    OnboardingWelcomeViewController fresh(objects.appearance, &objects.settings);
+    fresh.resize(step.size());
+    // Above the buttons, whose focus differs between a shown and an unshown step.
+    const QRect text(0, 0, step.width(), step.actionButton()->mapTo(&step, QPoint(0, 0)).y() - 4);
+    const QImage expected = fresh.grab(text).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(test::waitUntil([&] { return onScreen(&step).copy(text) == expected; }))
+        << "light text over the dark sky, where the step made in the dark look has it";
+    QApplication::setPalette(original);
+    objects.settings.setReduceAnimations(false);
 }
