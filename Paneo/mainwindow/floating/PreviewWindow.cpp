@@ -17,7 +17,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QRegion>
 #include <QtMath>
 #include <cmath>
@@ -59,10 +61,11 @@ QString colorCss(const QColor &color)
 PreviewWindow::PreviewWindow(x11::XConnection *connection, QWidget *parent)
     : QWidget(parent)
     , m_connection(connection)
-    , m_iconView(new QLabel(this))
-    , m_label(new ui::InsetTextfield(this))
+    , m_content(new QWidget(this))
+    , m_iconView(new QLabel(m_content))
+    , m_label(new ui::InsetTextfield(m_content))
     , m_fade(new QPropertyAnimation(this, "windowOpacity", this))
-    , m_move(new QPropertyAnimation(this, "geometry", this))
+    , m_move(new QPropertyAnimation(this, "shownFrame", this))
 {
     makeOverlayWindow(this);
     setWindowOpacity(0);
@@ -90,7 +93,7 @@ PreviewWindow::PreviewWindow(x11::XConnection *connection, QWidget *parent)
     m_label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     setLabelColors(QColor::fromRgbF(0, 0, 0, 0.13f), palette().color(QPalette::WindowText));
 
-    auto *stack = new QHBoxLayout(this);
+    auto *stack = new QHBoxLayout(m_content);
     // The frame is the selection's, however small: the name gives way.
     stack->setSizeConstraint(QLayout::SetNoConstraint);
     stack->setContentsMargins(kStackMargin, 0, kStackMargin, 0);
@@ -103,7 +106,9 @@ PreviewWindow::PreviewWindow(x11::XConnection *connection, QWidget *parent)
     m_move->setDuration(animationMs);
     m_move->setEasingCurve(ui::easeOut());
 
-    // The plate follows the icon and the name wherever the layout puts them.
+    // The shape follows the frame, and the plate the icon and the name
+    // wherever the layout puts them.
+    m_content->installEventFilter(this);
     m_iconView->installEventFilter(this);
     m_label->installEventFilter(this);
 }
@@ -122,6 +127,9 @@ void PreviewWindow::showBehind(QWidget *widget)
             destroy();
         setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     }
+    // What the frame does not cover is shaped away: nothing to clear there.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_translucent);
+    placeFrame();
     setLabelColors(m_labelBackground, m_labelText);
     updateShape();
     show();
@@ -168,13 +176,41 @@ void PreviewWindow::updateFrame(const QRectF &rootFrame, bool animated)
 
     const QRect geometry = rootToLogical(rootFrame, this);
     m_move->stop();
-    if (!animated) {
-        setGeometry(geometry);
+    if (!animated || m_shownFrame.isEmpty()) {
+        setShownFrame(geometry);
         return;
     }
-    m_move->setStartValue(this->geometry());
+    m_move->setStartValue(m_shownFrame);
     m_move->setEndValue(geometry);
     m_move->start();
+}
+
+void PreviewWindow::setShownFrame(const QRect &frame)
+{
+    if (frame == m_shownFrame)
+        return;
+    m_shownFrame = frame;
+    placeFrame();
+}
+
+// With a compositor the window is the frame. Without one the window spans
+// the frame's screen and the frame moves inside it, in its shape: a window
+// resized at each step of a glide gets a new backing store at each step,
+// all of whose pages are touched again.
+void PreviewWindow::placeFrame()
+{
+    if (m_shownFrame.isEmpty())
+        return;
+    if (m_translucent) {
+        setGeometry(m_shownFrame);
+        m_content->setGeometry(rect());
+        return;
+    }
+    const QScreen *screen = QGuiApplication::screenAt(m_shownFrame.center());
+    const QRect area = screen ? screen->geometry().united(m_shownFrame) : m_shownFrame;
+    if (geometry() != area)
+        setGeometry(area);
+    m_content->setGeometry(m_shownFrame.translated(-area.topLeft()));
 }
 
 void PreviewWindow::applyAppearance(AppearanceMonitor::Appearance appearance)
@@ -242,7 +278,7 @@ QRect PreviewWindow::namePlate() const
     QRect plate;
     for (const QWidget *part : {static_cast<const QWidget *>(m_iconView), static_cast<const QWidget *>(m_label)}) {
         if (part->isVisibleTo(this) && !part->geometry().isEmpty())
-            plate |= part->geometry();
+            plate |= part->geometry().translated(m_content->pos());
     }
     return plate.isEmpty() ? plate : plate.adjusted(-kStackSpacing, -kStackSpacing, kStackSpacing, kStackSpacing);
 }
@@ -259,7 +295,7 @@ void PreviewWindow::updateShape()
         path.addRoundedRect(rect, radius, radius);
         return QRegion(path.toFillPolygon().toPolygon());
     };
-    const QRectF outer = rect();
+    const QRectF outer = m_content->geometry();
     QRegion shape = rounded(outer) - rounded(outer.adjusted(outlineWidth, outlineWidth, -outlineWidth, -outlineWidth));
     if (const QRect plate = namePlate(); !plate.isEmpty())
         shape |= rounded(plate);
@@ -268,6 +304,8 @@ void PreviewWindow::updateShape()
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_content && event->type() == QEvent::Resize)
+        updateLabelText();
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
@@ -283,19 +321,20 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 
 void PreviewWindow::updateLabelText()
 {
-    // The name takes what the icon leaves of the window's width.
-    int available = width() - 2 * kStackMargin - 2 * int(m_label->padding().width());
+    // The name takes what the icon leaves of the frame's width (the window's before any frame).
+    int available = (m_shownFrame.isEmpty() ? width() : m_shownFrame.width()) - 2 * kStackMargin - 2 * int(m_label->padding().width());
     if (!m_icon.isNull())
         available -= m_iconView->sizeHint().width() + kStackSpacing;
     const QString name = m_appName.value_or(QString());
     m_label->setText(available > 0 ? m_label->fontMetrics().elidedText(name, Qt::ElideRight, available) : name);
 }
 
+// Before it is given a frame the content fills the window.
 void PreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateShape();
-    updateLabelText();
+    if (m_shownFrame.isEmpty())
+        m_content->setGeometry(rect());
 }
 
 void PreviewWindow::paintEvent(QPaintEvent *)
@@ -308,11 +347,12 @@ void PreviewWindow::paintEvent(QPaintEvent *)
     // Opaque: the frame in the appearance's tint, the icon on a panel as the
     // glass would show it, the name on its plate in the icon's colours. Only
     // the frame and its corners are filled: the shape hides the middle.
+    const QRect frame = m_content->geometry();
     const int edge = outlineWidth + 1;
     const int corner = edge + qCeil(m_blurLayer.cornerRadius);
-    const QRegion middle = QRegion(rect().adjusted(corner, edge, -corner, -edge))
-        + QRegion(rect().adjusted(edge, corner, -edge, -corner));
-    for (const QRect &band : QRegion(rect()) - middle)
+    const QRegion middle = QRegion(frame.adjusted(corner, edge, -corner, -edge))
+        + QRegion(frame.adjusted(edge, corner, -edge, -corner));
+    for (const QRect &band : QRegion(frame) - middle)
         painter.fillRect(band, outlineColor());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect plate = namePlate();
@@ -322,7 +362,8 @@ void PreviewWindow::paintEvent(QPaintEvent *)
     painter.fillRect(plate, m_dark ? QColor(44, 44, 46) : QColor(236, 236, 238));
     if (m_label->isVisibleTo(this)) {
         painter.setBrush(plateColor());
-        painter.drawRoundedRect(m_label->geometry(), m_blurLayer.cornerRadius, m_blurLayer.cornerRadius);
+        painter.drawRoundedRect(m_label->geometry().translated(m_content->pos()), m_blurLayer.cornerRadius,
+                                m_blurLayer.cornerRadius);
     }
 }
 

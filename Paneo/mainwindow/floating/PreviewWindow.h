@@ -26,12 +26,14 @@ class InsetTextfield;
 // window, with the target application's icon and name. It sits directly
 // below the widget window, never takes the focus or a click (so a drag on
 // the grid goes on underneath) and follows the selection with short
-// animations. Without a compositor nothing can be translucent: the window is
-// then shaped to an opaque frame around the area and the name plate in its
-// middle, so what lies below stays in sight as it would through the glass.
+// animations. Without a compositor nothing can be translucent: the window,
+// opaque, then spans the frame's screen and is shaped to a frame around the
+// area and the name plate in its middle, so what lies below stays in sight as
+// it would through the glass, and a glide changes only the shape.
 class PreviewWindow : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QRect shownFrame READ shownFrame WRITE setShownFrame)
 
 public:
     static constexpr int animationMs = 150;
@@ -50,6 +52,9 @@ public:
     void updateFrame(const QRectF &rootFrame, bool animated);
     // The frame last asked for, in root pixels.
     QRectF targetFrame() const { return m_frame; }
+    // The frame on screen now, on its way to the target, in logical pixels.
+    QRect shownFrame() const { return m_shownFrame; }
+    void setShownFrame(const QRect &frame);
 
     void applyAppearance(AppearanceMonitor::Appearance appearance);
 
@@ -78,14 +83,18 @@ private:
     QColor outlineColor() const;
     QColor plateColor() const;
     void updateShape();
+    void placeFrame();
 
     x11::XConnection *m_connection;
     std::optional<QString> m_appName;
     QImage m_icon;
+    // The icon and the name, over the frame.
+    QWidget *m_content;
     QLabel *m_iconView;
     ui::InsetTextfield *m_label;
     ui::MaterialLayer m_blurLayer;
     QRectF m_frame;
+    QRect m_shownFrame;
     bool m_translucent = false;
     bool m_dark = false;
     QColor m_labelBackground;

@@ -411,7 +411,7 @@ TEST(PreviewWindow, FrameRules)
     test::spinEventLoop(30);
     preview.updateFrame(QRectF(100, 100, 300, 200), true);
     EXPECT_GE(running.first()->currentTime(), progress) << "the animation restarted";
-    ASSERT_TRUE(test::waitUntil([&] { return preview.geometry() == QRect(100, 100, 300, 200); }));
+    ASSERT_TRUE(test::waitUntil([&] { return preview.shownFrame() == QRect(100, 100, 300, 200); }));
 }
 
 TEST(PreviewWindow, TheSameNameLeavesTheLabelAlone)

@@ -182,7 +182,7 @@ TEST_F(FloatingX11Test, PreviewSitsDirectlyBelowTheWidgetWindowWithoutFocusOrCli
     const xcb_window_t above = order[previewIndex + 1];
     EXPECT_TRUE(above == widgetXid || rootGeometry(above).contains(rootGeometry(widgetXid)))
         << "the window right above the preview is not the widget's frame";
-    EXPECT_EQ(rootGeometry(previewXid), QRect(100, 100, 800, 600));
+    EXPECT_EQ(preview.shownFrame(), QRect(100, 100, 800, 600));
     EXPECT_EQ(inputFocus(), widgetXid) << "the preview took the focus";
     EXPECT_NE(windowUnderPointer(QPoint(150, 150)), previewXid) << "the preview took the pointer";
 
@@ -231,8 +231,9 @@ TEST_F(FloatingX11Test, WithoutACompositorThePreviewIsAnOpaqueShapedFrameThatEnd
     const QRectF last(300, 200, 640, 400);
     for (const QRectF &frame : {QRectF(100, 100, 480, 300), QRectF(100, 100, 640, 400), QRectF(200, 100, 640, 400), last})
         preview.updateFrame(frame, true);
-    EXPECT_TRUE(test::waitUntil([&] { return rootGeometry(previewXid) == last.toRect(); }))
+    EXPECT_TRUE(test::waitUntil([&] { return preview.shownFrame() == last.toRect(); }))
         << "the preview ends on the last span";
+    EXPECT_EQ(rootGeometry(previewXid), QRect(0, 0, 1440, 900)) << "the window spans the frame's screen, unresized";
 
     const auto pixel = [&](QPoint point) {
         const auto image = takeReply(
