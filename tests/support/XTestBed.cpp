@@ -14,6 +14,7 @@
 #include <ostream>
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
+#include <xcb/shape.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -417,6 +418,18 @@ QRect XTestBed::frameGeometry(xcb_window_t window)
     if (const std::vector<uint32_t> e = extents.cardinals(); e.size() == 4)
         rect.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
     return rect;
+}
+
+QRect XTestBed::shownArea(xcb_window_t window)
+{
+    const x11::PendingReply<xcb_translate_coordinates_reply> translated{
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0)};
+    const x11::PendingReply<xcb_shape_query_extents_reply> extents{m_connection,
+                                                                   xcb_shape_query_extents(m_connection, window)};
+    if (!translated || !extents)
+        return {};
+    return QRect(translated->dst_x + extents->bounding_shape_extents_x, translated->dst_y + extents->bounding_shape_extents_y,
+                 extents->bounding_shape_extents_width, extents->bounding_shape_extents_height);
 }
 
 QRect XTestBed::outerFrame(xcb_window_t window)

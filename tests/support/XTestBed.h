@@ -100,6 +100,10 @@ public:
     // The same frame found as xwininfo finds it: the root's child that holds the
     // client, border included. Null once the window is gone.
     QRect outerFrame(xcb_window_t window);
+    // What of a window can show, in root coordinates: the extents of its
+    // bounding shape (the whole window when it is not shaped). A window shaped
+    // to a frame inside it shows that frame. Null once the window is gone.
+    QRect shownArea(xcb_window_t window);
 
     // An atom interned on the bed's connection.
     xcb_atom_t atom(const char *name);

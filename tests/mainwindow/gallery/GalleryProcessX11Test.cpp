@@ -150,16 +150,13 @@ protected:
         return geometry;
     }
 
-    // Whether paneo shows a window of exactly that geometry (the preview window).
+    // Whether paneo shows exactly that area (the preview, a window shaped to
+    // its frame without a compositor).
     bool showsWindow(const QRect &geometry)
     {
         const QStringList windows = paneoWindows();
         return std::any_of(windows.cbegin(), windows.cend(), [&](const QString &id) {
-            return xdotool({u"getwindowgeometry"_s, u"--shell"_s, id})
-                .contains(u"X=%1\nY=%2\nWIDTH=%3\nHEIGHT=%4"_s.arg(geometry.x())
-                              .arg(geometry.y())
-                              .arg(geometry.width())
-                              .arg(geometry.height()));
+            return bed->shownArea(xcb_window_t(id.toUInt())) == geometry;
         });
     }
 

@@ -94,28 +94,15 @@ protected:
     }
     QString activeWindow() { return xdotool({u"getactivewindow"_s}); }
 
-    // Every visible window of paneo with its geometry in root pixels.
+    // Every visible window of paneo with what of it shows, in root pixels: a
+    // window shaped to a frame (the preview without a compositor) shows the frame.
     QList<std::pair<QString, QRect>> visibleWindows()
     {
         QList<std::pair<QString, QRect>> windows;
         const QStringList ids = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(paneo->processId())})
                                     .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString &id : ids) {
-            QRect geometry;
-            const QStringList lines = xdotool({u"getwindowgeometry"_s, u"--shell"_s, id}).split(u'\n');
-            for (const QString &line : lines) {
-                const QString value = line.section(u'=', 1);
-                if (line.startsWith(u"X="_s))
-                    geometry.moveLeft(value.toInt());
-                else if (line.startsWith(u"Y="_s))
-                    geometry.moveTop(value.toInt());
-                else if (line.startsWith(u"WIDTH="_s))
-                    geometry.setWidth(value.toInt());
-                else if (line.startsWith(u"HEIGHT="_s))
-                    geometry.setHeight(value.toInt());
-            }
-            windows.append({id, geometry});
-        }
+        for (const QString &id : ids)
+            windows.append({id, bed->shownArea(xcb_window_t(id.toUInt()))});
         return windows;
     }
     QRect geometryOf(const QString &window)
