@@ -290,14 +290,18 @@ const QImage &ScreenContainer::shadowImage(const QSize &size, QPoint *origin)
 void ScreenContainer::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.setClipRegion(event->region());
     for (ScreenView *view : std::as_const(m_screenViews)) {
         if (!view->isVisible() || view->width() <= 0 || view->height() <= 0)
             continue;
         QPoint origin;
         const QImage &shadow = shadowImage(view->size(), &origin);
         painter.setOpacity(std::clamp(view->alpha() * view->layerOpacity(), 0.0, 1.0));
-        painter.drawImage(view->pos() + origin, shadow);
+        // Rectangle by rectangle: Qt copies a picture into a rectangle on this
+        // thread, into any other clip through its thread pool.
+        for (const QRect &area : event->region()) {
+            painter.setClipRect(area);
+            painter.drawImage(view->pos() + origin, shadow);
+        }
     }
 }
 

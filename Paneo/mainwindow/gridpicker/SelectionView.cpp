@@ -4,10 +4,14 @@
 #include "MainWindowLog.h"
 #include "views/RoundedCornersView.h"
 
+#include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,6 +24,11 @@ constexpr int kBandFadeMs = 300;
 
 // The band fades by itself: a graphics effect inside the screen view's own
 // (its dimming) would nest effects, which Qt cannot paint.
+// It follows the pointer, so it is drawn at every step of a drag: its look is
+// drawn once, as large as the view it moves in, and a band of any size is the
+// four corners of that picture. Qt hands the spans of a fill taller than about
+// a hundred rows to its thread pool, whose threads would then wake at every
+// step; a picture is copied on this thread alone.
 class BandView : public ui::RoundedCornersView
 {
     Q_OBJECT
@@ -40,18 +49,68 @@ protected:
     {
         if (m_opacity <= 0 || width() <= 0 || height() <= 0)
             return;
-        QPainterPath shape;
-        shape.addRoundedRect(shapeRect(rect(), cornerRadius(), borderWidth()), cornerRadius(), cornerRadius());
+        const QImage &look = lookFor(size());
+        const qreal ratio = look.devicePixelRatio();
+        const QSize band = (QSizeF(size()) * ratio).toSize();
+        const int left = band.width() / 2, top = band.height() / 2;
+        const int right = band.width() - left, bottom = band.height() - top;
+        const int lookRight = look.width() - right, lookBottom = look.height() - bottom;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(m_opacity);
-        painter.fillPath(shape, backgroundColor());
-        if (borderWidth() > 0)
-            painter.strokePath(shape, QPen(borderColor(), borderWidth()));
+        const auto copy = [&](int x, int y, const QRect &from) {
+            painter.drawImage(QPointF(x, y) / ratio, look, from);
+        };
+        copy(0, 0, QRect(0, 0, left, top));
+        copy(left, 0, QRect(lookRight, 0, right, top));
+        copy(0, top, QRect(0, lookBottom, left, bottom));
+        copy(left, top, QRect(lookRight, lookBottom, right, bottom));
     }
 
 private:
+    // The look of a band of that size's corners. Along an axis too short for
+    // two whole corners the look is the band's own length; those few looks
+    // are kept too, as a drag along a row or a column passes them again.
+    const QImage &lookFor(const QSize &size)
+    {
+        const qreal ratio = devicePixelRatioF();
+        const int corners = 2 * (qCeil(cornerRadius() + borderWidth()) + 1);
+        const QSize room = parentWidget() ? parentWidget()->size().expandedTo(size) : size;
+        const QSize lookSize(size.width() < corners ? size.width() : room.width(),
+                             size.height() < corners ? size.height() : room.height());
+        const Look wanted{lookSize, ratio, cornerRadius(), borderWidth(), backgroundColor(), borderColor()};
+        const auto kept = std::find_if(m_looks.cbegin(), m_looks.cend(), [&](const auto &look) { return look.first == wanted; });
+        if (kept != m_looks.cend())
+            return kept->second;
+        if (m_looks.size() >= 4 * corners)
+            m_looks.removeFirst();
+        QImage look((QSizeF(lookSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        look.setDevicePixelRatio(ratio);
+        look.fill(Qt::transparent);
+        QPainterPath shape;
+        shape.addRoundedRect(shapeRect(QRectF(QPointF(0, 0), QSizeF(lookSize)), cornerRadius(), borderWidth()),
+                             cornerRadius(), cornerRadius());
+        QPainter painter(&look);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape, backgroundColor());
+        if (borderWidth() > 0)
+            painter.strokePath(shape, QPen(borderColor(), borderWidth()));
+        painter.end();
+        m_looks.append({wanted, look});
+        return m_looks.last().second;
+    }
+
+    struct Look {
+        QSize size;
+        qreal ratio = 0;
+        qreal radius = 0;
+        qreal border = 0;
+        QColor fill;
+        QColor edge;
+        bool operator==(const Look &) const = default;
+    };
+
     qreal m_opacity = 1;
+    QList<std::pair<Look, QImage>> m_looks;
 };
 
 } // namespace
