@@ -151,14 +151,15 @@ bool LocalEventTap::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
         if (watched->isWindowType())
             monitorEvent = fromMouseEvent(event);
-        if (monitorEvent)
-            monitorEvent->location = pointerLocation(static_cast<QMouseEvent *>(event)->globalPosition());
         break;
     default:
         break;
     }
     if (!monitorEvent || !(m_mask & eventMask(monitorEvent->type)))
         return false;
+    // A round trip to the server: only for the events this tap reports.
+    if (event->isPointerEvent())
+        monitorEvent->location = pointerLocation(static_cast<QMouseEvent *>(event)->globalPosition());
     if (m_handler(*monitorEvent) == Delivery::pass)
         return false;
     event->accept();

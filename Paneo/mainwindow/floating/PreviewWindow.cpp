@@ -21,6 +21,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QtMath>
 #include <cmath>
 
@@ -201,16 +202,22 @@ void PreviewWindow::placeFrame()
 {
     if (m_shownFrame.isEmpty())
         return;
-    if (m_translucent) {
-        setGeometry(m_shownFrame);
-        m_content->setGeometry(rect());
-        return;
+    {
+        // The window, the frame and the frame's parts each report their move:
+        // the shape is made once, for where they all end.
+        const QScopedValueRollback placing(m_placing, true);
+        if (m_translucent) {
+            setGeometry(m_shownFrame);
+            m_content->setGeometry(rect());
+        } else {
+            const QScreen *screen = QGuiApplication::screenAt(m_shownFrame.center());
+            const QRect area = screen ? screen->geometry().united(m_shownFrame) : m_shownFrame;
+            if (geometry() != area)
+                setGeometry(area);
+            m_content->setGeometry(m_shownFrame.translated(-area.topLeft()));
+        }
     }
-    const QScreen *screen = QGuiApplication::screenAt(m_shownFrame.center());
-    const QRect area = screen ? screen->geometry().united(m_shownFrame) : m_shownFrame;
-    if (geometry() != area)
-        setGeometry(area);
-    m_content->setGeometry(m_shownFrame.translated(-area.topLeft()));
+    updateShape();
 }
 
 void PreviewWindow::applyAppearance(AppearanceMonitor::Appearance appearance)
@@ -311,7 +318,8 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        updateShape();
+        if (!m_placing)
+            updateShape();
         break;
     default:
         break;
@@ -326,7 +334,13 @@ void PreviewWindow::updateLabelText()
     if (!m_icon.isNull())
         available -= m_iconView->sizeHint().width() + kStackSpacing;
     const QString name = m_appName.value_or(QString());
-    m_label->setText(available > 0 ? m_label->fontMetrics().elidedText(name, Qt::ElideRight, available) : name);
+    // Measured once per name: a glide asks at every step, and mostly the whole name fits.
+    if (m_nameWidth.name != name || m_nameWidth.font != m_label->font())
+        m_nameWidth = {name, m_label->font(), m_label->fontMetrics().horizontalAdvance(name)};
+    const bool fits = available <= 0 || m_nameWidth.width <= available;
+    const QString text = fits ? name : m_label->fontMetrics().elidedText(name, Qt::ElideRight, available);
+    if (text != m_label->text())
+        m_label->setText(text);
 }
 
 // Before it is given a frame the content fills the window.

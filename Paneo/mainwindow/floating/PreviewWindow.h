@@ -3,6 +3,7 @@
 #include "desktop/AppearanceMonitor.h"
 #include "drawing/MaterialLayer.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -96,6 +97,14 @@ private:
     QRectF m_frame;
     QRect m_shownFrame;
     bool m_translucent = false;
+    // While the frame is placed: its moves leave the shape to the end.
+    bool m_placing = false;
+    // The name's whole width in the label's font.
+    struct NameWidth {
+        QString name;
+        QFont font;
+        int width = 0;
+    } m_nameWidth;
     bool m_dark = false;
     QColor m_labelBackground;
     QColor m_labelText;

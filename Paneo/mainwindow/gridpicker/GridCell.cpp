@@ -4,6 +4,7 @@
 #include "gridpicker/NamedColor.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -141,13 +142,39 @@ void GridCell::stopAnimations()
     }
 }
 
+// A cell is drawn at every step of its fade and wherever the band passes:
+// its fill and its border, each a clipped, smoothed path, are drawn once for
+// its size and look and then copied at its alpha, one over the other as the
+// layer lays them.
 void GridCell::paintEvent(QPaintEvent *)
 {
     if (width() <= 0 || height() <= 0)
         return;
+    const Look wanted{size(), devicePixelRatioF(), cellLayer().backgroundColor, cellLayer().borderColor,
+                      cellLayer().borderWidth, cellLayer().cornerRadius, cellLayer().maskedCorners};
+    if (!(wanted == m_lookOf)) {
+        m_lookOf = wanted;
+        ui::ShapeLayer fill = cellLayer();
+        fill.borderWidth = 0;
+        ui::ShapeLayer border = cellLayer();
+        border.backgroundColor = QColor();
+        m_fillLook = lookOf(fill, wanted);
+        m_borderLook = lookOf(border, wanted);
+    }
     QPainter painter(this);
     painter.setOpacity(presentedAlpha());
-    cellLayer().paint(painter);
+    painter.drawImage(QPointF(0, 0), m_fillLook);
+    painter.drawImage(QPointF(0, 0), m_borderLook);
+}
+
+QImage GridCell::lookOf(const ui::ShapeLayer &layer, const Look &look)
+{
+    QImage image((QSizeF(look.size) * look.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(look.ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    layer.paint(painter);
+    return image;
 }
 
 void GridCell::enterEvent(QEnterEvent *event)

@@ -4,6 +4,7 @@
 #include "layouts/Layout.h"
 #include "screens/DisplayConfiguration.h"
 
+#include <QImage>
 #include <QPointer>
 #include <functional>
 
@@ -68,6 +69,18 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // What the drawn look depends on.
+    struct Look {
+        QSize size;
+        qreal ratio = 0;
+        QColor background;
+        QColor border;
+        qreal borderWidth = 0;
+        qreal radius = 0;
+        ui::CornerMask corners;
+        bool operator==(const Look &) const = default;
+    };
+    static QImage lookOf(const ui::ShapeLayer &layer, const Look &look);
     void applyStyle();
     void applyColors();
     void stopAnimations();
@@ -81,6 +94,9 @@ private:
     qreal m_alpha = normalAlpha;
     QPointer<QVariantAnimation> m_alphaAnimation;
     QPointer<QVariantAnimation> m_flash;
+    Look m_lookOf;
+    QImage m_fillLook;
+    QImage m_borderLook;
 };
 
 } // namespace paneo
