@@ -189,9 +189,11 @@ void HotKeyRegistry::settleGrabs()
     const std::vector<PendingGrab> pending = std::exchange(m_pendingGrabs, {});
     // The first answer read waits for all of them.
     QList<std::pair<XKeyCombination, Refusal>> refused;
+    bool answered = false;
     for (const PendingGrab &grab : pending) {
         if (grab.requests.isEmpty())
             continue;
+        answered = true;
         if (const Refusal refusal = answerOf(grab.combination, grab.requests); refusal != Refusal::None)
             refused.append({grab.combination, refusal});
     }
@@ -207,6 +209,9 @@ void HotKeyRegistry::settleGrabs()
         m_grabs.erase(held);
         reportFailure(grab.name, grab.shortcut, refusal->second);
     }
+    // The X server has handled every grab by now: a key pressed from here on reaches us.
+    if (answered)
+        qCInfo(lcHotKeys) << "Global shortcuts in place:" << m_grabs.size();
 }
 
 bool HotKeyRegistry::isRegistered(const QString &name)

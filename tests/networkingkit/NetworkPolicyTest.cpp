@@ -123,7 +123,9 @@ TEST_F(NetworkPolicyTest, AHugeAnswerToAPostEndsAtTheCapWhileTheProgramIsBusy)
 
     std::optional<Outcome> outcome;
     auto *sent = BoundedRequest::send(&network, QNetworkRequest(url), "POST", QByteArray("{}"), limits, &network);
-    QObject::connect(sent, &BoundedRequest::finished, sent, [&outcome, sent] { outcome = Outcome{sent->failure()}; });
+    QObject::connect(sent, &BoundedRequest::finished, sent, [&outcome, sent] {
+        outcome = Outcome{sent->failure(), sent->statusCode(), sent->body(), sent->failureLine()};
+    });
     ASSERT_TRUE(waitUntil([&] { return asked; }));
     QThread::msleep(500); // busy elsewhere: painting, a dialog, a slow disk
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 20000));

@@ -74,7 +74,7 @@ protected:
     {
         paneo.emplace(PaneoProcessOptions{.arguments = {file}});
         ASSERT_TRUE(paneo->start());
-        ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
+        ASSERT_TRUE(paneo->waitForLog("Global shortcuts in place: ", kStartTimeoutMs));
         ASSERT_TRUE(waitUntil([&stored] { return storedLayouts().contains(stored); }, kStartTimeoutMs))
             << "the layouts were imported";
         // The import then asks whether to keep the file; Return keeps it.
@@ -238,7 +238,7 @@ TEST_F(GalleryProcessTest, RecordModeStoresTheSameSpanOnce)
     ASSERT_TRUE(client);
     paneo.emplace();
     ASSERT_TRUE(paneo->start());
-    ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
+    ASSERT_TRUE(paneo->waitForLog("Global shortcuts in place: ", kStartTimeoutMs));
 
     // The 4 x 4 grid of the one 1280 x 800 monitor; the picture of the screen
     // is 272 x 170, 14 in from the widget's left edge, below the 32-high name
@@ -370,7 +370,7 @@ TEST_F(GalleryProcessTest, ShortcutsOfASettingsFileOfAnEarlierVersionKeepWorking
     ASSERT_TRUE(client);
     paneo.emplace();
     ASSERT_TRUE(paneo->start());
-    ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs));
+    ASSERT_TRUE(paneo->waitForLog("Global shortcuts in place: ", kStartTimeoutMs));
     activate(*client);
     pressKeys({XK_Control_L, XK_Alt_L, XK_k});
     EXPECT_TRUE(waitUntil([&] { return bed->frameGeometry(client->window()) == kRightHalf; }))

@@ -64,9 +64,9 @@ protected:
     {
         paneo.emplace(PaneoProcessOptions{.arguments = arguments, .environment = environment});
         ASSERT_TRUE(paneo->start());
-        // The main window's controller grabs every shortcut as it starts and
-        // ends its start with the deprecation state.
-        ASSERT_TRUE(paneo->waitForLog("App is deprecated: ", kStartTimeoutMs)) << "paneo started its main window";
+        // The main window's controller grabs every shortcut as it starts; the
+        // line comes once the X server has handled the grabs.
+        ASSERT_TRUE(paneo->waitForLog("Global shortcuts in place: ", kStartTimeoutMs)) << "paneo started its main window";
     }
 
     // A client with a desktop entry of its own, focused.

@@ -30,7 +30,7 @@ protected:
     void startPaneo()
     {
         ASSERT_TRUE(paneo.start());
-        ASSERT_TRUE(paneo.waitForLog("App is deprecated: ", kStartTimeoutMs)) << "paneo started";
+        ASSERT_TRUE(paneo.waitForLog("Global shortcuts in place: ", kStartTimeoutMs)) << "paneo started";
     }
 
     // A start with nothing to open, which asks the running instance for its settings.
