@@ -222,6 +222,8 @@ public:
     std::optional<QList<Layout>> list()
     {
         QList<Layout> layouts;
+        // Every element opens so, and no id can hold the quotes: the count, with no growing.
+        layouts.reserve(QByteArrayView(m_at, m_end).count(R"({"id":)"));
         if (!take("[") || (!take("]") && !elements(layouts)) || m_at != m_end)
             return std::nullopt;
         return layouts;
@@ -389,20 +391,19 @@ bool Layout::hasSameParameters(const Layout &other) const
 
 QString Layout::gridError() const
 {
-    const QString grid = gridText(columns, rows);
     // Only grids the columns and rows steppers can make: anything larger is no
     // layout of ours, and its frame arithmetic would overflow.
     constexpr qint64 minimumCells = DisplayConfiguration::minimumCells;
     constexpr qint64 maximumCells = DisplayConfiguration::maximumCells;
     if (columns < minimumCells || rows < minimumCells)
-        return tr("the grid has %1; it needs at least one of each").arg(grid);
+        return tr("the grid has %1; it needs at least one of each").arg(gridText(columns, rows));
     if (columns > maximumCells || rows > maximumCells)
-        return tr("the grid has %1; it can have at most %2 of each").arg(grid).arg(maximumCells);
+        return tr("the grid has %1; it can have at most %2 of each").arg(gridText(columns, rows)).arg(maximumCells);
     const auto inside = [this](const IndexPath &path) {
         return path.section >= 0 && path.section < columns && path.item >= 0 && path.item < rows;
     };
     if (!inside(minIndexPath) || !inside(maxIndexPath))
-        return tr("its cells lie outside its grid of %1").arg(grid);
+        return tr("its cells lie outside its grid of %1").arg(gridText(columns, rows));
     if (minIndexPath.section > maxIndexPath.section || minIndexPath.item > maxIndexPath.item)
         return tr("its first cell comes after its last cell");
     return {};

@@ -177,7 +177,6 @@ void LayoutStore::load(bool shouldResetHandler)
         QString error;
         if (auto decoded = Layout::decodeList(bytes, &error)) {
             layouts = *std::move(decoded);
-            layouts.squeeze();
             // Checked as an imported file is: a grid no stepper makes is set aside with the list.
             const auto unusable = [](const Layout &layout) {
                 const QString gridError = layout.gridError();
