@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <algorithm>
 #include <SettingsFile.h>
 #include <csignal>
 #include <cstdio>
@@ -52,9 +53,23 @@ bool PaneoProcess::start()
     return m_process.waitForStarted(startUpTimeoutMs);
 }
 
+// The socket's file appears at bind(), a moment before listen(): a peer that
+// connects in between is refused. The kernel's table of Unix sockets tells
+// when it listens (the accepting flag, 0x10000), without connecting to it.
 bool PaneoProcess::waitForSocket(int timeoutMs) const
 {
-    return waitUntil([] { return QFile::exists(socketPath()); }, timeoutMs);
+    const QByteArray path = QFile::encodeName(socketPath());
+    const auto listening = [&path] {
+        QFile table(u"/proc/net/unix"_s);
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = table.readAll().split('\n');
+        return std::any_of(lines.cbegin(), lines.cend(), [&path](const QByteArray &line) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            return line.endsWith(QByteArray(' ' + path)) && fields.size() >= 8 && (fields[3].toUInt(nullptr, 16) & 0x10000);
+        });
+    };
+    return waitUntil(listening, timeoutMs);
 }
 
 bool PaneoProcess::waitForLog(const QByteArray &text, int timeoutMs)
