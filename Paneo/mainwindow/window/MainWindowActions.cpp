@@ -505,7 +505,8 @@ QString MainWindowController::shortcutOwnerDescription(const QString &name) cons
             return localized("the quick action “%1”").arg(action.title());
     }
     const QList<Layout> &layouts = m_layoutStore.layouts();
-    const auto found = std::find_if(layouts.cbegin(), layouts.cend(), [&name](const Layout &layout) { return layout.id == name; });
+    const auto found = std::find_if(layouts.cbegin(), layouts.cend(),
+                                    [&name](const Layout &layout) { return layout.shortcutName() == name; });
     if (found == layouts.cend())
         return name;
     //: Main window: a saved layout in a warning. Columns and rows count from 1

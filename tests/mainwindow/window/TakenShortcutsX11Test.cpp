@@ -80,4 +80,34 @@ TEST_F(TakenShortcutsX11Test, TheWarningCountsTheTakenShortcutsInWords)
     }
 }
 
+TEST_F(TakenShortcutsX11Test, ATakenLayoutShortcutNamesItsLayout)
+{
+    // The layout is told by its cells, found from the name its shortcut is kept under.
+    Layout right;
+    right.id = u"6F1D8C7A/3B2E"_s;
+    right.minIndexPath = {1, 0};
+    right.maxIndexPath = {1, 0};
+    right.columns = 2;
+    right.rows = 1;
+    right.shortcut = KeyboardShortcuts::Shortcut(Key::j, Qt::ControlModifier | Qt::AltModifier);
+    const KeyboardShortcuts::Name name(right.shortcutName());
+    ASSERT_TRUE(KeyboardShortcuts::setShortcut(right.shortcut, name));
+    xcb_grab_key(bed->connection(), false, bed->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                 bed->keycodeForKeysym(XK_j), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    bed->sync();
+    {
+        WiredMainWindowController mainWindow;
+        ASSERT_TRUE(mainWindow.layouts.store({right}, true));
+        ASSERT_TRUE(waitUntil([] { return warning() != nullptr; })) << "the warning shows";
+        EXPECT_TRUE(warning()->informativeText().startsWith(
+            u"Ctrl+Alt+J for the layout of columns 2–2 and rows 1–1 on a 2 × 1 grid\n"_s))
+            << qPrintable(warning()->informativeText());
+        warning()->close();
+        mainWindow.layouts.store({}, true);
+    }
+    KeyboardShortcuts::setShortcut(std::nullopt, name);
+    xcb_ungrab_key(bed->connection(), XCB_GRAB_ANY, bed->root(), XCB_MOD_MASK_ANY);
+    bed->sync();
+}
+
 } // namespace
