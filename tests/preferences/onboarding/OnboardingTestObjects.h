@@ -14,7 +14,9 @@
 #include "layouts/LayoutStore.h"
 #include "screens/DisplayManager.h"
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QPalette>
 
 namespace paneo::test {
 
@@ -34,6 +36,23 @@ struct ScriptedImportPrompter : LayoutImportPrompter {
     void showImportFailure(const QString &reason) override { failures.append(reason); }
     void showShortcutProblems(const QStringList &problems) override { shortcutProblems += problems; }
     std::optional<QString> chooseExportFile() override { return std::nullopt; }
+};
+
+// The application's palette with a light and with a dark window; the
+// application's own comes back when this goes.
+struct LightAndDarkPalettes {
+    const QPalette original = QApplication::palette();
+    const QPalette light = withWindow(QColor(0xf0, 0xf0, 0xf0));
+    const QPalette dark = withWindow(QColor(0x20, 0x20, 0x24));
+
+    ~LightAndDarkPalettes() { QApplication::setPalette(original); }
+
+    QPalette withWindow(const QColor &colour) const
+    {
+        QPalette palette = original;
+        palette.setColor(QPalette::Window, colour);
+        return palette;
+    }
 };
 
 inline Display madeUpDisplay(quint32 id, const QString &uuid, QRectF rect)

@@ -215,26 +215,21 @@ TEST(OnboardingWelcomeTest, withReducedAnimationsEverythingIsThereAtOnce)
 TEST(OnboardingWelcomeTest, thePaletteChoosesTheScene)
 {
     test::OnboardingTestObjects objects;
-    const QPalette original = QApplication::palette();
-    QPalette dark = original;
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
-    QPalette light = original;
-    light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    const test::LightAndDarkPalettes palettes;
 
-    QApplication::setPalette(light);
+    QApplication::setPalette(palettes.light);
     OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
     EXPECT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeedLight);
     EXPECT_EQ(WelcomeSceneView::sceneName(step.sceneView()->scene()), u"lightspeed-light"_s);
 
-    QApplication::setPalette(dark);
+    QApplication::setPalette(palettes.dark);
     EXPECT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeed);
     EXPECT_EQ(step.welcomeLabel()->palette().color(QPalette::WindowText), QColor(Qt::white))
         << "light text over the dark sky";
 
-    QApplication::setPalette(light);
+    QApplication::setPalette(palettes.light);
     EXPECT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeedLight);
     EXPECT_NE(step.welcomeLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QApplication::setPalette(original);
 }
 
 TEST(OnboardingSceneTest, eachRequestMakesANewController)

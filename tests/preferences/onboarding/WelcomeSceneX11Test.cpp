@@ -150,12 +150,8 @@ using WelcomeStepX11Test = test::X11Test;
 
 TEST_F(WelcomeStepX11Test, theTextOnScreenTakesANewLookAsAStepMadeInItShowsIt)
 {
-    const QPalette original = QApplication::palette();
-    QPalette dark = original;
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
-    QPalette light = original;
-    light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
-    QApplication::setPalette(light);
+    const test::LightAndDarkPalettes palettes;
+    QApplication::setPalette(palettes.light);
 
     test::OnboardingTestObjects objects;
     objects.settings.setReduceAnimations(true);
@@ -163,7 +159,7 @@ TEST_F(WelcomeStepX11Test, theTextOnScreenTakesANewLookAsAStepMadeInItShowsIt)
     step.setGeometry(100, 100, 720, 560);
     step.show();
     ASSERT_TRUE(test::waitUntil([&] { return step.windowHandle() && step.windowHandle()->isExposed(); }));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(palettes.dark);
     ASSERT_EQ(step.sceneView()->scene(), WelcomeSceneView::Scene::lightspeed);
 
     OnboardingWelcomeViewController fresh(objects.appearance, &objects.settings);
@@ -173,6 +169,5 @@ TEST_F(WelcomeStepX11Test, theTextOnScreenTakesANewLookAsAStepMadeInItShowsIt)
     const QImage expected = fresh.grab(text).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(test::waitUntil([&] { return onScreen(&step).copy(text) == expected; }))
         << "light text over the dark sky, where the step made in the dark look has it";
-    QApplication::setPalette(original);
     objects.settings.setReduceAnimations(false);
 }
