@@ -244,7 +244,9 @@ TEST_F(FloatingX11Test, WithoutACompositorThePreviewIsAnOpaqueShapedFrameThatEnd
     const QRgb background = pixel(QPoint(10, 10));
     ASSERT_TRUE(test::waitUntil([&] { return pixel(QPoint(302, 400)) != background; })) << "the frame's left edge";
     const QRgb outline = pixel(QPoint(302, 400));
+    // The edges reach the screen one after the other.
     for (const QPoint &onFrame : {QPoint(620, 201), QPoint(937, 400), QPoint(620, 598), QPoint(306, 206)})
-        EXPECT_EQ(pixel(onFrame), outline) << "the frame and its rounded corners are drawn";
+        EXPECT_TRUE(test::waitUntil([&] { return pixel(onFrame) == outline; }))
+            << "the frame and its rounded corners are drawn: " << pixel(onFrame);
     EXPECT_EQ(pixel(QPoint(340, 240)), background) << "the middle shows what is below";
 }
