@@ -40,11 +40,12 @@ HotKeyRegistry::HotKeyRegistry(QObject *parent)
     , m_connection(paneo::x11::XConnection::instance())
     , m_keymap(paneo::x11::XkbKeymap::server())
 {
-    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::regrabAll);
+    connect(m_keymap, &paneo::x11::XkbKeymap::changed, this, &HotKeyRegistry::followKeymap);
     connect(LocalKeyboardShortcuts::RecorderActivity::instance(),
             &LocalKeyboardShortcuts::RecorderActivity::activeChanged, this, &HotKeyRegistry::refresh);
     if (!m_connection->isValid())
         return;
+    m_grabVariants = lockVariants();
     m_connection->installEventFilter(this);
     // Held keys then repeat as presses without releases in between, which tells them apart.
     constexpr uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
@@ -140,7 +141,7 @@ QList<uint16_t> HotKeyRegistry::lockVariants() const
 QList<xcb_void_cookie_t> HotKeyRegistry::sendGrab(const XKeyCombination &combination)
 {
     QList<xcb_void_cookie_t> requests;
-    for (const uint16_t variant : lockVariants()) {
+    for (const uint16_t variant : std::as_const(m_grabVariants)) {
         requests << xcb_grab_key_checked(m_connection->xcb(), false, m_connection->root(),
                                          combination.modifiers | variant, combination.keycode,
                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
@@ -222,7 +223,7 @@ bool HotKeyRegistry::isRegistered(const QString &name)
 
 void HotKeyRegistry::ungrab(const XKeyCombination &combination)
 {
-    for (const uint16_t variant : lockVariants())
+    for (const uint16_t variant : std::as_const(m_grabVariants))
         xcb_ungrab_key(m_connection->xcb(), combination.keycode, m_connection->root(),
                        combination.modifiers | variant);
     m_connection->flush();
@@ -270,12 +271,17 @@ void HotKeyRegistry::refresh()
     }
 }
 
-// The keymap decides key codes and lock variants: every grab is made again.
-void HotKeyRegistry::regrabAll()
+// The server announces a keymap also when nothing a shortcut uses moved, as
+// when another keyboard types: grabs stay, since letting go loses the keys
+// pressed until they are back. Moved lock modifiers change every grab.
+void HotKeyRegistry::followKeymap()
 {
     if (!m_connection || !m_connection->isValid())
         return;
-    ungrabAll();
+    if (const QList<uint16_t> variants = lockVariants(); variants != m_grabVariants) {
+        ungrabAll();
+        m_grabVariants = variants;
+    }
     refresh();
 }
 

@@ -102,7 +102,7 @@ private:
     // Releases the name's grab unless another name holds the same combination.
     void releaseName(const QString &name);
     void releaseDeadNames();
-    void regrabAll();
+    void followKeymap();
     void trigger(const XKeyCombination &combination);
     bool hasLiveHandler(const QString &name);
 
@@ -114,6 +114,8 @@ private:
     QList<XKeyCombination> m_retired;
     bool m_settlingQueued = false;
     QSet<uint8_t> m_pressed;
+    // The lock modifiers every grab is made with, so that letting go matches.
+    QList<uint16_t> m_grabVariants;
     // Shortcuts (name and keys) whose failed grab was logged in this run.
     QSet<QString> m_reportedFailures;
     // Contexts of handlers, watched so that a change looks for ended handlers only after one ended.

@@ -278,4 +278,43 @@ TEST_F(HotKeys, GrabsAgainAfterAKeymapChange)
     ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
 }
 
+TEST_F(HotKeys, KeepsItsGrabsThroughAKeymapChangeThatMovesNoShortcut)
+{
+    // The server announces a keymap whenever another keyboard types; letting
+    // go of the grabs then would lose a shortcut pressed before they are back.
+    int presses = 0;
+    QObject context;
+    setShortcut(controlAltK, layout);
+    onKeyDown(layout, &context, [&] { ++presses; });
+    ASSERT_TRUE(isRegistered(layout));
+
+    const paneo::test::LogCapture log("paneo.keyboardshortcuts");
+    QSignalSpy keymapChanges(paneo::x11::XkbKeymap::server(), &paneo::x11::XkbKeymap::changed);
+    ASSERT_EQ(bed->run(u"xmodmap"_s, {u"-e"_s, u"keycode 200 = F20"_s}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !keymapChanges.isEmpty(); }));
+    EXPECT_TRUE(isRegistered(layout));
+    EXPECT_FALSE(log.contains(u"Global shortcuts in place"_s)) << "no grab was made again";
+
+    pressControlAlt(XK_k);
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
+TEST_F(HotKeys, MovingNumLockToAnotherModifierLetsGoOfTheOldVariants)
+{
+    constexpr uint16_t mod3Mask = 0x20;
+    QObject context;
+    setShortcut(controlAltK, layout);
+    onKeyDown(layout, &context, [] {});
+    ASSERT_TRUE(isRegistered(layout));
+    const uint8_t k = bed->keycodeForKeysym(XK_k);
+    ASSERT_FALSE(otherClientCanGrab(k, controlMask | mod1Mask | mod2Mask));
+
+    QSignalSpy keymapChanges(paneo::x11::XkbKeymap::server(), &paneo::x11::XkbKeymap::changed);
+    ASSERT_EQ(bed->run(u"xmodmap"_s, {u"-e"_s, u"clear mod2"_s, u"-e"_s, u"add mod3 = Num_Lock"_s}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !keymapChanges.isEmpty(); }));
+    ASSERT_TRUE(isRegistered(layout));
+    EXPECT_TRUE(otherClientCanGrab(k, controlMask | mod1Mask | mod2Mask)) << "the old NumLock variant is let go";
+    EXPECT_FALSE(otherClientCanGrab(k, controlMask | mod1Mask | mod3Mask)) << "the new one is held";
+}
+
 } // namespace
