@@ -7,6 +7,7 @@
 #include "X11Test.h"
 
 #include <x11/XConnection.h>
+#include <x11/XReply.h>
 #include <x11/XRawPointerEvents.h>
 #include <x11/XServerCapabilities.h>
 
@@ -18,6 +19,14 @@ namespace {
 
 class XRawPointerEventsTest : public X11Test
 {
+protected:
+    // The selection and the bed's pointer come from two clients, whose
+    // requests the server takes in any order: a round trip puts ours first.
+    static void sync()
+    {
+        xcb_connection_t *c = x11::XConnection::instance()->xcb();
+        x11::takeReply(c, xcb_get_input_focus(c), &xcb_get_input_focus_reply);
+    }
 };
 
 struct Counts {
@@ -87,6 +96,7 @@ TEST_F(XRawPointerEventsTest, dragListenersSelectMotionOnlyWhileTheLeftButtonIsD
     bed->pressButton(1);
     ASSERT_TRUE(waitUntil([&] { return clicks.presses == 1; }));
     EXPECT_TRUE(Raw::isMotionSelected());
+    sync();
     bed->movePointer(260, 260);
     ASSERT_TRUE(waitUntil([&] { return motions > 0; })) << "a drag is heard";
 

@@ -98,12 +98,12 @@ TEST(Scroller, ShowsWhileUsedAndSettlesAfterwards)
     EXPECT_EQ(scroller.alphaValue(), 1.0) << "the view's own opacity is left alone at first";
 
     QElapsedTimer clock;
-    scroller.setValue(10);
     clock.start();
+    scroller.setValue(10);
     EXPECT_EQ(scroller.alpha(), 1.0);
     ASSERT_TRUE(waitUntil([&] { return scroller.alpha() == Scroller::restingAlpha; }, 3000));
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(clock.elapsed(), Scroller::fadeOutDelayMs * 0.95);
+    // Coarse timers may fire up to 5 % early; whole milliseconds would round that down.
+    EXPECT_GE(clock.nsecsElapsed(), Scroller::fadeOutDelayMs * 0.95 * 1e6);
     ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(scroller.alphaValue(), Scroller::restingAlpha); }));
 
     // The pointer over it keeps it shown; a move shows it at once.
