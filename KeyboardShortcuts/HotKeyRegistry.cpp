@@ -138,6 +138,9 @@ QList<uint16_t> HotKeyRegistry::lockVariants() const
     return variants;
 }
 
+// Not flushed: reading the first answer sends every grab queued so far at
+// once. A flush each woke the server for every grab, and many grabs then took
+// several times as long as the server's own work on them.
 QList<xcb_void_cookie_t> HotKeyRegistry::sendGrab(const XKeyCombination &combination)
 {
     QList<xcb_void_cookie_t> requests;
@@ -146,7 +149,6 @@ QList<xcb_void_cookie_t> HotKeyRegistry::sendGrab(const XKeyCombination &combina
                                          combination.modifiers | variant, combination.keycode,
                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     }
-    m_connection->flush();
     return requests;
 }
 
@@ -161,6 +163,7 @@ Refusal HotKeyRegistry::answerOf(const XKeyCombination &combination, const QList
     if (!failure)
         return Refusal::None;
     ungrab(combination);
+    m_connection->flush();
     return failure == badAccess ? Refusal::Taken : Refusal::NoKey;
 }
 
@@ -187,6 +190,7 @@ void HotKeyRegistry::settleGrabs()
     }
     for (const XKeyCombination &combination : std::exchange(m_retired, {}))
         ungrab(combination);
+    m_connection->flush();
     const std::vector<PendingGrab> pending = std::exchange(m_pendingGrabs, {});
     // The first answer read waits for all of them.
     QList<std::pair<XKeyCombination, Refusal>> refused;
@@ -221,12 +225,12 @@ bool HotKeyRegistry::isRegistered(const QString &name)
     return m_grabs.contains(name);
 }
 
+// The caller flushes, once for all it lets go.
 void HotKeyRegistry::ungrab(const XKeyCombination &combination)
 {
     for (const uint16_t variant : std::as_const(m_grabVariants))
         xcb_ungrab_key(m_connection->xcb(), combination.keycode, m_connection->root(),
                        combination.modifiers | variant);
-    m_connection->flush();
 }
 
 void HotKeyRegistry::ungrabAll()
@@ -240,6 +244,7 @@ void HotKeyRegistry::ungrabAll()
             released << combination;
         }
     }
+    m_connection->flush();
     m_grabs.clear();
     m_pressed.clear();
 }
@@ -349,6 +354,7 @@ Refusal HotKeyRegistry::probe(const Shortcut &shortcut)
     const Refusal refusal = answerOf(*combination, sendGrab(*combination));
     if (refusal == Refusal::None)
         ungrab(*combination);
+    m_connection->flush();
     return refusal;
 }
 
