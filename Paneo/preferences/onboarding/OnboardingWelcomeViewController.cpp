@@ -138,7 +138,7 @@ OnboardingWelcomeViewController::OnboardingWelcomeViewController(AppearanceMonit
     connect(&appearance, &AppearanceMonitor::appearanceChanged, this, &OnboardingWelcomeViewController::showScene);
 
     m_reveal = makeReveal();
-    ui::startAnimation(m_reveal, settings && settings->motionReduced());
+    m_sceneView->playInFrames(m_reveal);
 }
 
 QWidget *OnboardingWelcomeViewController::makeElements(ui::Icon icon, const QString &title, const QString &text)

@@ -45,7 +45,7 @@ public:
     const QList<QWidget *> &elements() const { return m_elements; }
     QPushButton *actionButton() const { return m_actionButton; }
     QPushButton *skipButton() const { return m_skipButton; }
-    // Runs from the moment the step is made; ends at once while animations are reduced.
+    // Runs from the moment the step is made, in the scene's frames; ends at once while animations are reduced.
     QSequentialAnimationGroup *reveal() const { return m_reveal; }
 
 protected:

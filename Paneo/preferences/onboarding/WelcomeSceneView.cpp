@@ -401,6 +401,27 @@ void WelcomeSceneView::updateAnimation()
         nextFrame();
 }
 
+void WelcomeSceneView::playInFrames(QAbstractAnimation *animation)
+{
+    m_played = animation;
+    m_playedClock.start();
+    // Started and paused at once: Qt's animation timer leaves a paused animation alone.
+    animation->start();
+    animation->pause();
+    advancePlayed();
+}
+
+// The played animation at the clock's time; at its end while motion is reduced.
+void WelcomeSceneView::advancePlayed()
+{
+    if (!m_played || m_played->state() == QAbstractAnimation::Stopped)
+        return;
+    const int total = m_played->totalDuration();
+    const bool reduced = m_settings && m_settings->motionReduced();
+    // Reaching the end stops it.
+    m_played->setCurrentTime(reduced ? total : int(std::min<qint64>(m_playedClock.elapsed(), total)));
+}
+
 qreal WelcomeSceneView::moment() const
 {
     if (m_settings && m_settings->motionReduced())
@@ -412,6 +433,7 @@ qreal WelcomeSceneView::moment() const
 // now; views whose opacity changed are drawn anew with them.
 void WelcomeSceneView::nextFrame()
 {
+    advancePlayed();
     const QRegion before = m_starsRegion;
     if (!m_frame.isNull())
         erase(m_frame, m_sky, m_drawnRuns);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractAnimation>
 #include <QElapsedTimer>
 #include <QList>
 #include <QLine>
@@ -23,7 +24,7 @@ class XVisibilityWatch;
 // drawn once per size and look; each frame repaints only where stars were
 // and are, and frames stop while the view is hidden, minimised or covered.
 // Views over the sky that fade in are drawn by the scene from pictures of
-// them, in the same frames.
+// them, and animations over it are played, in the same frames.
 class WelcomeSceneView : public QWidget
 {
     Q_OBJECT
@@ -61,6 +62,12 @@ public:
     // 1 for a view that paints itself.
     qreal viewOpacity(const QWidget *view) const;
 
+    // Plays the animation from now on in the stars' frames, instead of Qt's
+    // 60 Hz animation timer: its time follows the clock, taken each frame, so
+    // it goes on while the frames stop and catches up with the next one. It
+    // ends at once while the settings reduce motion.
+    void playInFrames(QAbstractAnimation *animation);
+
     bool isAnimating() const { return m_frameTimer.isActive(); }
     // Where the stars are drawn now, in the view's coordinates.
     QRegion starsRegion() const { return m_starsRegion; }
@@ -93,6 +100,7 @@ private:
     // Seconds into the flight that the stars show now.
     qreal moment() const;
     void nextFrame();
+    void advancePlayed();
     // The streaks at that moment of the flight, seconds from the start.
     QList<Streak> streaksAt(qreal seconds) const;
     void setStreaks(QList<Streak> streaks);
@@ -137,6 +145,8 @@ private:
     QRegion m_starsRegion;
     // While a view paints into its picture.
     bool m_picturing = false;
+    QPointer<QAbstractAnimation> m_played;
+    QElapsedTimer m_playedClock;
 };
 
 } // namespace paneo

@@ -158,9 +158,9 @@ TEST(OnboardingWelcomeTest, revealsItsPartsInTheirRhythm)
     test::OnboardingTestObjects objects;
     OnboardingWelcomeViewController step(objects.appearance, &objects.settings);
     QSequentialAnimationGroup *reveal = step.reveal();
-    ASSERT_EQ(reveal->state(), QAbstractAnimation::Running) << "the reveal starts with the step";
+    ASSERT_EQ(reveal->state(), QAbstractAnimation::Paused)
+        << "the reveal starts with the step, played by the scene's frames and not by Qt's animation timer";
     EXPECT_EQ(reveal->totalDuration(), 10500);
-    reveal->pause();
 
     const QList<QWidget *> title{step.appIconView(), step.welcomeLabel()};
     const QList<QWidget *> buttons{step.skipButton(), step.actionButton()};

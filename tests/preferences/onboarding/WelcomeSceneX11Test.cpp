@@ -1,9 +1,10 @@
 // The welcome step's star field on a real X server with openbox: its frames
 // run only while someone can see them move. A window over all of it, a
 // minimised or hidden window, reduced motion: each stops them, and they go
-// on once it is over. A frame repaints parts of the view, and what is on
-// screen after frames is what a full paint of the moment gives. The text
-// that the scene draws from pictures follows a change of look.
+// on once it is over; an animation played in them keeps to the clock. A
+// frame repaints parts of the view, and what is on screen after frames is
+// what a full paint of the moment gives. The text that the scene draws from
+// pictures follows a change of look.
 
 #include "OnboardingTestObjects.h"
 
@@ -16,9 +17,11 @@
 #include <X11Test.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QVariantAnimation>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -101,6 +104,33 @@ TEST_F(WelcomeSceneX11Test, theFramesStopWhileTheViewIsCoveredMinimisedOrHidden)
     EXPECT_FALSE(view->isAnimating()) << "hidden";
     view->show();
     EXPECT_TRUE(test::waitUntil([&] { return view->isAnimating(); })) << "shown again";
+}
+
+TEST_F(WelcomeSceneX11Test, anAnimationPlayedInTheFramesFollowsTheClockThroughAStopAndEndsWithReducedMotion)
+{
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.setDuration(60000);
+    view->playInFrames(&animation);
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Paused) << "Qt's animation timer leaves it alone";
+    EXPECT_TRUE(test::waitUntil([&] { return animation.currentTime() > 0; })) << "the frames move it";
+
+    view->hide();
+    const int atHide = animation.currentTime();
+    QElapsedTimer hidden;
+    hidden.start();
+    test::waitUntil([&] { return hidden.elapsed() >= 300; });
+    EXPECT_EQ(animation.currentTime(), atHide) << "no frames, no steps";
+    view->show();
+    EXPECT_TRUE(test::waitUntil([&] { return animation.currentTime() >= atHide + 300; }))
+        << "the first frame after the stop catches up with the clock";
+
+    objects->settings.setReduceAnimations(true);
+    objects->settings.publish(AppSettingsKey::reduceAnimations);
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(animation.currentTime(), animation.duration()) << "reduced motion ends it at once";
+    objects->settings.setReduceAnimations(false);
 }
 
 TEST_F(WelcomeSceneX11Test, reducedMotionStopsTheStarsWhereTheStillSceneHasThem)
