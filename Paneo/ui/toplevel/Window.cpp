@@ -134,8 +134,11 @@ void Window::setDesktopProperties()
     const auto window = xcb_window_t(winId());
     const x11::Atoms &atoms = x->atoms();
     // The window manager drops both when a window is withdrawn, so every
-    // show writes them again; Qt adds its own states to these.
-    const xcb_atom_t states[] = {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager, atoms.netWmStateAbove};
+    // show writes them again; Qt adds its own states to these. Sticky says
+    // "every desktop" too: xfwm4 takes it only so for undecorated windows,
+    // and put them on its last desktop instead.
+    const xcb_atom_t states[] = {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager, atoms.netWmStateAbove,
+                                 atoms.netWmStateSticky};
     const xcb_void_cookie_t stateCookie = xcb_change_property_checked(
         x->xcb(), XCB_PROP_MODE_REPLACE, window, atoms.netWmState, XCB_ATOM_ATOM, 32, std::size(states), states);
     const xcb_void_cookie_t desktopCookie = xcb_change_property_checked(

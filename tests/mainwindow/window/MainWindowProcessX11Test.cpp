@@ -220,6 +220,18 @@ protected:
     }
 };
 
+// xfwm4 with four desktops: it keeps undecorated windows to the desktop they name.
+class MainWindowUnderXfwm4ProcessTest : public MainWindowProcessTest
+{
+protected:
+    XTestBed::Options bedOptions() const override
+    {
+        XTestBed::Options options;
+        options.manager = WindowManager::Xfwm4;
+        return options;
+    }
+};
+
 QString describe(const QRect &rect)
 {
     return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
@@ -653,4 +665,13 @@ TEST_F(MainWindowTwoMonitorsProcessTest, TheWidgetKeepsItsPlaceAcrossSwitchesAnd
     bed->run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, QString::number(client->window())});
     showWidgetOver(*client);
     EXPECT_EQ(geometryOf(widgetWindow()).width(), oneDisplayWidth) << "one display shown, no empty half";
+}
+
+TEST_F(MainWindowUnderXfwm4ProcessTest, TheToggleShowsTheWidgetOnTheCurrentDesktop)
+{
+    const auto client = startFocusedClient();
+    ASSERT_TRUE(client);
+    startPaneo();
+    showWidgetOver(*client);
+    EXPECT_FALSE(geometryOf(widgetWindow()).isEmpty()) << "the widget shows, not on another desktop";
 }

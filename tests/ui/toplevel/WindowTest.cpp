@@ -1,5 +1,6 @@
-// The floating window on a real server with openbox: above on every desktop,
-// its shape without a compositor, the desktop's appearance and reduced motion.
+// The floating window on a real server with openbox: above on every desktop
+// (under each window manager), its shape without a compositor, the desktop's
+// appearance and reduced motion.
 
 #include "LogCapture.h"
 
@@ -13,6 +14,7 @@
 #include <X11Test.h>
 
 #include <x11/XProperty.h>
+#include <x11/XReply.h>
 
 #include <QLabel>
 #include <QPalette>
@@ -74,6 +76,25 @@ protected:
     std::unique_ptr<paneo::AppearanceMonitor> appearance;
 };
 
+class WindowOnEveryDesktopTest : public WindowTest, public testing::WithParamInterface<paneo::test::WindowManager>
+{
+protected:
+    paneo::test::XTestBed::Options bedOptions() const override
+    {
+        paneo::test::XTestBed::Options options;
+        options.manager = GetParam();
+        return options;
+    }
+
+    bool isViewable(xcb_window_t window)
+    {
+        xcb_connection_t *c = bed->connection();
+        const paneo::x11::XReply<xcb_get_window_attributes_reply_t> attributes{
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+};
+
 TEST_F(WindowTest, IsAboveOnEveryDesktopAndOutOfTaskbarAndPager)
 {
     auto window = showWindow();
@@ -86,6 +107,25 @@ TEST_F(WindowTest, IsAboveOnEveryDesktopAndOutOfTaskbarAndPager)
     window->show();
     EXPECT_TRUE(waitUntil([&] { return hasDesktopProperties(id); }));
 }
+
+TEST_P(WindowOnEveryDesktopTest, ShowsOnTheCurrentDesktopAndStaysThroughASwitch)
+{
+    // A window manager that takes "every desktop" only from the sticky state
+    // (xfwm4 for undecorated windows) put the window on its last desktop.
+    auto window = showWindow();
+    const auto id = xcb_window_t(window->winId());
+    EXPECT_TRUE(waitUntil([&] { return isViewable(id); })) << "shown on the current desktop";
+    ASSERT_EQ(bed->run(u"xdotool"_s, {u"set_desktop"_s, u"1"_s}), 0);
+    ASSERT_TRUE(waitUntil([&] { return xdotool({u"get_desktop"_s}) == u"1"_s; }));
+    EXPECT_TRUE(waitUntil([&] { return isViewable(id); })) << "and on the next one";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowOnEveryDesktopTest,
+                         testing::Values(paneo::test::WindowManager::Openbox, paneo::test::WindowManager::IceWM,
+                                         paneo::test::WindowManager::Xfwm4),
+                         [](const testing::TestParamInfo<paneo::test::WindowManager> &manager) {
+                             return paneo::test::windowManagerName(manager.param).toStdString();
+                         });
 
 TEST_F(WindowTest, WithoutACompositorTheWindowIsOpaqueAndRounded)
 {
