@@ -31,6 +31,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -58,16 +60,30 @@ const QPoint restingPointer(640, 400);
 constexpr QRect pictureInWidget(14, 56, 272, 170);
 
 struct Usage {
-    qint64 switches = 0; // voluntary and involuntary, all threads
-    qint64 cpuNs = 0;    // time on a CPU, all threads
+    qint64 switches = 0; // voluntary and involuntary
+    qint64 cpuNs = 0;    // time on a CPU
     qint64 pooledSwitches = 0; // those of Qt's pooled threads
+
+    Usage &operator+=(const Usage &other)
+    {
+        switches += other.switches;
+        cpuNs += other.cpuNs;
+        pooledSwitches += other.pooledSwitches;
+        return *this;
+    }
+    Usage operator-(const Usage &other) const
+    {
+        return {switches - other.switches, cpuNs - other.cpuNs, pooledSwitches - other.pooledSwitches};
+    }
 };
 
-Usage usageOf(qint64 pid)
+// Each thread's use so far, by thread id.
+std::map<qint64, Usage> threadsOf(qint64 pid)
 {
-    Usage usage;
+    std::map<qint64, Usage> threads;
     const QDir tasks(u"/proc/%1/task"_s.arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        Usage usage;
         QFile comm(tasks.filePath(task + u"/comm"_s));
         const bool pooled = comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)");
         QFile status(tasks.filePath(task + u"/status"_s));
@@ -83,10 +99,56 @@ Usage usageOf(qint64 pid)
         }
         QFile schedstat(tasks.filePath(task + u"/schedstat"_s));
         if (schedstat.open(QIODevice::ReadOnly))
-            usage.cpuNs += schedstat.readAll().split(' ').value(0).toLongLong();
+            usage.cpuNs = schedstat.readAll().split(' ').value(0).toLongLong();
+        threads[task.toLongLong()] = usage;
     }
-    return usage;
+    return threads;
 }
+
+// What a process's threads use from the meter's making on. A thread that ends
+// takes its counts out of /proc, and Qt's pooled threads end after 30 s
+// without work, often in the middle of a measurement: so the threads are
+// sampled along the way, and each counts up to its last sample.
+class UsageMeter
+{
+public:
+    explicit UsageMeter(qint64 pid)
+        : m_pid(pid)
+        , m_first(threadsOf(pid))
+        , m_last(m_first)
+    {
+    }
+
+    void sample()
+    {
+        for (const auto &[tid, usage] : threadsOf(m_pid)) {
+            const auto last = m_last.find(tid);
+            // A thread id given again to a new thread: the old thread's use is kept.
+            if (last != m_last.end() && usage.cpuNs < last->second.cpuNs) {
+                m_ended += last->second - m_first[tid];
+                m_first[tid] = Usage();
+            }
+            if (!m_first.contains(tid))
+                m_first[tid] = Usage();
+            m_last[tid] = usage;
+        }
+    }
+
+    Usage used()
+    {
+        sample();
+        Usage total = m_ended;
+        for (const auto &[tid, last] : m_last)
+            total += last - m_first[tid];
+        return total;
+    }
+
+private:
+    qint64 m_pid;
+    std::map<qint64, Usage> m_first;
+    std::map<qint64, Usage> m_last;
+    Usage m_ended;
+};
 
 double median(std::vector<double> values)
 {
@@ -101,11 +163,12 @@ bool waitForQuiet(qint64 pid)
 {
     QElapsedTimer timer;
     timer.start();
-    Usage before = usageOf(pid);
+    UsageMeter meter(pid);
+    qint64 before = 0;
     while (timer.elapsed() < 3 * timeoutMs) {
         test::spinEventLoop(250);
-        const Usage after = usageOf(pid);
-        if (after.cpuNs - before.cpuNs < 5'000'000)
+        const qint64 after = meter.used().cpuNs;
+        if (after - before < 5'000'000)
             return true;
         before = after;
     }
@@ -325,22 +388,25 @@ std::optional<double> measureDrag(test::XTestBed &bed, Bench &bench, const QRect
     const QPoint from = picture.topLeft() + QPoint(picture.width() / 8, picture.height() / 8);
     bed.movePointer(from.x(), from.y());
     test::spinEventLoop(100);
-    const Usage before = usageOf(paneo.pid());
+    UsageMeter meter(paneo.pid());
     const auto start = std::chrono::steady_clock::now();
     bed.pressButton(1);
     bench.moveFor(dragMs, [&](int step) {
+        // Six times a second: the bench's own reading of /proc stays out of the way.
+        if (step % 10 == 0)
+            meter.sample();
         const auto swing = [step](int period) { return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * step / period); };
         return from + QPoint(int((picture.width() * 7 / 8 - 4) * swing(90)), int((picture.height() * 7 / 8 - 4) * swing(130)));
     });
-    const Usage after = usageOf(paneo.pid());
+    const Usage used = meter.used();
     const double wallNs = double(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
     // Escape gives the selection up; the button goes up on nothing.
     bench.pressEscape();
     bed.releaseButton(1);
-    std::printf("drag 3 s: %lld wake-ups (%lld of pooled threads), %.2f ms CPU\n", after.switches - before.switches,
-                after.pooledSwitches - before.pooledSwitches, double(after.cpuNs - before.cpuNs) / 1e6);
-    return 100.0 * double(after.cpuNs - before.cpuNs) / wallNs;
+    std::printf("drag 3 s: %lld wake-ups (%lld of pooled threads), %.2f ms CPU\n", used.switches, used.pooledSwitches,
+                double(used.cpuNs) / 1e6);
+    return 100.0 * double(used.cpuNs) / wallNs;
 }
 
 // A first launch: the onboarding opens on its welcome step.
@@ -354,15 +420,18 @@ std::optional<double> measureWelcome(Bench &bench)
         std::fprintf(stderr, "picker: the onboarding did not show:\n%s", paneo.log().constData());
         return std::nullopt;
     }
-    const Usage before = usageOf(paneo.pid());
+    UsageMeter meter(paneo.pid());
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(welcomeMs));
-    const Usage after = usageOf(paneo.pid());
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(welcomeMs)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        meter.sample();
+    }
+    const Usage used = meter.used();
     const double wallNs = double(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-    std::printf("welcome 10 s: %lld wake-ups (%lld of pooled threads), %.2f ms CPU\n", after.switches - before.switches,
-                after.pooledSwitches - before.pooledSwitches, double(after.cpuNs - before.cpuNs) / 1e6);
-    return 100.0 * double(after.cpuNs - before.cpuNs) / wallNs;
+    std::printf("welcome 10 s: %lld wake-ups (%lld of pooled threads), %.2f ms CPU\n", used.switches,
+                used.pooledSwitches, double(used.cpuNs) / 1e6);
+    return 100.0 * double(used.cpuNs) / wallNs;
 }
 
 } // namespace
