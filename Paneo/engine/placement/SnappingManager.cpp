@@ -75,7 +75,9 @@ void SnappingManager::handleMouseEvent(const MonitorEvent &event)
         // A press always begins a new drag, also when the last release went unseen.
         m_dragDecided = false;
         m_pendingRestore.reset();
-        m_windowElement = AccessibilityElement::windowUnderMouse();
+        // A press on one of our windows: they are never placed, and the window
+        // manager moves no other window in that drag.
+        m_windowElement = event.isLocal ? nullptr : AccessibilityElement::windowUnderMouse();
         takeDragStart(event.location);
         if (!m_windowId)
             decideDrag(); // no window under the pointer: nothing to restore

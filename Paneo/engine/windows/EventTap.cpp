@@ -157,6 +157,7 @@ bool LocalEventTap::eventFilter(QObject *watched, QEvent *event)
     }
     if (!monitorEvent || !(m_mask & eventMask(monitorEvent->type)))
         return false;
+    monitorEvent->isLocal = true;
     // A round trip to the server: only for the events this tap reports.
     if (event->isPointerEvent())
         monitorEvent->location = pointerLocation(static_cast<QMouseEvent *>(event)->globalPosition());
@@ -187,9 +188,10 @@ GlobalMouseTap::GlobalMouseTap(EventMask mask, Handler handler)
         std::optional<MonitorEvent::Type> type;
         if (raw.type == Raw::Type::ButtonPress) {
             if (raw.button == leftButton) {
-                m_events->setMotion(motion);
                 m_leftButtonDown = true;
                 m_sequenceIsLocal = isPointerOverOwnWindow();
+                // A drag over our own windows is the local tap's: the server need not report its motion twice.
+                m_events->setMotion(m_sequenceIsLocal ? Raw::Motion::none : motion);
                 type = MonitorEvent::Type::leftMouseDown;
             } else if (raw.button == rightButton) {
                 type = MonitorEvent::Type::rightMouseDown;

@@ -32,6 +32,7 @@ public:
 
     // No further events reach the handler.
     void stop();
+    void setMask(EventMask mask) { m_mask = mask; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

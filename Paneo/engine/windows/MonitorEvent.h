@@ -25,6 +25,8 @@ struct MonitorEvent {
     // A local key event that only asks whether a shortcut may take the key; it is
     // swallowed or passed on like the key press that follows it.
     bool isShortcutOverride = false;
+    // The event went to one of this application's windows (a local tap's).
+    bool isLocal = false;
 };
 
 using EventMask = quint64;

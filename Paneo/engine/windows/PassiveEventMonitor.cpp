@@ -24,17 +24,27 @@ void PassiveEventMonitor::start()
     if (isRunning())
         return;
     localMonitor = std::make_unique<LocalEventTap>(mask, [this](const MonitorEvent &event) {
-        handler(event);
+        deliver(event);
         return LocalEventTap::Delivery::pass;
     });
-    globalMonitor = GlobalMouseTap::create(mask, [this](const MonitorEvent &event) { handler(event); });
+    globalMonitor = GlobalMouseTap::create(mask, [this](const MonitorEvent &event) { deliver(event); });
     if (!globalMonitor)
         Log::warning(passiveEventMonitorLog,
                      u"XInput 2.1 is missing: drags of other applications' windows are not seen"_s);
 }
 
+void PassiveEventMonitor::deliver(const MonitorEvent &event)
+{
+    if (event.type == MonitorEvent::Type::leftMouseDown && localMonitor)
+        localMonitor->setMask(mask);
+    handler(event);
+}
+
 void PassiveEventMonitor::ignoreRestOfDrag()
 {
+    // The local tap would ask the server where the pointer is at each motion.
+    if (localMonitor)
+        localMonitor->setMask(mask & ~eventMask(MonitorEvent::Type::leftMouseDragged));
     if (globalMonitor)
         globalMonitor->ignoreRestOfDrag();
 }

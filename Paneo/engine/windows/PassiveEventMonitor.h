@@ -29,11 +29,13 @@ public:
     void start();
     void stop();
     bool isRunning() const { return localMonitor != nullptr; }
-    // Other applications' drags stop reaching the handler until the next left
-    // press: the pointer's motion is no longer selected in between.
+    // Drags stop reaching the handler until the next left press: the
+    // pointer's motion is no longer selected in between.
     void ignoreRestOfDrag();
 
 private:
+    void deliver(const MonitorEvent &event);
+
     std::unique_ptr<LocalEventTap> localMonitor;
     std::unique_ptr<GlobalMouseTap> globalMonitor;
     Handler handler;

@@ -1,6 +1,6 @@
 #include "gridpicker/GridView.h"
 
-#include "views/RoundedCornersView.h"
+#include "gridpicker/BandView.h"
 #include "gridpicker/GridCell.h"
 
 #include <QApplication>
@@ -73,7 +73,7 @@ void GridView::rebuildCells(const DisplayConfiguration &configuration)
         }
     }
     // The band stays above the cells.
-    selectionView()->raise();
+    bandView()->raise();
 }
 
 QList<QRect> GridView::cellFrames(const QSize &size, int columns, int rows)
@@ -125,7 +125,7 @@ void GridView::setSelectionState(const SelectionState &state)
 
 void GridView::updateSelection()
 {
-    const QRect band = selectionView()->geometry();
+    const QRect band = this->band().value_or(QRect());
     std::optional<SelectionIndexPath> covered;
     for (GridCell *cell : std::as_const(m_allViews)) {
         if (overlaps(cell->geometry(), band)) {

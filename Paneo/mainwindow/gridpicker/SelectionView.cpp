@@ -2,15 +2,10 @@
 
 #include "animation/Animation.h"
 #include "MainWindowLog.h"
-#include "views/RoundedCornersView.h"
+#include "gridpicker/BandView.h"
 
-#include <QImage>
-#include <QList>
-#include <QPainter>
-#include <QPainterPath>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
-#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -22,109 +17,14 @@ namespace {
 
 constexpr int kBandFadeMs = 300;
 
-// The band fades by itself: a graphics effect inside the screen view's own
-// (its dimming) would nest effects, which Qt cannot paint.
-// It follows the pointer, so it is drawn at every step of a drag: its look is
-// drawn once, as large as the view it moves in, and a band of any size is the
-// four corners of that picture. Qt hands the spans of a fill taller than about
-// a hundred rows to its thread pool, whose threads would then wake at every
-// step; a picture is copied on this thread alone.
-class BandView : public ui::RoundedCornersView
-{
-    Q_OBJECT
-    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
-
-public:
-    using ui::RoundedCornersView::RoundedCornersView;
-
-    qreal opacity() const { return m_opacity; }
-    void setOpacity(qreal opacity)
-    {
-        m_opacity = opacity;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_opacity <= 0 || width() <= 0 || height() <= 0)
-            return;
-        const QImage &look = lookFor(size());
-        const qreal ratio = look.devicePixelRatio();
-        const QSize band = (QSizeF(size()) * ratio).toSize();
-        const int left = band.width() / 2, top = band.height() / 2;
-        const int right = band.width() - left, bottom = band.height() - top;
-        const int lookRight = look.width() - right, lookBottom = look.height() - bottom;
-        QPainter painter(this);
-        painter.setOpacity(m_opacity);
-        const auto copy = [&](int x, int y, const QRect &from) {
-            painter.drawImage(QPointF(x, y) / ratio, look, from);
-        };
-        copy(0, 0, QRect(0, 0, left, top));
-        copy(left, 0, QRect(lookRight, 0, right, top));
-        copy(0, top, QRect(0, lookBottom, left, bottom));
-        copy(left, top, QRect(lookRight, lookBottom, right, bottom));
-    }
-
-private:
-    // The look of a band of that size's corners. Along an axis too short for
-    // two whole corners the look is the band's own length; those few looks
-    // are kept too, as a drag along a row or a column passes them again.
-    const QImage &lookFor(const QSize &size)
-    {
-        const qreal ratio = devicePixelRatioF();
-        const int corners = 2 * (qCeil(cornerRadius() + borderWidth()) + 1);
-        const QSize room = parentWidget() ? parentWidget()->size().expandedTo(size) : size;
-        const QSize lookSize(size.width() < corners ? size.width() : room.width(),
-                             size.height() < corners ? size.height() : room.height());
-        const Look wanted{lookSize, ratio, cornerRadius(), borderWidth(), backgroundColor(), borderColor()};
-        const auto kept = std::find_if(m_looks.cbegin(), m_looks.cend(), [&](const auto &look) { return look.first == wanted; });
-        if (kept != m_looks.cend())
-            return kept->second;
-        if (m_looks.size() >= 4 * corners)
-            m_looks.removeFirst();
-        QImage look((QSizeF(lookSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        look.setDevicePixelRatio(ratio);
-        look.fill(Qt::transparent);
-        QPainterPath shape;
-        shape.addRoundedRect(shapeRect(QRectF(QPointF(0, 0), QSizeF(lookSize)), cornerRadius(), borderWidth()),
-                             cornerRadius(), cornerRadius());
-        QPainter painter(&look);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(shape, backgroundColor());
-        if (borderWidth() > 0)
-            painter.strokePath(shape, QPen(borderColor(), borderWidth()));
-        painter.end();
-        m_looks.append({wanted, look});
-        return m_looks.last().second;
-    }
-
-    struct Look {
-        QSize size;
-        qreal ratio = 0;
-        qreal radius = 0;
-        qreal border = 0;
-        QColor fill;
-        QColor edge;
-        bool operator==(const Look &) const = default;
-    };
-
-    qreal m_opacity = 1;
-    QList<std::pair<Look, QImage>> m_looks;
-};
-
 } // namespace
 
 SelectionView::SelectionView(const GridPickerContext &context, QWidget *parent)
     : PreviewModeView(parent)
     , m_context(context)
-    , m_selectionView(new BandView(this))
+    , m_bandView(new BandView(this))
 {
-    m_selectionView->setBorderColor(QColor::fromRgbF(1, 1, 1, 0.5));
-    m_selectionView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.2));
-    m_selectionView->setBorderWidth(1);
-    m_selectionView->setGeometry(QRect());
-    m_selectionView->hide();
+    m_bandView->setColors(QColor::fromRgbF(0, 0, 0, 0.2), QColor::fromRgbF(1, 1, 1, 0.5));
 }
 
 SelectionView::~SelectionView() = default;
@@ -132,7 +32,7 @@ SelectionView::~SelectionView() = default;
 void SelectionView::setSelectionCornerRadius(qreal radius)
 {
     m_selectionCornerRadius = radius;
-    m_selectionView->setCornerRadius(radius);
+    m_bandView->setCornerRadius(radius);
 }
 
 QRect SelectionView::bandFrame(const QPointF &from, const QPointF &to)
@@ -155,8 +55,8 @@ void SelectionView::mousePressEvent(QMouseEvent *event)
 
     if (m_bandAnimation)
         m_bandAnimation->stop();
-    m_selectionView->show();
-    m_selectionView->raise();
+    clearBand();
+    m_bandView->raise();
     if (m_context.motionReduced()) {
         setBandOpacity(1);
     } else {
@@ -172,7 +72,12 @@ void SelectionView::mouseMoveEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    m_selectionView->setGeometry(bandFrame(*m_mouseDownLocation, event->position()));
+    const QRect band = bandFrame(*m_mouseDownLocation, event->position());
+    // The pointer moved within the same pixel: the band and the cells stay.
+    if (m_band && band == *m_band)
+        return;
+    m_band = band;
+    m_bandView->setBand(band);
     updateSelection();
 }
 
@@ -228,13 +133,12 @@ void SelectionView::hideSelection()
     if (m_context.motionReduced()) {
         if (m_bandAnimation)
             m_bandAnimation->stop();
-        m_selectionView->setGeometry(QRect());
-        m_selectionView->hide();
+        clearBand();
         return;
     }
-    animateSelection(true, [band = QPointer(m_selectionView)] {
-        if (band)
-            band->setGeometry(QRect());
+    animateSelection(true, [self = QPointer(this)] {
+        if (self)
+            self->clearBand();
     });
 }
 
@@ -245,7 +149,7 @@ void SelectionView::animateSelection(bool fadeOut, std::function<void()> complet
     const qreal from = fadeOut ? 1 : 0;
     const qreal to = fadeOut ? 0 : 1;
     setBandOpacity(to);
-    auto *animation = new QPropertyAnimation(m_selectionView, "opacity");
+    auto *animation = new QPropertyAnimation(m_bandView, "opacity");
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->setDuration(kBandFadeMs);
@@ -256,11 +160,22 @@ void SelectionView::animateSelection(bool fadeOut, std::function<void()> complet
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void SelectionView::clearBand()
+{
+    m_band.reset();
+    m_bandView->setBand(QRect());
+}
+
+void SelectionView::resizeEvent(QResizeEvent *event)
+{
+    PreviewModeView::resizeEvent(event);
+    m_bandView->setGeometry(rect());
+}
+
 void SelectionView::setBandOpacity(qreal opacity)
 {
-    m_selectionView->setProperty("opacity", opacity);
+    m_bandView->setOpacity(opacity);
 }
 
 } // namespace paneo
 
-#include "SelectionView.moc"

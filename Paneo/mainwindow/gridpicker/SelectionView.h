@@ -12,9 +12,7 @@ class QAbstractAnimation;
 
 namespace paneo {
 
-namespace ui {
-class RoundedCornersView;
-}
+class BandView;
 
 // Lets the user drag out a rectangle (the band) with the mouse, shows it
 // while the drag lasts and cancels the drag on Escape. Subclasses turn the
@@ -32,8 +30,11 @@ public:
 
     // Where the drag in progress began; none while no drag is in progress.
     const std::optional<QPointF> &mouseDownLocation() const { return m_mouseDownLocation; }
-    // The band, in this view's coordinates.
-    ui::RoundedCornersView *selectionView() const { return m_selectionView; }
+    // The band of the drag in progress, in this view's coordinates (of no
+    // width or height along an axis the drag keeps to); none between drags.
+    const std::optional<QRect> &band() const { return m_band; }
+    // The view that draws the band, as large as this one and above its children.
+    BandView *bandView() const { return m_bandView; }
     bool isObservingEscape() const { return m_keyboardObserver.isObserving(); }
 
     // The band made from a drag's two points: whole numbers (truncated),
@@ -55,16 +56,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void armEscapeObserver();
     void escapePressed(const MonitorEvent &event);
     void setBandOpacity(qreal opacity);
+    void clearBand();
 
     GridPickerContext m_context;
     qreal m_selectionCornerRadius = 0;
     KeyboardObserver m_keyboardObserver;
-    ui::RoundedCornersView *m_selectionView;
+    BandView *m_bandView;
+    std::optional<QRect> m_band;
     QPointer<QAbstractAnimation> m_bandAnimation;
     std::optional<QPointF> m_mouseDownLocation;
 };

@@ -308,4 +308,47 @@ TEST_F(EventMonitorTest, thePassiveMonitorSeesADragInOurOwnWindowOnceAndLeavesIt
     EXPECT_EQ(own.clicks, 1) << "the window still gets its events";
 }
 
+TEST_F(EventMonitorTest, aDragInOurOwnWindowThatIsIgnoredStaysQuietUntilTheNextPress)
+{
+    RecordingWidget own;
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    QList<MonitorEvent> events;
+    bool ignoreAtPress = true;
+    std::unique_ptr<PassiveEventMonitor> monitor;
+    // As the snapping manager does at a press that begins a drag of none of its windows.
+    monitor = std::make_unique<PassiveEventMonitor>([&](const MonitorEvent &event) {
+        events.append(event);
+        if (event.type == Type::leftMouseDown && ignoreAtPress)
+            monitor->ignoreRestOfDrag();
+    });
+    monitor->start();
+
+    const QPoint start = own.geometry().center();
+    const auto count = [&](Type type) {
+        return std::count_if(events.begin(), events.end(), [type](const MonitorEvent &event) { return event.type == type; });
+    };
+    const auto drag = [&] {
+        events.clear();
+        bed->movePointer(start.x(), start.y());
+        bed->pressButton(1);
+        bed->movePointer(start.x() + 20, start.y() + 10);
+        bed->movePointer(start.x() + 30, start.y() + 15);
+        bed->releaseButton(1);
+        ASSERT_TRUE(waitUntil([&] { return count(Type::leftMouseUp) == 1; }));
+        deliverApplicationEvents();
+    };
+    drag();
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.first().type, Type::leftMouseDown);
+    EXPECT_TRUE(events.first().isLocal);
+    EXPECT_EQ(count(Type::leftMouseDragged), 0);
+
+    // The next press brings the drags back.
+    ignoreAtPress = false;
+    drag();
+    EXPECT_GE(count(Type::leftMouseDragged), 1);
+    EXPECT_EQ(own.clicks, 2) << "the window still gets its events";
+}
+
 } // namespace

@@ -3,7 +3,6 @@
 // small to draw.
 
 #include "GridPickerFixture.h"
-#include "views/RoundedCornersView.h"
 #include "gridpicker/GridCell.h"
 #include "gridpicker/GridView.h"
 
@@ -81,7 +80,7 @@ TEST_F(GridViewTest, bandSpansTheDragWithWholeNumbersWhicheverWayItGoes)
                           Case{{7, 7}, {7, 7}, QRect(7, 7, 0, 0)}}) {
         pressOnGrid(c.from);
         move(c.to);
-        EXPECT_EQ(grid->selectionView()->geometry(), c.band) << c.from.x() << "," << c.from.y();
+        EXPECT_EQ(grid->band(), c.band) << c.from.x() << "," << c.from.y();
         release(c.to);
     }
 }
@@ -121,7 +120,7 @@ TEST_F(GridViewTest, dragReportsItsSpanThenCommitsItAndClearsTheCells)
         EXPECT_EQ(each->alpha(), GridCell::normalAlpha);
     }
     // With reduced motion the band leaves at once.
-    EXPECT_TRUE(grid->selectionView()->isHidden());
+    EXPECT_FALSE(grid->band());
 }
 
 TEST_F(GridViewTest, bandOverNoCellReportsNone)
