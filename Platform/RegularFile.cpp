@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,7 +29,8 @@ RegularFile readResource(const QString &path, qint64 maximumSize)
         result.error = file.errorString();
         return result;
     }
-    result.bytes = file.read(maximumSize + 1);
+    // No larger buffer than the resource needs: QIODevice::read reserves what it is asked for.
+    result.bytes = file.read(std::min(file.size(), maximumSize) + 1);
     result.status = RegularFile::Status::Read;
     if (result.bytes.size() > maximumSize) {
         result.bytes.clear();
@@ -63,7 +65,8 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
         result.error = file.errorString();
         return result;
     }
-    result.bytes = file.read(maximumSize + 1);
+    // No larger buffer than the resource needs: QIODevice::read reserves what it is asked for.
+    result.bytes = file.read(std::min(file.size(), maximumSize) + 1);
     if (result.bytes.size() > maximumSize) {
         result.bytes.clear();
         result.status = Status::TooLarge;

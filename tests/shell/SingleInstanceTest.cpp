@@ -95,6 +95,8 @@ TEST_F(SingleInstanceTest, OneInstanceListensAtATime)
     EXPECT_FALSE(second.listen()) << "only with the lock";
     ASSERT_TRUE(first->listen());
     first.reset();
+    // The lock file stays; nobody holds it.
+    ASSERT_TRUE(QFile::exists(SingleInstance::defaultSocketPath() + u".lock"_s));
 
     // A socket left behind by a crashed instance is taken over.
     const QByteArray path = QFile::encodeName(SingleInstance::defaultSocketPath());

@@ -1,13 +1,13 @@
 #include "desktop/SingleInstance.h"
 
 #include "AppLog.h"
+#include "FileLock.h"
 #include "PeerCredentials.h"
 #include "RuntimeDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTimer>
 #include <QtEndian>
 
@@ -215,14 +215,16 @@ SingleInstance::Claim SingleInstance::claim(const QString &socketPath)
         return Claim::Failed;
     }
     // The socket alone cannot tell: a listening socket is replaced, not refused.
-    auto lock = std::make_unique<QLockFile>(socketPath + u".lock"_s);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            return Claim::Taken;
-        Log::error(singleInstanceLog, u"Cannot take the lock beside "_s + socketPath);
+    QString error;
+    switch (m_lock.tryLock(socketPath + u".lock"_s, &error)) {
+    case platform::FileLock::Result::Locked:
+        break;
+    case platform::FileLock::Result::Held:
+        return Claim::Taken;
+    case platform::FileLock::Result::Failed:
+        Log::error(singleInstanceLog, u"Cannot take the lock beside "_s + socketPath + u": "_s + error);
         return Claim::Failed;
     }
-    m_lock = std::move(lock);
     m_socketPath = socketPath;
     return Claim::Claimed;
 }
@@ -230,7 +232,7 @@ SingleInstance::Claim SingleInstance::claim(const QString &socketPath)
 bool SingleInstance::listen()
 {
     // Without the lock, claim() has said why.
-    if (!m_lock)
+    if (!m_lock.isLocked())
         return false;
     QString error;
     if (m_listener.listen(m_socketPath, &error))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <FileLock.h>
 #include <LocalListener.h>
 
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class QLocalSocket;
-class QLockFile;
 
 namespace paneo {
 
@@ -104,7 +104,7 @@ private:
     void handleNextRequest();
 
     const Limits m_limits;
-    std::unique_ptr<QLockFile> m_lock;
+    platform::FileLock m_lock;
     QString m_socketPath;
     platform::LocalListener m_listener;
     RequestHandler m_handler;

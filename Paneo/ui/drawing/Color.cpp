@@ -2,7 +2,7 @@
 
 #include "UiLog.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,8 +28,12 @@ QColor colorFromHex(const QString &hex, qreal alpha)
     else
         unparseable();
 
-    static const QRegularExpression hexDigits(QRegularExpression::anchoredPattern(u"[a-fA-F0-9]+"_s));
-    if (!hexDigits.match(digits).hasMatch())
+    // By hand: a pattern here would be the start's only one, compiled and JIT-compiled for this alone.
+    const auto isHexDigit = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    };
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isHexDigit))
         unparseable();
 
     // Values from 2^63 on are refused, as a signed 64-bit number cannot hold them.
