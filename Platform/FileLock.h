@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace paneo::platform {
 
-// An exclusive lock on a file (flock), held while the object lives. The
-// system lets go of it when the process ends, however it ends, so a lock is
-// never stale, and nothing is written or synced to disk. The file is left in
-// place: removing it would let a later process lock a file that another one
-// is about to replace.
+// An exclusive lock on a file (flock), held while the object lives, which
+// removes the file when it lets go. The system lets go of it when the process
+// ends, however it ends, so a lock is never stale (a file that a crash left is
+// locked again), and nothing is written or synced to disk.
 class FileLock
 {
 public:
@@ -30,6 +30,7 @@ public:
 
 private:
     int m_descriptor = -1;
+    QByteArray m_path;
 };
 
 } // namespace paneo::platform

@@ -14,7 +14,6 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <FileLock.h>
 #include <SettingsFile.h>
 #include <X11/keysym.h>
 
@@ -132,14 +131,13 @@ TEST_F(PaneoProcessTest, TerminationSignalsEndThroughTheNormalQuit)
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
         startPaneo();
-        paneo::platform::FileLock lock;
-        ASSERT_EQ(lock.tryLock(socketPath() + u".lock"_s), paneo::platform::FileLock::Result::Held);
+        ASSERT_TRUE(QFile::exists(socketPath() + u".lock"_s));
         ::kill(pid_t(paneo->processId()), signalNumber);
         ASSERT_TRUE(paneo->waitForEnd());
         EXPECT_EQ(paneo->process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(paneo->process().exitCode(), 0);
         EXPECT_FALSE(QFile::exists(socketPath())) << "the instance socket is removed";
-        EXPECT_EQ(lock.tryLock(socketPath() + u".lock"_s), paneo::platform::FileLock::Result::Locked) << "the lock is released";
+        EXPECT_FALSE(QFile::exists(socketPath() + u".lock"_s)) << "the lock is released";
     }
 }
 

@@ -95,8 +95,11 @@ TEST_F(SingleInstanceTest, OneInstanceListensAtATime)
     EXPECT_FALSE(second.listen()) << "only with the lock";
     ASSERT_TRUE(first->listen());
     first.reset();
-    // The lock file stays; nobody holds it.
-    ASSERT_TRUE(QFile::exists(SingleInstance::defaultSocketPath() + u".lock"_s));
+    EXPECT_FALSE(QFile::exists(SingleInstance::defaultSocketPath() + u".lock"_s)) << "the lock file is removed";
+    // A lock file that a crashed instance left behind is locked again.
+    QFile leftBehind(SingleInstance::defaultSocketPath() + u".lock"_s);
+    ASSERT_TRUE(leftBehind.open(QIODevice::WriteOnly));
+    leftBehind.close();
 
     // A socket left behind by a crashed instance is taken over.
     const QByteArray path = QFile::encodeName(SingleInstance::defaultSocketPath());

@@ -39,6 +39,10 @@
 #include <QtMath>
 #include <QWindow>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 constexpr Log::Area mainWindowLog{lcMainWindow, u"MainWindow"};
@@ -295,6 +299,12 @@ void MainWindowController::prepareFirstShowing()
     // A paint into a picture lays out every view and fills the caches of fonts,
     // shadows and style that the first paint on screen would fill.
     m_window->grab();
+#ifdef __GLIBC__
+    // The start is over and Paneo idles from here: the pages that the start
+    // used and let go of go back to the system instead of staying with the
+    // allocator (of every thread that made something).
+    malloc_trim(0);
+#endif
 }
 
 void MainWindowController::showLayoutsTip()
