@@ -37,9 +37,7 @@ protected:
         recorder = new Recorder(name, [this](const std::optional<Shortcut> &s) { changes.push_back(s); });
         layout->addWidget(recorder);
         window->setGeometry(100, 100, 300, 100);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+        ASSERT_TRUE(showFocused(*window));
     }
 
     void TearDown() override

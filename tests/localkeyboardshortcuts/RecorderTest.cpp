@@ -44,9 +44,7 @@ protected:
         QObject::connect(action, &QAction::triggered, [this] { ++actionTriggered; });
         window->addAction(action);
         window->setGeometry(100, 100, 300, 200);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }) || activateByClick());
+        ASSERT_TRUE(showFocused(*window) || activateByClick());
     }
 
     void TearDown() override

@@ -1,5 +1,12 @@
 #include "X11Test.h"
 
+#include "WaitUntil.h"
+#include "WindowManagerSync.h"
+
+#include <x11/XReply.h>
+
+#include <QWidget>
+
 namespace paneo::test {
 
 namespace {
@@ -35,6 +42,29 @@ void X11Test::pressKeys(const QList<uint32_t> &keysyms)
     for (auto it = codes.crbegin(); it != codes.crend(); ++it)
         bed->releaseKey(*it);
     bed->sync();
+}
+
+bool X11Test::showFocused(QWidget &widget)
+{
+    widget.show();
+    const auto window = xcb_window_t(widget.winId());
+    const auto hasInputFocus = [&] {
+        const x11::PendingReply<xcb_get_input_focus_reply> focus{bed->connection(),
+                                                                 xcb_get_input_focus(bed->connection())};
+        return focus && focus->focus == window;
+    };
+    // A window manager may pass on a request to activate that comes while it
+    // is still mapping the window, so the request is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        widget.activateWindow();
+        if (!waitUntil([&] { return widget.isActiveWindow(); }, 2000))
+            continue;
+        if (bed->hasWindowManager() && !WindowManagerSync(x11::XConnection::instance()).sync())
+            continue;
+        if (waitUntil(hasInputFocus, 2000))
+            return true;
+    }
+    return false;
 }
 
 QString X11Test::xdotool(const QStringList &arguments)

@@ -27,6 +27,11 @@ protected:
     // Presses the keys (keysyms) in order through XTest, releases them in
     // reverse order, and syncs: {XK_Control_L, XK_Alt_L, XK_j} is a chord.
     void pressKeys(const QList<uint32_t> &keysyms);
+    // Shows the widget's window and waits until both Qt and the X server see it
+    // focused: Qt calls a window active when the window manager says so, which
+    // can come before the server's input focus moves, and keys typed through
+    // XTest go where the server's focus is. False when it never got there.
+    [[nodiscard]] bool showFocused(QWidget &widget);
     // xdotool's trimmed output on the bed's display; empty when it fails.
     QString xdotool(const QStringList &arguments);
 

@@ -48,9 +48,7 @@ class EventMonitorTest : public X11Test
 protected:
     void showActive(QWidget &widget)
     {
-        widget.show();
-        widget.activateWindow();
-        ASSERT_TRUE(waitUntil([&] { return widget.isActiveWindow(); }));
+        ASSERT_TRUE(showFocused(widget));
     }
 
     void tapKey(uint32_t keysym)

@@ -39,9 +39,7 @@ TEST_F(ShortcutsPaneX11Test, AMaximizeShortcutRecordedInThePaneMaximisesTheFocus
     auto *row = qobject_cast<QuickActionsShortcutView *>(pane.rows().at(3));
     ASSERT_TRUE(row);
     ASSERT_EQ(row->action(), QuickAction(QuickAction::maximize));
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &pane; }, 5000));
+    ASSERT_TRUE(showFocused(pane));
     row->recorder()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return row->recorder()->isRecording(); }, 5000));
 
