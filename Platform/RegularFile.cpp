@@ -15,6 +15,21 @@ namespace paneo::platform {
 
 namespace {
 
+// Reads to the end, or to one byte past the cap. The size a file states is
+// only where to start: files under /proc state none, and a file can grow
+// while it is read. A larger first buffer would be reserved whole.
+QByteArray readUpTo(QFile &file, qint64 maximumSize)
+{
+    QByteArray bytes = file.read(std::min(file.size(), maximumSize) + 1);
+    while (bytes.size() <= maximumSize) {
+        const QByteArray more = file.read(std::min<qint64>(maximumSize + 1 - bytes.size(), 64 * 1024));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
+}
+
 // The application's own resources (":/...") are compiled in, not outside input.
 RegularFile readResource(const QString &path, qint64 maximumSize)
 {
@@ -29,8 +44,7 @@ RegularFile readResource(const QString &path, qint64 maximumSize)
         result.error = file.errorString();
         return result;
     }
-    // No larger buffer than the resource needs: QIODevice::read reserves what it is asked for.
-    result.bytes = file.read(std::min(file.size(), maximumSize) + 1);
+    result.bytes = readUpTo(file, maximumSize);
     result.status = RegularFile::Status::Read;
     if (result.bytes.size() > maximumSize) {
         result.bytes.clear();
@@ -65,8 +79,7 @@ RegularFile RegularFile::read(const QString &path, qint64 maximumSize)
         result.error = file.errorString();
         return result;
     }
-    // No larger buffer than the resource needs: QIODevice::read reserves what it is asked for.
-    result.bytes = file.read(std::min(file.size(), maximumSize) + 1);
+    result.bytes = readUpTo(file, maximumSize);
     if (result.bytes.size() > maximumSize) {
         result.bytes.clear();
         result.status = Status::TooLarge;
