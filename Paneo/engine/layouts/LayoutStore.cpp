@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <QMetaMethod>
 #include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QSettings>
@@ -64,6 +65,27 @@ void releaseReadingMemory(qsizetype storedSize)
 #else
     Q_UNUSED(storedSize);
 #endif
+}
+
+// The stored list as the store publishes it: the layouts their grids can
+// show, pinned first. What it leaves out is described in problems.
+QList<Layout> publishedList(const QByteArray &stored, QStringList &problems)
+{
+    QString error;
+    auto layouts = Layout::decodeList(stored, &error);
+    if (!layouts) {
+        problems.append(u"Error decoding layouts. "_s + error);
+        return {};
+    }
+    // Checked as an imported file is: a grid no stepper makes is set aside with the list.
+    layouts->removeIf([&problems](const Layout &layout) {
+        const QString gridError = layout.gridError();
+        if (!gridError.isEmpty())
+            problems.append(u"Dropping stored layout "_s + layout.id + u": "_s + gridError);
+        return !gridError.isEmpty();
+    });
+    std::stable_partition(layouts->begin(), layouts->end(), [](const Layout &layout) { return layout.pin; });
+    return *std::move(layouts);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -169,36 +191,38 @@ void LayoutStore::load(bool shouldResetHandler)
 {
     Log::info(lcLayouts, u"[LayoutStore] Loading layouts..."_s);
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
-    QList<Layout> layouts;
-    qsizetype storedSize = 0;
-    if (const QVariant stored = settings.value(storageKey); stored.isValid()) {
-        const QByteArray bytes = stored.toByteArray();
-        storedSize = bytes.size();
-        QString error;
-        if (auto decoded = Layout::decodeList(bytes, &error)) {
-            layouts = *std::move(decoded);
-            // Checked as an imported file is: a grid no stepper makes is set aside with the list.
-            const auto unusable = [](const Layout &layout) {
-                const QString gridError = layout.gridError();
-                if (!gridError.isEmpty())
-                    Log::error(lcLayouts, u"[LayoutStore] Dropping stored layout "_s + layout.id + u": "_s + gridError);
-                return !gridError.isEmpty();
-            };
-            if (layouts.removeIf(unusable) > 0)
-                keepAside(bytes);
-        } else {
-            Log::error(lcLayouts, u"[LayoutStore] Error decoding layouts. "_s + error);
-            keepAside(bytes);
-        }
-    }
+    const QVariant stored = settings.value(storageKey);
+    m_stored = stored.isValid() ? std::optional(stored.toByteArray()) : std::nullopt;
+    QStringList problems;
+    QList<Layout> layouts = m_stored ? publishedList(*m_stored, problems) : QList<Layout>();
+    for (const QString &problem : std::as_const(problems))
+        Log::error(lcLayouts, u"[LayoutStore] "_s + problem);
+    if (!problems.isEmpty())
+        keepAside(*m_stored);
     if (!settings.contains(shortcutNamesKey))
         moveShortcutsToLayoutNames(settings, layouts);
-    std::stable_partition(layouts.begin(), layouts.end(), [](const Layout &layout) { return layout.pin; });
     logList(u"Retrieved"_s, layouts);
-    m_layouts = layouts;
-    releaseReadingMemory(storedSize);
+    m_withGlobalShortcut.clear();
+    std::copy_if(layouts.cbegin(), layouts.cend(), std::back_inserter(m_withGlobalShortcut),
+                 [](const Layout &layout) { return layout.shortcut.has_value(); });
     m_shouldResetHandler = shouldResetHandler;
-    Q_EMIT layoutsChanged(m_layouts, shouldResetHandler);
+    // Kept only for whoever follows the list; the rest read it again when they ask.
+    m_layouts.reset();
+    if (isSignalConnected(QMetaMethod::fromSignal(&LayoutStore::layoutsChanged))) {
+        m_layouts = layouts;
+        Q_EMIT layoutsChanged(layouts, shouldResetHandler);
+    }
+    layouts = {};
+    releaseReadingMemory(m_stored ? m_stored->size() : 0);
+}
+
+const QList<Layout> &LayoutStore::layouts() const
+{
+    if (!m_layouts) {
+        QStringList problems;
+        m_layouts = m_stored ? publishedList(*m_stored, problems) : QList<Layout>();
+    }
+    return *m_layouts;
 }
 
 void LayoutStore::moveShortcutsToLayoutNames(QSettings &settings, const QList<Layout> &layouts)
@@ -247,18 +271,18 @@ void LayoutStore::add(const Layout &layout)
 {
     Log::info(lcLayouts, u"[LayoutStore] Adding a new layout"_s);
     const auto same = [&layout](const Layout &stored) { return stored.hasSameParameters(layout); };
-    if (std::any_of(m_layouts.cbegin(), m_layouts.cend(), same)) {
+    QList<Layout> layouts = this->layouts();
+    if (std::any_of(layouts.cbegin(), layouts.cend(), same)) {
         Log::info(lcLayouts, u"[LayoutStore] There is already layout with the sameparameters"_s);
         return;
     }
     // Every store exports a file that imports back.
-    if (m_layouts.size() >= LayoutImporterExporter::maximumLayouts) {
+    if (layouts.size() >= LayoutImporterExporter::maximumLayouts) {
         Log::warning(lcLayouts, u"[LayoutStore] The store keeps at most %1 layouts; the new one is not added"_s
                                     .arg(LayoutImporterExporter::maximumLayouts));
         return;
     }
     Log::info(lcLayouts, u"[LayoutStore] Inserting layout "_s + layout.description());
-    QList<Layout> layouts = m_layouts;
     layouts.prepend(layout);
     store(layouts, false);
 }
@@ -270,8 +294,8 @@ void LayoutStore::remove(const Layout &layout)
         return;
     Log::info(lcLayouts, u"[LayoutStore] Removing layout "_s + layout.description());
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
-    m_layoutShortcutHandler.unlink(settings, m_layouts.at(index));
-    QList<Layout> layouts = m_layouts;
+    m_layoutShortcutHandler.unlink(settings, layouts().at(index));
+    QList<Layout> layouts = this->layouts();
     layouts.removeAt(index);
     write(settings, layouts, false, true);
 }
@@ -281,7 +305,7 @@ void LayoutStore::togglePin(const Layout &layout)
     const qsizetype index = indexOf(layout);
     if (index < 0)
         return;
-    QList<Layout> layouts = m_layouts;
+    QList<Layout> layouts = this->layouts();
     Layout &target = layouts[index];
     target.pin = !target.pin;
     if (target.pin)
@@ -295,7 +319,7 @@ void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layo
     const qsizetype index = indexOf(layout);
     if (index < 0)
         return;
-    QList<Layout> layouts = m_layouts;
+    QList<Layout> layouts = this->layouts();
     Layout &target = layouts[index];
     const std::optional<Layout::GlobalShortcut> previous = target.shortcut;
     target.shortcut = shortcut;
@@ -312,7 +336,7 @@ void LayoutStore::updateShortcuts(const Layout &layout, const std::optional<Layo
 
 void LayoutStore::clearAll(bool shouldResetHandler)
 {
-    if (m_layouts.isEmpty()) {
+    if (layouts().isEmpty()) {
         Log::info(lcLayouts, u"[LayoutStore] Empty layouts, nothing to clear."_s);
         return;
     }
@@ -329,7 +353,7 @@ void LayoutStore::clear(QSettings &settings)
     Log::info(lcLayouts, u"[LayoutStore] Clear all..."_s);
     QStringList globalNames;
     QStringList localNames;
-    for (const Layout &layout : std::as_const(m_layouts)) {
+    for (const Layout &layout : layouts()) {
         if (layout.shortcut)
             globalNames.append(layout.shortcutName());
         if (layout.localShortcut)
@@ -347,7 +371,7 @@ void LayoutStore::clear(QSettings &settings)
 bool LayoutStore::saveLayouts(const QString &filePath)
 {
     QString error;
-    const auto bytes = Layout::encodeList(m_layouts, &error);
+    const auto bytes = Layout::encodeList(layouts(), &error);
     if (bytes && writeFile(filePath, *bytes, &error)) {
         Log::info(lcLayouts, u"[LayoutStore] User layouts were stored at "_s + fileUrl(filePath));
         return true;
@@ -362,7 +386,7 @@ std::optional<QString> LayoutStore::exportToTemporaryFile()
     const QString folder = privateDirectory + u"/PaneoLayouts"_s;
     QString error = tr("There is no private folder for the export.");
     if (!privateDirectory.isEmpty() && (QDir(folder).exists() || QDir().mkdir(folder))) {
-        if (const auto bytes = Layout::encodeList(m_layouts, &error)) {
+        if (const auto bytes = Layout::encodeList(layouts(), &error)) {
             const QString name = QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Md5).toHex());
             const QString path = folder + u'/' + name + u".paneo"_s;
             if (writeFile(path, *bytes, &error)) {
@@ -379,7 +403,7 @@ std::optional<QString> LayoutStore::exportToTemporaryFile()
 
 LayoutStore::ImportResult LayoutStore::handleImport(const LayoutImporterExporter::Import &import)
 {
-    if (!m_layouts.isEmpty()) {
+    if (!layouts().isEmpty()) {
         const auto confirmation = m_prompter->confirmImport(import.promptToDeleteFile);
         return applyImport(confirmation.accepted, confirmation.deleteOriginal, import);
     }
@@ -398,7 +422,7 @@ LayoutStore::ImportResult LayoutStore::applyImport(bool acceptsOverwrite, bool d
     if (!acceptsOverwrite)
         return ImportResult::Declined;
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
-    if (!m_layouts.isEmpty())
+    if (!layouts().isEmpty())
         clear(settings);
     const ImportResult result = replaceWithImport(settings, import);
     if (result == ImportResult::Imported && import.promptToDeleteFile && deleteOriginal)
@@ -476,9 +500,10 @@ LayoutStore::ImportResult LayoutStore::replaceWithImport(QSettings &settings,
 
 qsizetype LayoutStore::indexOf(const Layout &layout) const
 {
-    const auto found = std::find_if(m_layouts.cbegin(), m_layouts.cend(),
+    const QList<Layout> &layouts = this->layouts();
+    const auto found = std::find_if(layouts.cbegin(), layouts.cend(),
                                     [&layout](const Layout &stored) { return stored.id == layout.id; });
-    return found == m_layouts.cend() ? -1 : found - m_layouts.cbegin();
+    return found == layouts.cend() ? -1 : found - layouts.cbegin();
 }
 
 void LayoutStore::keepAside(const QByteArray &unusable)

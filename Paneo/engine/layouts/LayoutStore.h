@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -34,8 +35,11 @@ public:
     explicit LayoutStore(std::unique_ptr<LayoutImportPrompter> prompter, QObject *parent = nullptr);
     ~LayoutStore() override;
 
-    // The published list and the flag it came with.
-    const QList<Layout> &layouts() const { return m_layouts; }
+    // The published list and the flag it came with. The list is read from the
+    // stored text when it is first asked for: a start needs only the layouts
+    // with a global shortcut, and a store can hold tens of thousands.
+    const QList<Layout> &layouts() const;
+    const QList<Layout> &layoutsWithGlobalShortcut() const { return m_withGlobalShortcut; }
     bool shouldResetHandler() const { return m_shouldResetHandler; }
 
     void load(bool shouldResetHandler);
@@ -78,7 +82,10 @@ private:
     void keepAside(const QByteArray &unusable);
     void moveShortcutsToLayoutNames(QSettings &settings, const QList<Layout> &layouts);
 
-    QList<Layout> m_layouts;
+    // The stored text as the settings hold it (shared, not copied), none when nothing is stored.
+    std::optional<QByteArray> m_stored;
+    mutable std::optional<QList<Layout>> m_layouts;
+    QList<Layout> m_withGlobalShortcut;
     bool m_shouldResetHandler = false;
     bool m_importing = false;
     std::unique_ptr<LayoutImportPrompter> m_prompter;

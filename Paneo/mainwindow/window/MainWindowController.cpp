@@ -162,7 +162,7 @@ MainWindowController::MainWindowController(Dependencies dependencies, QObject *p
     if (m_sizesMenu)
         connect(m_sizesMenu, &QMenu::aboutToShow, this, [this] { updateSizeMenu(m_sizesMenu); });
 
-    registerShortcutHandlers(m_layoutStore.layouts(), true);
+    registerShortcutHandlers(m_layoutStore.layoutsWithGlobalShortcut(), true);
     rebuildQuickActionSegments();
     updatePreferencesButton();
     m_window->setDeprecationContainer(new DeprecationView(m_settings.updaterController()));
