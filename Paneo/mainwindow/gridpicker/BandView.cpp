@@ -2,10 +2,13 @@
 
 #include "views/RoundedCornersView.h"
 
+#include <QAbstractAnimation>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace paneo {
 
@@ -53,8 +56,45 @@ QList<std::pair<int, int>> alike(int a0, int a1, int b0, int b1, int reach)
 
 } // namespace
 
+// Runs its call once at the next tick of the application's animations.
+class NextFrame : public QAbstractAnimation
+{
+public:
+    NextFrame(std::function<void()> call, QObject *parent)
+        : QAbstractAnimation(parent)
+        , m_call(std::move(call))
+    {
+    }
+
+    int duration() const override { return -1; }
+
+    void request()
+    {
+        if (state() == Running)
+            return;
+        // A start sets the time at once: that is no tick yet.
+        m_started = false;
+        start();
+        m_started = true;
+    }
+
+protected:
+    void updateCurrentTime(int) override
+    {
+        if (!m_started)
+            return;
+        stop();
+        m_call();
+    }
+
+private:
+    std::function<void()> m_call;
+    bool m_started = false;
+};
+
 BandView::BandView(QWidget *parent)
     : ui::ClickThroughView(parent)
+    , m_nextFrame(new NextFrame([this] { repaintChanges(); }, this))
 {
 }
 
@@ -84,8 +124,16 @@ QRegion BandView::setBand(const QRect &band)
     const QRect drawn = band.isEmpty() ? QRect() : band;
     const QRegion changed = difference(m_band, drawn, m_radius, borderWidth);
     m_band = drawn;
-    update(changed);
+    if (!changed.isEmpty()) {
+        m_changed |= changed;
+        m_nextFrame->request();
+    }
     return changed;
+}
+
+void BandView::repaintChanges()
+{
+    update(std::exchange(m_changed, QRegion()));
 }
 
 void BandView::setOpacity(qreal opacity)

@@ -9,11 +9,15 @@
 
 namespace paneo {
 
+class NextFrame;
+
 // The band of a drag: a filled, bordered rounded rectangle drawn over the
 // whole view it covers, which it never moves. It follows the pointer, so it
 // is drawn at every step of a drag; a new band repaints only where it looks
 // different from the last one (its moved edges and corners), not everything
-// below both bands.
+// below both bands. That repaint waits for the animations' next frame: the
+// pointer's motions and the frames of the cells' fades and of the preview's
+// glide come at the same rate but apart, and each would paint the window.
 class BandView : public ui::ClickThroughView
 {
     Q_OBJECT
@@ -24,7 +28,7 @@ public:
 
     // The band in this view's coordinates; empty when none is drawn.
     QRect band() const { return m_band; }
-    // Returns where the view changes.
+    // Returns where the view changes; it is repainted there at the next frame.
     QRegion setBand(const QRect &band);
 
     // The band fades by itself: a graphics effect inside the screen view's own
@@ -45,6 +49,7 @@ protected:
 
 private:
     const QImage &lookFor(const QSize &size);
+    void repaintChanges();
 
     struct Look {
         QSize size;
@@ -62,6 +67,9 @@ private:
     QColor m_fill;
     QColor m_border;
     QList<std::pair<Look, QImage>> m_looks;
+    // Where the band changed since the last frame.
+    QRegion m_changed;
+    NextFrame *m_nextFrame;
 };
 
 } // namespace paneo
