@@ -264,7 +264,10 @@ void PreviewWindow::setLabelColors(const QColor &background, const QColor &text)
     // Without a compositor the plate under the name is painted by the window itself.
     const QString fill = m_translucent ? colorCss(background) : u"transparent"_s;
     const QColor textColor = m_translucent ? text : readableOn(plateColor(), text);
-    m_label->setStyleSheet(u"background-color: %1; color: %2; border-radius: 9px;"_s.arg(fill, colorCss(textColor)));
+    const QString sheet = u"background-color: %1; color: %2; border-radius: 9px;"_s.arg(fill, colorCss(textColor));
+    // Each showing asks again; a sheet set anew would polish the name again.
+    if (sheet != m_label->styleSheet())
+        m_label->setStyleSheet(sheet);
     update();
 }
 
