@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <SettingsFile.h>
 #include <QVBoxLayout>
+#include <x11/XConnection.h>
+#include <x11/XReply.h>
 #include <xcb/xcb.h>
 
 using namespace KeyboardShortcuts;
@@ -50,7 +52,13 @@ protected:
     {
         const QPoint p = recorder->mapToGlobal(recorder->rect().center());
         bed->click(p.x(), p.y());
-        return waitUntil([&] { return recorder->isRecording(); });
+        if (!waitUntil([&] { return recorder->isRecording(); }))
+            return false;
+        // Recording lets go of the grab on the next turn of the event loop;
+        // the keys a test types must reach the server after the release.
+        QCoreApplication::processEvents();
+        xcb_connection_t *c = paneo::x11::XConnection::instance()->xcb();
+        return bool(paneo::x11::PendingReply<xcb_get_input_focus_reply>{c, xcb_get_input_focus(c)});
     }
 
     void press(std::initializer_list<uint32_t> keysyms)

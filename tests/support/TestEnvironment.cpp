@@ -13,6 +13,10 @@ namespace paneo::test {
 
 void isolateUserDirectories()
 {
+    // A threadsafe death test runs this binary again for its child, which
+    // inherits the parent's folders and dies before it could remove its own.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+        return;
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/paneo-test-XXXXXX"));
     const QString base = home.path();
     const auto setDir = [&base](const char *variable, const QString &name) {
@@ -34,7 +38,8 @@ namespace paneo::test {
 bool startProcessSessionBus()
 {
     // Discovery runs every binary once to list its tests: no bus needed there.
-    if (GTEST_FLAG_GET(list_tests))
+    // A death test's child uses its parent's.
+    if (GTEST_FLAG_GET(list_tests) || !GTEST_FLAG_GET(internal_run_death_test).empty())
         return true;
     SessionBus::startProcessBus();
     if (SessionBus::processBus()->isRunning())
