@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <SettingsFile.h>
@@ -277,8 +278,15 @@ TEST_F(SecondInstanceTest, TwoStartsAtTheSameMomentLeaveOneInstance)
 TEST_F(SecondInstanceTest, AFileNameThatIsNotUtf8IsOpenedByItsBytes)
 {
     const std::string base = QFile::encodeName(directory.path()).toStdString();
-    std::filesystem::copy_file(PANEO_GOLDEN_LAYOUTS, base + "/\xff\xfe.paneo");
-    std::ofstream(base + "/\xff\xfe-broken.paneo") << "not layouts";
+    const std::string names[] = {base + "/\xff\xfe.paneo", base + "/\xff\xfe-broken.paneo"};
+    // The temporary folder removes only what its names decode to, so these go by their bytes.
+    const auto removeFiles = qScopeGuard([&names] {
+        std::error_code ignored;
+        for (const std::string &name : names)
+            std::filesystem::remove(name, ignored);
+    });
+    std::filesystem::copy_file(PANEO_GOLDEN_LAYOUTS, names[0]);
+    std::ofstream(names[1]) << "not layouts";
     startFirst();
 
     // The shell hands the name over as it is in the folder.
