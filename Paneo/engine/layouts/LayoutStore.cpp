@@ -1,6 +1,7 @@
 #include "layouts/LayoutStore.h"
 
 #include "EngineLog.h"
+#include "FreedMemory.h"
 #include "HotKeyRegistry.h"
 #include "LocalKeyboardShortcuts.h"
 #include "RuntimeDirectory.h"
@@ -18,9 +19,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,13 +56,9 @@ void logList(const QString &what, const QList<Layout> &layouts)
 // times its size freed on the heap, which the allocator keeps: hand it back.
 void releaseReadingMemory(qsizetype storedSize)
 {
-#ifdef __GLIBC__
     constexpr qsizetype large = 256 * 1024;
     if (storedSize >= large)
-        malloc_trim(0);
-#else
-    Q_UNUSED(storedSize);
-#endif
+        platform::returnFreedMemory();
 }
 
 // The stored list as the store publishes it: the layouts their grids can
@@ -294,8 +288,8 @@ void LayoutStore::remove(const Layout &layout)
         return;
     Log::info(lcLayouts, u"[LayoutStore] Removing layout "_s + layout.description());
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
-    m_layoutShortcutHandler.unlink(settings, layouts().at(index));
     QList<Layout> layouts = this->layouts();
+    m_layoutShortcutHandler.unlink(settings, layouts.at(index));
     layouts.removeAt(index);
     write(settings, layouts, false, true);
 }

@@ -9,6 +9,7 @@
 #include "floating/DeprecationView.h"
 #include "floating/PreviewWindow.h"
 #include "floating/Toast.h"
+#include "FreedMemory.h"
 #include "floating/WindgetPresenter.h"
 #include "services/RemoteConfigStream.h"
 #include "Tooltip.h"
@@ -38,10 +39,6 @@
 #include <QToolButton>
 #include <QtMath>
 #include <QWindow>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -299,12 +296,9 @@ void MainWindowController::prepareFirstShowing()
     // A paint into a picture lays out every view and fills the caches of fonts,
     // shadows and style that the first paint on screen would fill.
     m_window->grab();
-#ifdef __GLIBC__
     // The start is over and Paneo idles from here: the pages that the start
-    // used and let go of go back to the system instead of staying with the
-    // allocator (of every thread that made something).
-    malloc_trim(0);
-#endif
+    // used and let go of go back to the system.
+    platform::returnFreedMemory();
 }
 
 void MainWindowController::showLayoutsTip()
